@@ -1,0 +1,23 @@
+#pragma once
+// Program start and shutdown.
+
+#include <string>
+
+#include "engine/session.h"
+
+namespace dorvan {
+
+// The settings file's path for an executable: its folder (or, when that is not writable,
+// the user's configuration folder), its name cut before the first "." and ".ini".
+std::string settingsFileFor(const std::string& executablePath, std::string* programDir);
+
+// The start steps up to the hand-over to batch mode: settings read (Version written),
+// the log resolved, the start line, the empty set, the title and "Ready". Gives false when
+// the settings file cannot be written (the user has been told).
+bool startSession(Session& session, const std::string& executablePath);
+// The privilege step of an interactive start.
+void enablePrivilegesAtStart(Session& session);
+// Releases the set and writes the last log line.
+void shutdownSession(Session& session);
+
+}  // namespace dorvan

@@ -1,0 +1,30 @@
+#include "engine/backup_set.h"
+
+namespace dorvan {
+
+void tslot1::discardPlans() {
+    copyList.reset();
+    deleteList.reset();
+    if (sourceList) sourceList->releaseRetired();
+    if (destList) destList->releaseRetired();
+}
+
+int tnsbackup::add(std::string label, std::string source, std::string destination,
+                   std::string adestination, bool single) {
+    auto entry = std::make_unique<tslot1>();
+    entry->source = std::move(source);
+    entry->destination = std::move(destination);
+    entry->adestination = std::move(adestination);
+    entry->single = single;
+    m_items.push_back(Item{std::move(label), std::move(entry)});
+    return Count() - 1;
+}
+
+void tnsbackup::remove(int i) { m_items.erase(m_items.begin() + i); }
+
+void takeOver(std::unique_ptr<Listing>& list, std::unique_ptr<Listing>& found) {
+    list = std::move(found);
+    found.reset();
+}
+
+}  // namespace dorvan

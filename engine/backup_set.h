@@ -1,0 +1,60 @@
+#pragma once
+// The model of the open backup set: tnsbackup holds the entries (tslot1) in insertion
+// order; each entry owns its listings; plans live for one command.
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/filerec.h"
+
+namespace dorvan {
+
+struct tslot1 {
+    std::string source;       // a directory ending in the separator, or one file when single
+    std::string destination;  // a directory
+    std::string adestination; // the other destination; may be empty
+    bool destListed = false;  // destList describes the current destination
+    bool skipApply = false;   // the review of this command was cancelled
+    bool single = false;      // the source is one file
+    std::unique_ptr<Listing> sourceList;
+    std::unique_ptr<Listing> destList;
+    std::unique_ptr<Plan> copyList;
+    std::unique_ptr<Plan> deleteList;
+    // The latest source scan missed part of the source (a missing or unreadable root or
+    // directory): Synchronize then plans no deletion and no copy back for the entry.
+    bool sourceScanIncomplete = false;
+
+    // Drops both plans and frees the listing records they may still have pointed at.
+    void discardPlans();
+};
+
+// The backup set: entries by position, each with the label it was created with.
+class tnsbackup {
+public:
+    int Count() const { return static_cast<int>(m_items.size()); }
+    bool empty() const { return m_items.empty(); }
+    tslot1& operator[](int i) { return *m_items[i].entry; }
+    const tslot1& operator[](int i) const { return *m_items[i].entry; }
+    const std::string& label(int i) const { return m_items[i].label; }
+
+    // Entry creation: a new entry with these fields, every other field cleared, appended.
+    // Gives its position.
+    int add(std::string label, std::string source, std::string destination,
+            std::string adestination, bool single);
+    // Entry disposal: destroys the entry with its lists.
+    void remove(int i);
+    void Clear() { m_items.clear(); }
+
+private:
+    struct Item {
+        std::string label;
+        std::unique_ptr<tslot1> entry;
+    };
+    std::vector<Item> m_items;
+};
+
+// Listing take-over: the old list with its records goes, found moves in, found is left none.
+void takeOver(std::unique_ptr<Listing>& list, std::unique_ptr<Listing>& found);
+
+}  // namespace dorvan

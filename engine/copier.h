@@ -1,0 +1,22 @@
+#pragma once
+// The file copier: carries out one entry's copyList.
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "engine/session.h"
+
+namespace dorvan {
+
+// Copies every item of entry i's copyList in its direction, records each copied file in
+// destList, counts and logs; label is the copy run's progress window.
+void CopyOne(Session& session, int i, ProgressWindow& label);
+
+// Copies the access rights of one file to another: 0 or the error code.
+int32_t CopyAccessRights(const std::string& from, const std::string& to);
+
+// The text in the OEM code page, byte for byte.
+std::string ToOem(std::string_view text);
+
+}  // namespace dorvan

@@ -1,0 +1,72 @@
+#pragma once
+// The session state: everything the running program holds, created by main() and passed
+// by reference. A test builds a fresh one.
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "engine/backup_set.h"
+#include "support/run_log.h"
+#include "support/settings.h"
+#include "support/window_port.h"
+
+namespace dorvan {
+
+inline constexpr const char* kBusy = "Wait...";
+inline constexpr const char* kReady = "Ready";
+inline constexpr const char* kAppTitle = "Dorvane (DORVAN)";
+
+struct Totals {
+    int32_t CopiedCount = 0;
+    int64_t CopiedBytes = 0;
+    int32_t ErrorCount = 0;
+    int32_t NewCount = 0;
+    int32_t UpdatedCount = 0;
+    int32_t DeleteCount = 0;
+    int32_t DeletedCount = 0;
+
+    void reset() { *this = Totals{}; }
+};
+
+class Session {
+public:
+    explicit Session(WindowPort& windowPort) : port(windowPort) {}
+
+    WindowPort& port;
+
+    tnsbackup BackupSet;
+    std::unique_ptr<Listing> FoundList;
+    // The latest Search could not read all of its root (missing, unreadable, or a directory
+    // below it that could not be opened).
+    bool FoundListIncomplete = false;
+    std::string SetFileName;
+    bool Untitled = true;
+    bool Modified = false;
+    bool CompareOnly = false;
+    bool Synchronizing = false;
+    bool BatchMode = false;
+    Totals totals;
+    int32_t CopyTotal = 0;
+    int32_t DiskFullCount = 0;
+    int ActiveList = 0;
+
+    Settings settings;
+    std::unique_ptr<SettingsFile> settingsFile;
+    RunLog log;
+
+    // The folder of the settings file and the default log and set name, ending with the
+    // separator: the executable's folder, or the user's configuration folder when that one
+    // is not writable.
+    std::string ProgramDir;
+
+    // Failures that ErrorCount does not count (a failed deletion, a set file that could
+    // not be read or saved): batch mode's exit status reports them.
+    int32_t OtherFailures = 0;
+
+    void WriteLog(std::string_view message, int level) const { log.WriteLog(message, level); }
+    bool busy() const { return port.busyText() == kBusy; }
+};
+
+}  // namespace dorvan

@@ -1,0 +1,35 @@
+#pragma once
+// Name comparison for listings: the user's locale collation (LC_COLLATE), case ignored,
+// accents kept. Names are compared through sort keys, computed once per name, so that a
+// binary search over a sorted listing compares bytes and never collates again.
+
+#include <memory>
+#include <string>
+#include <string_view>
+
+namespace dorvan::platform {
+
+class NameCollator {
+public:
+    // locale: an ICU or POSIX locale name ("de_DE", "de_DE.UTF-8", "C"); "" is the root.
+    explicit NameCollator(std::string_view locale);
+    ~NameCollator();
+    NameCollator(const NameCollator&) = delete;
+    NameCollator& operator=(const NameCollator&) = delete;
+
+    // The collator of the process's LC_COLLATE, made on first use.
+    static const NameCollator& userLocale();
+
+    // A byte string whose memcmp order is the collation order of the names. Names that
+    // differ only in letter case give equal keys; a name that is not valid UTF-8 gets a key
+    // that equals no other byte string's key.
+    std::string sortKey(std::string_view name) const;
+    // <0, 0, >0 as a is before, equal to, after b.
+    int compare(std::string_view a, std::string_view b) const;
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> m_impl;
+};
+
+}  // namespace dorvan::platform

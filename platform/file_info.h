@@ -1,0 +1,36 @@
+#pragma once
+// The facts of one directory entry as listings keep them.
+
+#include <cstdint>
+#include <ctime>
+#include <string>
+
+namespace dorvan::platform {
+
+// Windows-style attribute bits.
+inline constexpr uint32_t kAttrReadOnly = 1;
+inline constexpr uint32_t kAttrHidden = 2;
+inline constexpr uint32_t kAttrSystem = 4;
+inline constexpr uint32_t kAttrDirectory = 16;
+inline constexpr uint32_t kAttrArchive = 32;
+
+enum class EntryKind { File, Directory, Other };
+
+struct FileFacts {
+    int32_t time = 0;      // packed DOS local date and time
+    int32_t size = 0;      // low 32 bits of the size, as a signed value
+    uint32_t attr = 0;     // read-only when the owner-write bit is clear, hidden for a
+                           // leading ".", archive on every regular file
+    int64_t realSize = 0;  // the whole size
+};
+
+// Packs a time as DOS local date and time (seconds halved); years before 1980 give
+// 1980-01-01 00:00:00, years after 2107 give 2107-12-31 23:59:58.
+int32_t dosTimeFromUnix(std::time_t t);
+// The inverse, for the first second of the two-second slot.
+std::time_t unixFromDosTime(int32_t dos);
+
+// Reads the facts of one entry without following a symbolic link. Gives 0 or an errno.
+int statEntry(const std::string& path, FileFacts& facts, EntryKind& kind);
+
+}  // namespace dorvan::platform

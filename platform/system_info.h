@@ -1,0 +1,23 @@
+#pragma once
+// The process and its place.
+
+#include <cstdint>
+#include <string>
+
+namespace dorvan::platform {
+
+// 2: access rights can be copied on this platform.
+int32_t GetPlatformId();
+// Nothing to enable on Linux: 0.
+int32_t EnablePrivileges();
+
+// The running executable's full path (from /proc/self/exe).
+std::string executablePath();
+// Whether a file can be created in the directory.
+bool directoryWritable(const std::string& directory);
+// $XDG_CONFIG_HOME/dorvan/ or ~/.config/dorvan/, ending with the separator; created on
+// demand by the caller.
+std::string userConfigDirectory();
+std::string currentDirectory();
+
+}  // namespace dorvan::platform

@@ -1,0 +1,63 @@
+#pragma once
+// The differences table of one entry's plan: text cells in 6 columns, row 0 the header,
+// column 0 the running number; column 2 holds the action code and column 4 the record's
+// position in its plan list (both hidden in the window). a, b and c are the last file rows
+// of sections 1, 2 and 3 (c = b without a section 3).
+//
+// The window displays this table; every change the user makes (marks, sorting) is made
+// through these members, so the scripted port and the Qt window behave alike.
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace dorvan {
+
+class DifferencesTable {
+public:
+    static constexpr int kColumns = 6;
+    static constexpr int kNumberCol = 0, kNameCol = 1, kCodeCol = 2, kSizeCol = 3,
+                         kPositionCol = 4, kTypeCol = 5;
+
+    int rowCount() const { return static_cast<int>(m_rows.size()); }
+    void setRowCount(int rows);  // new rows are empty
+    const std::string& cell(int row, int col) const { return m_rows[row][col]; }
+    void setCell(int row, int col, std::string text) { m_rows[row][col] = std::move(text); }
+
+    int a = 1, b = 1, c = 1;
+
+    // Row R holds a section title or a total (column 1 begins with "*").
+    bool isBoldRow(int row) const;
+    // The code drawn in column 0 of a row: column 2's value, or 10 when it is empty.
+    int codeOf(int row) const;
+
+    // Toggles the "don't touch" mark of a file row (code v <-> v + 100). Gives false and
+    // changes nothing for rows whose column 2 is empty.
+    bool toggleMark(int row);
+
+    // Each sorts the file rows of every section on its own, columns 1 to 5 moving together
+    // and column 0 staying in place: by name and by extension as unsigned bytes, by size as
+    // numbers.
+    void sortByName();
+    void sortByExt();
+    void sortBySize();
+
+private:
+    template <class Less>
+    void sortSections(int keyCol, Less less);
+    template <class Less>
+    void quickSort(int lo, int hi, int keyCol, Less less);
+    void swapRows(int i, int j);
+
+    std::vector<std::array<std::string, kColumns>> m_rows;
+};
+
+// The letter and colour that column 0 shows for a code; letter 0 for none.
+struct ActionMark {
+    char letter;
+    uint8_t red, green, blue;
+};
+ActionMark actionMark(int code);
+
+}  // namespace dorvan

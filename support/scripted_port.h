@@ -1,0 +1,112 @@
+#pragma once
+// The scripted window port of the tests: every question and dialog takes the next reply of
+// a queue that the test fills, and every window, text and answer is recorded. A question
+// whose reply is missing or of another kind is a failure; so is a reply left unused.
+
+#include <deque>
+#include <functional>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "support/window_port.h"
+
+namespace dorvan {
+
+class ScriptedPort : public WindowPort {
+public:
+    // Replies, consumed in the order the program asks.
+    void answerConfirm(Answer answer);
+    void answerQuestion(int result);
+    void answerOpenFile(std::optional<std::string> path);
+    void answerSaveFile(std::optional<std::string> path);
+    void answerChooseDirectory(std::optional<std::string> path);
+    void answerInput(std::optional<std::string> text);  // nothing: Cancel
+    void answerEnterPath(std::optional<std::string> text);
+    void answerDifferences(std::function<int(DifferencesTable&)> review);
+    void answerArchiver(std::function<int(ArchiverDialog&)> fill);
+    void answerOptions(std::function<int(OptionsDialog&)> fill);
+
+    // What happened, one line per event: "message: <text>", "confirm: <text>",
+    // "question: <caption> | <text>", "progress: <caption> | <first text>",
+    // "progress text: <text>", "progress closed", "differences: <caption>", "open file: <title>",
+    // "save file: <title>", "choose directory: <start>", "input: <caption> | <value>",
+    // "enter path: <caption> | <prompt>", "archiver", "options", "about", "title: <title>",
+    // "show main window".
+    const std::vector<std::string>& events() const { return m_events; }
+    std::vector<std::string> messages() const;  // the texts of showMessage, in order
+    void clearEvents() { m_events.clear(); }
+    // Problems found: unexpected questions and dialogs. unusedReplies() counts the rest.
+    const std::vector<std::string>& failures() const { return m_failures; }
+    size_t unusedReplies() const { return m_replies.size(); }
+    // The text of the progress window now open, or empty.
+    const std::string& progressText() const { return m_progressText; }
+    int processMessagesCalls() const { return m_pumps; }
+    // The last copy of a differences table shown, for assertions after the window closed.
+    const DifferencesTable* lastDifferences() const { return m_lastTable.get(); }
+    const std::string& title() const { return m_title; }
+    int refreshCount() const { return m_refreshes; }
+
+    void showMessage(const std::string& text) override;
+    Answer confirm(const std::string& text, Buttons buttons) override;
+    int askQuestion(const Question& question) override;
+    std::unique_ptr<ProgressWindow> openProgress(const std::string& caption,
+                                                 const std::string& firstText) override;
+    void processMessages() override { ++m_pumps; }
+    std::string busyText() const override { return m_busy; }
+    void setBusyText(const std::string& text) override { m_busy = text; }
+    void setTitle(const std::string& title) override;
+    void showMainWindow() override;
+    void refreshLists() override { ++m_refreshes; }
+    void redrawRow(MainList list, int row) override;
+    int selectedRow(MainList list) const override;
+    void setSelectedRow(MainList list, int row) override { m_selected[list] = row; }
+    bool otherDestChecked() const override { return m_otherDest; }
+    void setOtherDestChecked(bool checked) override { m_otherDest = checked; }
+    std::optional<std::string> openFileDialog(const FileDialogSpec& spec) override;
+    std::optional<std::string> saveFileDialog(const FileDialogSpec& spec) override;
+    std::optional<std::string> chooseDirectory(const std::string& start) override;
+    std::string inputBox(const std::string& caption, const std::string& prompt,
+                         const std::string& value, int maxLength) override;
+    std::optional<std::string> enterPath(const std::string& caption,
+                                         const std::string& prompt) override;
+    int showDifferences(DifferencesTable& table, const std::string& caption) override;
+    int showArchiverDialog(ArchiverDialog& dialog) override;
+    int showOptions(OptionsDialog& dialog) override;
+    void showAbout() override;
+
+    // The specs the file dialogs were opened with, in order.
+    const std::vector<FileDialogSpec>& fileDialogs() const { return m_fileDialogs; }
+
+private:
+    enum class Kind { Confirm, Question, OpenFile, SaveFile, ChooseDirectory, Input, EnterPath,
+                      Differences, Archiver, Options };
+    struct Reply {
+        Kind kind;
+        Answer answer = Answer::None;
+        int result = 0;
+        std::optional<std::string> text;
+        std::function<int(DifferencesTable&)> review;
+        std::function<int(ArchiverDialog&)> archiver;
+        std::function<int(OptionsDialog&)> options;
+    };
+    class Progress;
+
+    std::optional<Reply> take(Kind kind, const std::string& what);
+
+    std::deque<Reply> m_replies;
+    std::vector<std::string> m_events;
+    std::vector<std::string> m_failures;
+    std::vector<FileDialogSpec> m_fileDialogs;
+    std::string m_progressText;
+    std::string m_busy = "Ready";
+    std::string m_title;
+    std::map<int, int> m_selected;
+    std::unique_ptr<DifferencesTable> m_lastTable;
+    bool m_otherDest = false;
+    int m_pumps = 0;
+    int m_refreshes = 0;
+};
+
+}  // namespace dorvan

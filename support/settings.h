@@ -1,0 +1,50 @@
+#pragma once
+// The settings file and the values of its section COMMON.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "platform/profile_file.h"
+
+namespace dorvan {
+
+inline constexpr const char* kCommon = "COMMON";
+inline constexpr const char* kVersionText = "Dorvane (DORVAN) Ver. 2.0";
+
+// A value read as an integer: decimal, or hexadecimal after "$", "0x" or "0X"; nothing when
+// the text is not an integer of 32 bits.
+std::optional<int32_t> parseProfileInteger(std::string_view text);
+
+class SettingsFile {
+public:
+    explicit SettingsFile(std::string path) : m_file(std::move(path)) {}
+    const std::string& path() const { return m_file.path(); }
+
+    std::string readString(std::string_view section, std::string_view key,
+                           std::string_view defaultValue) const;
+    int32_t readInteger(std::string_view section, std::string_view key, int32_t defaultValue) const;
+    bool readBool(std::string_view section, std::string_view key, bool defaultValue) const;
+    // Each gives 0 or an errno.
+    int writeString(std::string_view section, std::string_view key, std::string_view value);
+    int writeInteger(std::string_view section, std::string_view key, int32_t value);
+    int writeBool(std::string_view section, std::string_view key, bool value);
+
+private:
+    platform::ProfileFile m_file;
+};
+
+// The in-memory values of COMMON (LogLevel lives with the run log).
+struct Settings {
+    bool CheckAttr = true;
+    bool ShowDifference = true;
+    bool ShowProgress = true;
+    bool ShowErrors = true;
+    bool CheckFree = false;
+    int32_t NewerFile = 2;
+    int32_t ExistFile = 1;
+    bool NTCopy = false;
+};
+
+}  // namespace dorvan
