@@ -13,11 +13,13 @@ std::string settingsFileFor(const std::string& executablePath, std::string* prog
 
 // The start steps up to the hand-over to batch mode: settings read (Version written),
 // the log resolved, the start line, the empty set, the title and "Ready". Gives false when
-// the settings file cannot be written (the user has been told).
+// the settings file cannot be written (the user has been told, the failure is logged, and
+// every step still ran, with the values that could be read).
 bool startSession(Session& session, const std::string& executablePath);
 // The privilege step of an interactive start.
 void enablePrivilegesAtStart(Session& session);
-// Releases the set and writes the last log line.
+// Releases FoundList, the set and the settings file and writes the last log line. A session
+// already shut down (no settings file) is left as it is, so a second call writes nothing.
 void shutdownSession(Session& session);
 
 }  // namespace dorvan

@@ -16,6 +16,11 @@ inline constexpr uint32_t kAttrArchive = 32;
 
 enum class EntryKind { File, Directory, Other };
 
+// What an entry of kind Other is.
+enum class OtherKind { None, SymbolicLink, Fifo, Socket, Device, Unreadable, Unknown };
+// "symbolic link", "FIFO", "socket", "device", "unreadable entry", "special file"; "" for None.
+const char* otherKindName(OtherKind kind);
+
 struct FileFacts {
     int32_t time = 0;      // packed DOS local date and time
     int32_t size = 0;      // low 32 bits of the size, as a signed value
@@ -31,6 +36,9 @@ int32_t dosTimeFromUnix(std::time_t t);
 std::time_t unixFromDosTime(int32_t dos);
 
 // Reads the facts of one entry without following a symbolic link. Gives 0 or an errno.
+// A directory gets time and attr (read-only, hidden and kAttrDirectory) but no sizes.
 int statEntry(const std::string& path, FileFacts& facts, EntryKind& kind);
+// The same, also saying what an Other entry is.
+int statEntry(const std::string& path, FileFacts& facts, EntryKind& kind, OtherKind& other);
 
 }  // namespace dorvan::platform

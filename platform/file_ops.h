@@ -21,6 +21,8 @@ int makeDirectories(const std::string& path);
 // Uses FICLONE, then copy_file_range, then a read/write loop, whichever the file systems
 // allow.
 int copyFileReplacing(const std::string& from, const std::string& to);
+// The same, giving through bytesCopied the number of bytes the copy holds (0 on failure).
+int copyFileReplacing(const std::string& from, const std::string& to, int64_t& bytesCopied);
 
 // Deletes a regular file; refuses with EACCES when its owner-write bit is clear.
 int deleteFileRefusingReadOnly(const std::string& path);

@@ -20,6 +20,9 @@ public:
     std::string readString(std::string_view section, std::string_view key,
                            std::string_view defaultValue) const;
     // Writes the value, adding the section and the key when missing. Gives 0 or an errno.
+    // A symbolic link is followed and stays in place. A file that exists but cannot be read
+    // or written is left as it is; a section, key or value holding a line break, a key
+    // holding "=" and a section holding "]" are refused with EINVAL.
     int writeString(std::string_view section, std::string_view key, std::string_view value);
 
 private:

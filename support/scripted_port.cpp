@@ -30,6 +30,9 @@ const char* kindName(int kind) {
 }
 }  // namespace
 
+ScriptedPort::ScriptedPort() = default;
+ScriptedPort::~ScriptedPort() = default;
+
 std::optional<ScriptedPort::Reply> ScriptedPort::take(Kind kind, const std::string& what) {
     if (m_replies.empty()) {
         m_failures.push_back(std::string("unexpected ") + kindName(static_cast<int>(kind)) + ": " + what);
@@ -46,49 +49,53 @@ std::optional<ScriptedPort::Reply> ScriptedPort::take(Kind kind, const std::stri
     return reply;
 }
 
-void ScriptedPort::answerConfirm(Answer answer) { m_replies.push_back({Kind::Confirm, answer}); }
+void ScriptedPort::answerConfirm(Answer answer) {
+    Reply r(Kind::Confirm);
+    r.answer = answer;
+    m_replies.push_back(std::move(r));
+}
 void ScriptedPort::answerQuestion(int result) {
-    Reply r{Kind::Question};
+    Reply r(Kind::Question);
     r.result = result;
     m_replies.push_back(std::move(r));
 }
 void ScriptedPort::answerOpenFile(std::optional<std::string> path) {
-    Reply r{Kind::OpenFile};
+    Reply r(Kind::OpenFile);
     r.text = std::move(path);
     m_replies.push_back(std::move(r));
 }
 void ScriptedPort::answerSaveFile(std::optional<std::string> path) {
-    Reply r{Kind::SaveFile};
+    Reply r(Kind::SaveFile);
     r.text = std::move(path);
     m_replies.push_back(std::move(r));
 }
 void ScriptedPort::answerChooseDirectory(std::optional<std::string> path) {
-    Reply r{Kind::ChooseDirectory};
+    Reply r(Kind::ChooseDirectory);
     r.text = std::move(path);
     m_replies.push_back(std::move(r));
 }
 void ScriptedPort::answerInput(std::optional<std::string> text) {
-    Reply r{Kind::Input};
+    Reply r(Kind::Input);
     r.text = std::move(text);
     m_replies.push_back(std::move(r));
 }
 void ScriptedPort::answerEnterPath(std::optional<std::string> text) {
-    Reply r{Kind::EnterPath};
+    Reply r(Kind::EnterPath);
     r.text = std::move(text);
     m_replies.push_back(std::move(r));
 }
 void ScriptedPort::answerDifferences(std::function<int(DifferencesTable&)> review) {
-    Reply r{Kind::Differences};
+    Reply r(Kind::Differences);
     r.review = std::move(review);
     m_replies.push_back(std::move(r));
 }
 void ScriptedPort::answerArchiver(std::function<int(ArchiverDialog&)> fill) {
-    Reply r{Kind::Archiver};
+    Reply r(Kind::Archiver);
     r.archiver = std::move(fill);
     m_replies.push_back(std::move(r));
 }
 void ScriptedPort::answerOptions(std::function<int(OptionsDialog&)> fill) {
-    Reply r{Kind::Options};
+    Reply r(Kind::Options);
     r.options = std::move(fill);
     m_replies.push_back(std::move(r));
 }
@@ -103,8 +110,9 @@ std::vector<std::string> ScriptedPort::messages() const {
 
 void ScriptedPort::showMessage(const std::string& text) { m_events.push_back("message: " + text); }
 
-Answer ScriptedPort::confirm(const std::string& text, Buttons) {
+Answer ScriptedPort::confirm(const std::string& text, Buttons buttons) {
     m_events.push_back("confirm: " + text);
+    m_confirmButtons.push_back(buttons);
     auto reply = take(Kind::Confirm, text);
     return reply ? reply->answer : Answer::Cancel;
 }

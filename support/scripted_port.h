@@ -16,6 +16,10 @@ namespace dorvan {
 
 class ScriptedPort : public WindowPort {
 public:
+    // Out of line, where DifferencesTable is complete.
+    ScriptedPort();
+    ~ScriptedPort() override;
+
     // Replies, consumed in the order the program asks.
     void answerConfirm(Answer answer);
     void answerQuestion(int result);
@@ -47,6 +51,8 @@ public:
     const DifferencesTable* lastDifferences() const { return m_lastTable.get(); }
     const std::string& title() const { return m_title; }
     int refreshCount() const { return m_refreshes; }
+    // The buttons of each confirmation box asked, in order.
+    const std::vector<Buttons>& confirmButtons() const { return m_confirmButtons; }
 
     void showMessage(const std::string& text) override;
     Answer confirm(const std::string& text, Buttons buttons) override;
@@ -83,6 +89,7 @@ private:
     enum class Kind { Confirm, Question, OpenFile, SaveFile, ChooseDirectory, Input, EnterPath,
                       Differences, Archiver, Options };
     struct Reply {
+        explicit Reply(Kind k) : kind(k) {}
         Kind kind;
         Answer answer = Answer::None;
         int result = 0;
@@ -99,6 +106,7 @@ private:
     std::vector<std::string> m_events;
     std::vector<std::string> m_failures;
     std::vector<FileDialogSpec> m_fileDialogs;
+    std::vector<Buttons> m_confirmButtons;
     std::string m_progressText;
     std::string m_busy = "Ready";
     std::string m_title;

@@ -1,0 +1,30 @@
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "app/console_front.h"
+#include "commands/program.h"
+#include "commands/startup.h"
+#include "platform/system_info.h"
+#include "support/console_port.h"
+
+namespace dorvan {
+
+int runConsoleFrontEnd(int argc, char** argv) {
+    ConsolePort port;
+    Session session(port);
+    const std::string executable = platform::executablePath();
+    if (argc > 1) {
+        const std::vector<std::string> args(argv + 1, argv + argc);
+        return runBatchProgram(session, executable, args);
+    }
+    startInteractive(session, executable);
+    std::cerr << "dorvan: no display is available, so the main window cannot be shown.\n"
+                 "A backup set can still be run in batch mode: dorvan B <file.dvk> (Backup) or "
+                 "dorvan S <file.dvk> (Synchronize)."
+              << std::endl;
+    shutdownSession(session);
+    return 1;
+}
+
+}  // namespace dorvan

@@ -1,0 +1,193 @@
+#include "commands/archive.h"
+
+#include "commands/list_file.h"
+#include "commands/preparation.h"
+#include "engine/copier.h"
+#include "platform/error_text.h"
+#include "platform/file_ops.h"
+#include "platform/paths.h"
+#include "platform/process.h"
+#include "support/archiver_dialog.h"
+#include "support/number_text.h"
+#include "support/settings.h"
+
+namespace dorvan {
+
+namespace {
+
+constexpr const char* kAddArchivedQuestion =
+    "Archiver have ran in another window.\rDo you wish add ahchived files to backup set?";
+
+void discardAllPlans(tnsbackup& set) {
+    for (int i = 0; i < set.Count(); ++i) set[i].discardPlans();
+}
+
+std::string volumePart(int choice, const std::string& size) {
+    switch (choice) {
+        case 1:
+            return " -v" + size + "k";
+        case 2:
+            return " -v" + size + "b";
+        case 3:
+            return " -v" + size;
+        default:
+            return "";
+    }
+}
+
+// The selected line of the destination list, or of the other-destination list when its
+// box is ticked.
+std::string initialArchivePath(const Session& session) {
+    const bool other = session.port.otherDestChecked();
+    const int row = session.port.selectedRow(other ? kOtherDestList : kDestList);
+    if (row < 0 || row >= session.BackupSet.Count()) return "";
+    const tslot1& entry = session.BackupSet[row];
+    return other ? entry.adestination : entry.destination;
+}
+
+// Starts the archiver without waiting; gives whether it started.
+bool startArchiver(Session& session, const std::string& commandLine) {
+    const int error = platform::startDetached(ToOem(commandLine));
+    if (error == 0) {
+        session.WriteLog("Exec " + commandLine + " done successful", 2);
+        return true;
+    }
+    const std::string number =
+        std::to_string(error) + " (" + platform::systemErrorText(error) + ")";
+    if (session.settings.ShowErrors)
+        session.port.showMessage("Can't run " + commandLine + "  Error #" + number);
+    session.WriteLog("Exec " + commandLine + " :Error #" + number, 1);
+    return false;
+}
+
+// Records every listed file in its entry's destList as if it had been copied there.
+void recordArchived(Session& session) {
+    tnsbackup& set = session.BackupSet;
+    for (int i = 0; i < set.Count(); ++i) {
+        tslot1& entry = set[i];
+        if (!entry.copyList || entry.copyList->empty()) continue;
+        if (!entry.destList) entry.destList = std::make_unique<Listing>();
+        const Plan& plan = *entry.copyList;
+        const bool sameCollation = &plan.collator() == &entry.destList->collator();
+        for (int k = 0; k < plan.Count(); ++k) {
+            const tfileinfo& from = *plan.Record(k);
+            session.totals.CopiedCount += 1;
+            session.totals.CopiedBytes += from.displaySize();
+            auto rec = std::make_unique<tfileinfo>();
+            rec->time = from.time;
+            rec->size = from.size;
+            rec->attr = from.attr;
+            rec->realSize = from.realSize;
+            if (sameCollation)
+                entry.destList->AddObjectWithKey(plan.Name(k), plan.Key(k), std::move(rec));
+            else
+                entry.destList->AddObject(plan.Name(k), std::move(rec));
+        }
+    }
+}
+
+void reportTotals(Session& session) {
+    const Totals& t = session.totals;
+    const std::string archived =
+        std::to_string(t.CopiedCount) + "  bytes " + formatBytes(t.CopiedBytes);
+    session.port.showMessage("Total:\r   Archived:" + archived + "\r" + "\r" + "Found:" + "\r" +
+                             "   new files:" + std::to_string(t.NewCount) + "\r" +
+                             "   updated files:" + std::to_string(t.UpdatedCount));
+    session.WriteLog("Total: Archived " + archived, 2);
+    session.WriteLog("        found new files " + std::to_string(t.NewCount) + "   update files " +
+                         std::to_string(t.UpdatedCount),
+                     2);
+}
+
+// Steps after the preparation; the caller discards the plans and sets "Ready".
+void archiveChanges(Session& session, const SettingsFile& settings, int planned) {
+    if (planned == 0 && session.settings.ShowDifference) {
+        session.port.showMessage("no differences");
+        return;
+    }
+    ArchiverDialog dialog(settings);
+    fillArchiverDialog(session, dialog, settings);
+    if (dialog.names.empty()) return;
+    if (session.port.showArchiverDialog(dialog) != 1) return;
+
+    const std::string section = archiverSection(dialog.chosen);
+    const std::string listFile = settings.readString(section, "listfile", "list");
+    if (!WriteListFile(session, listFile)) {
+        reportListFileError(session, listFile);
+        return;
+    }
+    dialog.path = platform::withTrailingSeparator(dialog.path);
+    const std::string commandLine =
+        archiverCommandLine(dialog, settings.readString(section, "run", kDefaultArchiverProgram),
+                            settings.readString(section, "comm", "u"), listFile);
+    if (startArchiver(session, commandLine)) {
+        if (session.port.confirm(kAddArchivedQuestion, Buttons::YesNo) == Answer::Yes)
+            recordArchived(session);
+        session.Modified = true;
+    }
+    discardAllPlans(session.BackupSet);
+    reportTotals(session);
+}
+
+}  // namespace
+
+std::string archiverSection(int n) {
+    return "ARC" + std::to_string(n);
+}
+
+void checkArchiver(Session& session, const SettingsFile& settings) {
+    const std::string run = settings.readString(archiverSection(0), "run", "-");
+    if (platform::fileExists(run)) return;
+    const std::string text = "arhiver \"" + run + "\" not found";
+    if (session.settings.ShowErrors) session.port.showMessage(text);
+    session.WriteLog(text, 1);
+}
+
+void fillArchiverDialog(Session& session, ArchiverDialog& dialog, const SettingsFile& settings) {
+    for (int n = 0; n < kArchiverSections; ++n) {
+        std::string name = settings.readString(archiverSection(n), "Name", "-");
+        if (name != "-") dialog.names.push_back(std::move(name));
+    }
+    session.WriteLog("combobox=" + std::to_string(dialog.names.size()), 5);
+    if (dialog.names.empty()) return;
+
+    const std::string first = archiverSection(0);
+    dialog.chosen = 0;
+    dialog.typedText = dialog.names.front();
+    dialog.name = settings.readString(first, "defName", "arcbkup1");
+    dialog.path = initialArchivePath(session);
+    dialog.options = settings.readString(first, "opt", "");
+    dialog.applyMulti(settings.readInteger(first, "multi", 0));
+    session.WriteLog("combobox!", 5);
+    dialog.volumeSize = settings.readString(first, "volume", "");
+    session.WriteLog("combobox!", 5);
+}
+
+std::string archiverCommandLine(const ArchiverDialog& dialog, const std::string& run,
+                                const std::string& comm, const std::string& listFile) {
+    std::string line = run + " " + comm + " ";
+    line += dialog.options + " ";
+    line += dialog.path + dialog.name;
+    line += " @\"" + listFile + "\" ";
+    line += volumePart(dialog.volumeChoice, dialog.volumeSize);
+    return line;
+}
+
+void Archive1Click(Session& session) {
+    if (session.BackupSet.empty()) return;
+    // Without a settings file every archiver key reads as its default.
+    const SettingsFile noSettings("");
+    const SettingsFile& settings = session.settingsFile ? *session.settingsFile : noSettings;
+    checkArchiver(session, settings);
+
+    PrepareOptions options;
+    options.askDestinationInBatch = true;
+    int planned = 0;
+    const Prepared prepared = prepareCommand(session, options, planned);
+    if (prepared == Prepared::NotStarted) return;
+    if (prepared == Prepared::Ready) archiveChanges(session, settings, planned);
+    discardAllPlans(session.BackupSet);
+    session.port.setBusyText(kReady);
+}
+
+}  // namespace dorvan

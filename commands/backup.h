@@ -1,0 +1,31 @@
+#pragma once
+// The Backup command and the Compare command of the BackUp menu.
+
+#include "engine/session.h"
+
+namespace dorvan {
+
+// Backup: makes the destination listings current (asking, except in batch mode, before
+// rescanning one), scans every source, compares, shows each entry's plan for review,
+// copies (not under CompareOnly) and reports the totals in a message and in the log.
+// Does nothing on an empty set, shows "source path N<k> should be filled" (or
+// "destination path ...") for the first entry missing a path, and does nothing while the
+// busy marker reads "Wait...". The plans are discarded on every way out.
+void BackupCommand(Session& session);
+
+// Compare: Backup with CompareOnly set, so every plan is shown and nothing is copied.
+void CompareCommand(Session& session);
+
+// The main window's handlers: the "BackUp" button and menu item, the "Compare" button and
+// menu item of the BackUp menu.
+inline void Button1Click(Session& session) {
+    BackupCommand(session);
+}
+inline void BackUp1Click(Session& session) {
+    BackupCommand(session);
+}
+inline void Compare1Click(Session& session) {
+    CompareCommand(session);
+}
+
+}  // namespace dorvan

@@ -1,0 +1,87 @@
+#include "commands/batch.h"
+
+#include "commands/backup.h"
+#include "commands/synchronize.h"
+#include "platform/file_ops.h"
+#include "setfile/file_commands.h"
+
+namespace dorvan {
+
+namespace {
+
+constexpr const char* kUsage =
+    "Usage: dorvan <command> <filename.dvk>\r"
+    "\r"
+    "where:\r"
+    "<command>\r"
+    "   B   - Backup\r"
+    "   S   - Synchronize\r"
+    "\r"
+    "<filename.dvk>   - backup set\r"
+    "\r"
+    "*Note: all operations are doing without confirmations";
+
+enum class BatchCommand { None, Backup, Synchronize };
+
+BatchCommand commandOf(const std::vector<std::string>& args) {
+    if (args.size() < 2 || args[0].size() != 1) return BatchCommand::None;
+    if (!platform::fileExists(args[1])) return BatchCommand::None;
+    switch (args[0][0]) {
+        case 'B':
+        case 'b':
+            return BatchCommand::Backup;
+        case 'S':
+        case 's':
+            return BatchCommand::Synchronize;
+        default:
+            return BatchCommand::None;
+    }
+}
+
+// Open, the command, Save. A set file that could not be read, or only in part, is not
+// saved back: the save would replace what the reader could not understand with less.
+void runOnSetFile(Session& session, BatchCommand command, const std::string& path) {
+    session.settings.ShowDifference = false;
+    session.settings.ShowProgress = true;
+    session.settings.ShowErrors = true;
+    session.SetFileName = path;
+
+    const int32_t failuresBefore = session.OtherFailures;
+    const bool read = Open1Click(session);
+    const bool readWhole = read && session.OtherFailures == failuresBefore;
+    if (!read && session.OtherFailures == failuresBefore) ++session.OtherFailures;
+
+    if (command == BatchCommand::Backup) {
+        BackupCommand(session);
+    } else {
+        SynchronizeCommand(session);
+    }
+
+    if (!readWhole) {
+        if (read) {
+            const std::string message =
+                "Dorvane file " + path + " not saved: some of its lines could not be read";
+            session.WriteLog(message, 1);
+            session.port.showMessage(message);
+        }
+        return;
+    }
+    session.Untitled = false;
+    Save1Click(session);
+}
+
+}  // namespace
+
+int runBatch(Session& session, const std::vector<std::string>& args) {
+    session.BatchMode = true;
+    const BatchCommand command = commandOf(args);
+    if (command == BatchCommand::None) {
+        session.port.showMessage(kUsage);
+        return kExitUsage;
+    }
+    runOnSetFile(session, command, args[1]);
+    const bool failed = session.totals.ErrorCount > 0 || session.OtherFailures > 0;
+    return failed ? kExitRunErrors : kExitClean;
+}
+
+}  // namespace dorvan

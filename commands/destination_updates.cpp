@@ -1,0 +1,100 @@
+#include "commands/destination_updates.h"
+
+#include "engine/scanner.h"
+
+namespace dorvan {
+
+namespace {
+
+constexpr const char* kAddUpdateCaption = "Add-Update destination";
+constexpr const char* kAddUpdatePrompt =
+    "This add files from the path to backup set.\renter the path";
+constexpr int kAddUpdateMaxLength = 255;
+
+void recheck(Session& session, int i) {
+    RecheckDest(session, i);
+    session.port.redrawRow(kDestList, i);
+}
+
+// Update All and Force update All: the guards, the message of the first entry without a
+// destination, then a rescan of every entry (or only of those whose listing is not read).
+void updateAll(Session& session, bool force) {
+    tnsbackup& set = session.BackupSet;
+    if (set.empty() || session.busy()) return;
+    for (int i = 0; i < set.Count(); ++i) {
+        if (set[i].destination.empty()) {
+            session.port.showMessage("destination path N" + std::to_string(i + 1) +
+                                     " should be filled");
+            return;
+        }
+    }
+    session.port.setBusyText(kBusy);
+    for (int i = 0; i < set.Count(); ++i)
+        if (force || !set[i].destListed) recheck(session, i);
+    session.port.setBusyText(kReady);
+}
+
+// Moves copies of the found records whose names destList lacks into it; gives how many.
+int mergeFound(Listing& destList, const Listing& found) {
+    const bool sameCollation = &destList.collator() == &found.collator();
+    int added = 0;
+    for (int k = 0; k < found.Count(); ++k) {
+        const std::string& name = found.Name(k);
+        if (destList.IndexOf(name) >= 0) continue;
+        auto rec = std::make_unique<tfileinfo>(*found.Record(k));
+        if (sameCollation)
+            destList.AddObjectWithKey(name, found.Key(k), std::move(rec));
+        else
+            destList.AddObject(name, std::move(rec));
+        ++added;
+    }
+    return added;
+}
+
+}  // namespace
+
+int selectedEntry(const Session& session) {
+    int row = session.port.selectedRow(kDestList);
+    if (row < 0) row = session.port.selectedRow(kSourceList);
+    return row >= 0 && row < session.BackupSet.Count() ? row : -1;
+}
+
+void UpdateDestination1Click(Session& session) {
+    const int i = selectedEntry(session);
+    if (i < 0 || session.BackupSet[i].destination.empty() || session.busy()) return;
+    session.port.setBusyText(kBusy);
+    recheck(session, i);
+    session.port.setBusyText(kReady);
+}
+
+void UpdateAlldestinations1Click(Session& session) {
+    updateAll(session, false);
+}
+
+void ForceupdateAlldestinations1Click(Session& session) {
+    updateAll(session, true);
+}
+
+void AddUpdateDestination1Click(Session& session) {
+    const int i = selectedEntry(session);
+    if (i < 0 || session.busy()) return;
+    tslot1& entry = session.BackupSet[i];
+    if (!entry.destListed || entry.single || entry.destination.empty()) return;
+
+    session.port.setBusyText(kBusy);
+    const std::string path = session.port.inputBox(kAddUpdateCaption, kAddUpdatePrompt,
+                                                   entry.destination, kAddUpdateMaxLength);
+    if (!path.empty()) {
+        Search(session, path, false);
+        if (!entry.destList) entry.destList = std::make_unique<Listing>();
+        // The copies taken over belong to destList now; the scan's own list goes.
+        if (session.FoundList && mergeFound(*entry.destList, *session.FoundList) > 0) {
+            session.Modified = true;
+            session.port.redrawRow(kDestList, i);
+        }
+        session.FoundList.reset();
+    }
+    session.port.setBusyText(kReady);
+}
+
+}  // namespace dorvan

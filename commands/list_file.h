@@ -1,0 +1,35 @@
+#pragma once
+// The list file of the planned files, and the Changes to file command that writes one.
+//
+// A list file holds one line per item of every entry's copyList, in set order and then in
+// plan order: the full native path of the file on the source side, in the OEM code page,
+// ended by CR LF. Nothing else is written.
+
+#include <string>
+
+#include "engine/session.h"
+
+namespace dorvan {
+
+// The full source path of one plan item of entry: the entry's source root (the directory
+// part of source for a single-file entry) joined with the listing name, made native.
+std::string listFileLine(const tslot1& entry, const std::string& name);
+
+// Writes the list file of the whole set at path, replacing any file there. The lines go to
+// a temporary file beside path that is renamed over it only once it is complete, so a
+// failed write (a missing folder, a full disk) leaves whatever was at path untouched and
+// no partial file behind. Gives false when the file could not be written; errorCode, when
+// given, then receives the errno.
+bool WriteListFile(Session& session, const std::string& path, int* errorCode = nullptr);
+
+// The failure of WriteListFile as the commands report it: "Error create list file " + path
+// in the log at level 1 and, when ShowErrors is on, in a message.
+void reportListFileError(Session& session, const std::string& path);
+
+// The Changes to file command: plans every entry as Backup does, asks for a file name in
+// the save dialog and writes the list file there, then shows and logs the found totals.
+// Nothing is copied and the set is not changed. A cancelled save dialog writes nothing but
+// still gives the totals. "Ready" on every way out once the command has started.
+void Changestofile1Click(Session& session);
+
+}  // namespace dorvan

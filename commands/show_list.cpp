@@ -1,0 +1,146 @@
+#include "commands/show_list.h"
+
+#include <charconv>
+#include <cstdint>
+
+#include "support/number_text.h"
+
+namespace dorvan {
+
+namespace {
+
+constexpr const char* kSourceTitle = "*Files to copy from Source to Destination:";
+constexpr const char* kDestTitle = "*Files to copy from Destination to Source:";
+constexpr const char* kDeleteTitle = "*Files to delete:";
+constexpr const char* kTotal = "*Total:";
+
+// The file's extension in upper case: from its last dot on, when no "\" or ":" follows.
+std::string extensionOf(const std::string& name) {
+    const size_t dot = name.find_last_of('.');
+    if (dot == std::string::npos) return {};
+    if (name.find_first_of("\\:", dot) != std::string::npos) return {};
+    std::string ext = name.substr(dot);
+    for (char& ch : ext) {
+        if (ch >= 'a' && ch <= 'z') ch = static_cast<char>(ch - 'a' + 'A');
+    }
+    return ext;
+}
+
+// Fills the table row by row; rows are added when the layout needs more than were set.
+class TableWriter {
+  public:
+    explicit TableWriter(DifferencesTable& table) : m_table(table) {}
+
+    void put(int row, int col, std::string text) {
+        if (row >= m_table.rowCount()) m_table.setRowCount(row + 1);
+        m_table.setCell(row, col, std::move(text));
+    }
+
+    // One file row: running number, name, code, size, position in its plan, extension.
+    void fileRow(int row, const std::string& name, const tfileinfo& rec, int position) {
+        put(row, DifferencesTable::kNumberCol, std::to_string(++m_number));
+        put(row, DifferencesTable::kNameCol, name);
+        put(row, DifferencesTable::kCodeCol, std::to_string(rec.action));
+        put(row, DifferencesTable::kSizeCol, std::to_string(rec.displaySize()));
+        put(row, DifferencesTable::kPositionCol, std::to_string(position));
+        put(row, DifferencesTable::kTypeCol, extensionOf(name));
+    }
+
+    void totalRow(int row, int64_t sum) {
+        put(row, DifferencesTable::kNameCol, kTotal);
+        put(row, DifferencesTable::kSizeCol, formatBytes(sum));
+    }
+
+  private:
+    DifferencesTable& m_table;
+    int m_number = 0;
+};
+
+// Writes the files of plan whose code passes wanted from row `row` on; gives the row after
+// the last file, and the sizes' sum through sum.
+template <class Wanted>
+int fillSection(TableWriter& writer, const Plan& plan, int row, Wanted wanted, int64_t& sum) {
+    sum = 0;
+    for (int k = 0; k < plan.Count(); ++k) {
+        const tfileinfo& rec = *plan.Record(k);
+        if (!wanted(rec.action)) continue;
+        writer.fileRow(row++, plan.Name(k), rec, k);
+        sum += rec.displaySize();
+    }
+    return row;
+}
+
+int64_t positionOf(const std::string& cell) {
+    int64_t value = -1;
+    const char* end = cell.data() + cell.size();
+    const auto [ptr, ec] = std::from_chars(cell.data(), end, value);
+    if (cell.empty() || ec != std::errc() || ptr != end) return -1;
+    return value;
+}
+
+void markRows(const DifferencesTable& table, int first, int last, const Plan& plan) {
+    if (last >= table.rowCount()) last = table.rowCount() - 1;
+    for (int row = first; row <= last; ++row) {
+        const int64_t position = positionOf(table.cell(row, DifferencesTable::kPositionCol));
+        if (position < 0 || position >= plan.Count()) continue;
+        if (table.codeOf(row) >= acDontTouch)
+            plan.Record(static_cast<int>(position))->action = acDontTouch;
+    }
+}
+
+}  // namespace
+
+void buildDifferencesTable(const tslot1& entry, DifferencesTable& table, Session& session) {
+    const Plan noCopies;
+    const Plan& copies = entry.copyList ? *entry.copyList : noCopies;
+    const Plan* deletions = entry.deleteList.get();
+    table.setRowCount(copies.Count() + (deletions ? deletions->Count() : 0) + 2);
+    TableWriter writer(table);
+    writer.put(0, DifferencesTable::kNameCol, "Name");
+    writer.put(0, DifferencesTable::kSizeCol, "Size");
+    writer.put(0, DifferencesTable::kTypeCol, "Type");
+    writer.put(1, DifferencesTable::kNameCol, kSourceTitle);
+
+    session.WriteLog("Files to copy from Source...", 5);
+    int64_t sum = 0;
+    int row = fillSection(
+        writer, copies, 2, [](int code) { return code < 4; }, sum);
+    table.a = row - 1;
+    session.WriteLog("i1=" + std::to_string(row), 5);
+    writer.totalRow(row, sum);
+
+    session.WriteLog("Files to copy from Dest... ", 5);
+    writer.put(row + 2, DifferencesTable::kNameCol, kDestTitle);
+    row = fillSection(
+        writer, copies, row + 3, [](int code) { return code == 4 || code == 5; }, sum);
+    table.b = row - 1;
+    table.c = table.b;
+    writer.totalRow(row, sum);
+
+    if (deletions) {
+        writer.put(row + 2, DifferencesTable::kNameCol, kDeleteTitle);
+        session.WriteLog("Files to delete... ", 5);
+        row = fillSection(
+            writer, *deletions, row + 3, [](int) { return true; }, sum);
+        table.c = row - 1;
+        writer.totalRow(row, sum);
+    }
+}
+
+void writeBackMarks(const DifferencesTable& table, tslot1& entry) {
+    if (entry.copyList) markRows(table, 1, table.b, *entry.copyList);
+    if (entry.deleteList) markRows(table, table.b + 1, table.c, *entry.deleteList);
+}
+
+int ShowList(Session& session, tslot1& entry, const std::string& caption) {
+    session.WriteLog("Showlist begin", 5);
+    DifferencesTable table;
+    buildDifferencesTable(entry, table, session);
+    session.WriteLog("showlist show", 5);
+    const int result = session.port.showDifferences(table, caption);
+    writeBackMarks(table, entry);
+    session.WriteLog("Showlist end", 5);
+    return result;
+}
+
+}  // namespace dorvan

@@ -1,0 +1,24 @@
+#pragma once
+// The differences list builder: lays out one entry's plan as a differences table, shows it
+// through the window port and carries the user's "don't touch" marks back into the plan.
+
+#include <string>
+
+#include "engine/session.h"
+#include "support/differences_table.h"
+
+namespace dorvan {
+
+// Builds the table of entry's copyList (sections 1 and 2) and deleteList (section 3, only
+// when the entry has one), with the bounds a, b, c. A missing copyList reads as empty.
+void buildDifferencesTable(const tslot1& entry, DifferencesTable& table, Session& session);
+
+// Copies the marks of a reviewed table back: every file row whose code is 100 or more sets
+// the action of the record at the position in its column 4 to exactly acDontTouch.
+void writeBackMarks(const DifferencesTable& table, tslot1& entry);
+
+// Shows entry's plan in the differences window titled caption and writes the marks back,
+// whatever the window's result. Gives 1 for OK, 2 for Cancel or the close box.
+int ShowList(Session& session, tslot1& entry, const std::string& caption);
+
+}  // namespace dorvan

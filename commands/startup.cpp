@@ -1,0 +1,103 @@
+#include "commands/startup.h"
+
+#include "platform/error_text.h"
+#include "platform/file_ops.h"
+#include "platform/paths.h"
+#include "platform/system_info.h"
+
+namespace dorvan {
+
+namespace {
+
+constexpr const char* kDefaultSetName = "noname1.dvk";
+constexpr int32_t kNtFamily = 2;
+
+void readCommon(Session& session) {
+    const SettingsFile& file = *session.settingsFile;
+    Settings& s = session.settings;
+    s.CheckAttr = file.readBool(kCommon, "CheckAttr", true);
+    s.ShowDifference = file.readBool(kCommon, "ShowDifference", true);
+    s.ShowProgress = file.readBool(kCommon, "ShowProgress", true);
+    s.ShowErrors = file.readBool(kCommon, "ShowErrors", true);
+    session.log.LogLevel = file.readInteger(kCommon, "LogLevel", 10);
+    s.CheckFree = file.readBool(kCommon, "CheckFree", false);
+    s.NewerFile = file.readInteger(kCommon, "NewerFile", 2);
+    s.ExistFile = file.readInteger(kCommon, "ExistFile", 1);
+    s.NTCopy = file.readBool(kCommon, "NTCopy", false);
+    // Access rights can be copied only where the platform has them.
+    if (platform::GetPlatformId() != kNtFamily) s.NTCopy = false;
+}
+
+std::string settingsWriteError(const std::string& path, int code) {
+    return "Can't write settings file " + path + ": " + platform::systemErrorText(code) +
+           ". Settings are read from it where it can be read, but changes are not kept.";
+}
+
+}  // namespace
+
+std::string settingsFileFor(const std::string& executablePath, std::string* programDir) {
+    std::string name = platform::fileNamePart(executablePath);
+    const size_t dot = name.find('.');
+    if (dot != std::string::npos) name.resize(dot);
+    std::string dir = platform::directoryPart(executablePath);
+    if (dir.empty()) dir = platform::withTrailingSeparator(platform::currentDirectory());
+    if (!platform::directoryWritable(dir)) {
+        dir = platform::userConfigDirectory();
+        // A folder that cannot be made shows itself at the first write of the settings.
+        if (!platform::directoryExists(dir)) platform::makeDirectories(dir);
+    }
+    if (programDir) *programDir = dir;
+    return dir + name + ".ini";
+}
+
+bool startSession(Session& session, const std::string& executablePath) {
+    session.FoundList.reset();
+    session.FoundListIncomplete = false;
+    session.totals.reset();
+    session.Synchronizing = false;
+
+    session.settingsFile =
+        std::make_unique<SettingsFile>(settingsFileFor(executablePath, &session.ProgramDir));
+    // The program goes on with what it can read; the caller decides what a failed write
+    // means for the run (a batch run ends with a non-zero status).
+    const int written = session.settingsFile->writeString(kCommon, "Version", kVersionText);
+    if (written != 0)
+        session.port.showMessage(settingsWriteError(session.settingsFile->path(), written));
+    readCommon(session);
+
+    OpenLog(session.log, *session.settingsFile, session.ProgramDir, session.settings.ShowErrors,
+            session.port);
+    session.WriteLog(std::string("begin ") + kVersionText, 2);
+    if (written != 0)
+        session.WriteLog(settingsWriteError(session.settingsFile->path(), written), 1);
+
+    session.BackupSet.Clear();
+    session.SetFileName = session.ProgramDir + kDefaultSetName;
+    session.Untitled = true;
+    session.port.setTitle(platform::fileNamePart(session.SetFileName) + " - " + kAppTitle);
+    session.Modified = false;
+    session.CompareOnly = false;
+    session.ActiveList = 0;
+    session.port.setBusyText(kReady);
+    return written == 0;
+}
+
+void enablePrivilegesAtStart(Session& session) {
+    if (!session.settings.NTCopy) return;
+    const int32_t code = platform::EnablePrivileges();
+    if (code == 0) return;
+    const std::string text = "Error get privileges:" + platform::systemErrorText(code);
+    if (session.settings.ShowErrors) session.port.showMessage(text);
+    session.WriteLog(text, 1);
+}
+
+void shutdownSession(Session& session) {
+    // The settings file goes with the first shutdown; a second call finds nothing to do.
+    if (!session.settingsFile) return;
+    session.FoundList.reset();
+    session.BackupSet.Clear();
+    session.settingsFile.reset();
+    session.WriteLog(std::string("end ") + kVersionText, 2);
+}
+
+}  // namespace dorvan

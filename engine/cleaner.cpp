@@ -1,0 +1,64 @@
+#include "engine/cleaner.h"
+
+#include <memory>
+
+#include "platform/file_ops.h"
+#include "platform/paths.h"
+
+namespace dorvan {
+
+namespace {
+
+void reportFailure(Session& s, const std::string& text) {
+    s.WriteLog(text, 1);
+    if (s.settings.ShowErrors) s.port.showMessage(text);
+}
+
+// Takes the name out of destList. The record is retired, not freed: the deleteList that
+// is still being walked points at it.
+void dropFromDestList(Session& s, tslot1& entry, const std::string& name, const std::string& path) {
+    const int at = entry.destList ? entry.destList->IndexOf(name) : -1;
+    if (at < 0) {
+        reportFailure(s, "Can't delete file from dest list" + path);
+        return;
+    }
+    Listing& list = *entry.destList;
+    list.AddObjectWithKey(list.Name(at), list.Key(at), std::make_unique<tfileinfo>());
+    list.Delete(at);
+}
+
+void deleteItem(Session& s, tslot1& entry, const std::string& name, ProgressWindow& label) {
+    const std::string path = platform::joinNative(entry.destination, name);
+    if (platform::deleteFileRefusingReadOnly(path) != 0) {
+        reportFailure(s, "Can't delete file " + path);
+        ++s.OtherFailures;
+        return;
+    }
+    if (s.settings.ShowProgress) {
+        label.setText("Delete file " + path);
+        s.port.processMessages();
+    }
+    ++s.totals.DeletedCount;
+    s.WriteLog("delete file " + path, 2);
+    s.Modified = true;
+    dropFromDestList(s, entry, name, path);
+}
+
+}  // namespace
+
+void DeleteAll(Session& session) {
+    auto progress = session.port.openProgress("Delete...", "Deleting...");
+    session.port.processMessages();
+    for (int i = 0; i < session.BackupSet.Count(); ++i) {
+        tslot1& entry = session.BackupSet[i];
+        if (!entry.deleteList || entry.deleteList->empty()) continue;
+        const Plan& plan = *entry.deleteList;
+        const int count = plan.Count();
+        for (int k = 0; k < count; ++k) {
+            if (entry.skipApply || plan.Record(k)->action >= acDontTouch) continue;
+            deleteItem(session, entry, plan.Name(k), *progress);
+        }
+    }
+}
+
+}  // namespace dorvan

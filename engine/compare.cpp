@@ -1,0 +1,217 @@
+#include "engine/compare.h"
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace dorvan {
+
+namespace {
+
+// A missing listing reads as an empty one (made in empty, with the other list's collator):
+// a destination the user declined to scan has no files to compare against.
+const Listing& orEmpty(const std::unique_ptr<Listing>& list, std::optional<Listing>& empty,
+                       const platform::NameCollator& collator) {
+    if (list) return *list;
+    return empty.emplace(collator);
+}
+
+// Finds the names of one list in another, taken in list order. Lists made with the same
+// collator are walked side by side over their sort keys, so no name is collated again;
+// otherwise each name is looked up by IndexOf.
+class Matcher {
+  public:
+    Matcher(const Listing& in, const Listing& from)
+        : m_in(in), m_sameKeys(&in.collator() == &from.collator()) {}
+
+    // The position in the searched list of the name at position k of the other list, or
+    // -1. With shared keys, k must rise from call to call.
+    int find(const Listing& from, int k) {
+        if (!m_sameKeys) return m_in.IndexOf(from.Name(k));
+        const std::string& key = from.Key(k);
+        while (m_at < m_in.Count() && m_in.Key(m_at) < key) ++m_at;
+        return m_at < m_in.Count() && m_in.Key(m_at) == key ? m_at : -1;
+    }
+
+  private:
+    const Listing& m_in;
+    const bool m_sameKeys;
+    int m_at = 0;
+};
+
+// Adds the listing's item k to a plan, reusing the listing's sort key where it fits.
+void addToPlan(Plan& plan, const Listing& list, int k) {
+    if (&plan.collator() == &list.collator()) {
+        plan.AddObjectWithKey(list.Name(k), list.Key(k), list.Record(k));
+    } else {
+        plan.AddObject(list.Name(k), list.Record(k));
+    }
+}
+
+Question newerFileQuestion(const std::string& name) {
+    return Question{"file on Destination is newer than on Source",
+                    "file \"" + name + "\". What do you wish?",
+                    {"Don't touch", "Overwrite", "Copy to source"}};
+}
+
+Question destinationOnlyQuestion(const std::string& name) {
+    return Question{"file exits on Destination but not on Source",
+                    "file \"" + name + "\". What do you wish?",
+                    {"Don't touch", "Delete", "Copy to source"}};
+}
+
+constexpr int kAnswerSecond = 4;  // "Overwrite" or "Delete"
+constexpr int kAnswerThird = 5;   // "Copy to source"
+
+// The destination copy is newer: the action NewerFile (or the user) picks, or acDontTouch
+// when the file is left out of the plan.
+uint8_t newerFileAction(Session& s, const std::string& name) {
+    int choice = s.settings.NewerFile;
+    if (choice == 0) {
+        if (s.CompareOnly) return acDontTouch;
+        const int answer = s.port.askQuestion(newerFileQuestion(name));
+        choice = answer == kAnswerSecond ? 2 : answer == kAnswerThird ? 3 : 1;
+    }
+    if (choice == 2) return acOverwrite;
+    if (choice == 3) return acCopyToSource;
+    return acDontTouch;
+}
+
+// The action for a source file against its destination record (none: not on the
+// destination), or acDontTouch when the file is not planned. Logs the decision and counts it.
+uint8_t decide(Session& s, const std::string& name, const tfileinfo& src, const tfileinfo* dest) {
+    Totals& t = s.totals;
+    if (dest == nullptr) {
+        s.WriteLog("new file on source " + name, 4);
+        ++t.NewCount;
+        return acNew;
+    }
+    if (src.time == dest->time && src.size == dest->size) {
+        if (!s.settings.CheckAttr || src.attr == dest->attr) return acDontTouch;
+        s.WriteLog("changed file on source (attr)" + name, 3);
+        ++t.UpdatedCount;
+        return acAttrChanged;
+    }
+    if (src.time < dest->time) {
+        const uint8_t action = newerFileAction(s, name);
+        if (action == acDontTouch) return acDontTouch;
+        s.WriteLog(action == acOverwrite
+                       ? "file on dest is newer than on source (overwrite) " + name
+                       : "file on dest is newer than on source (copy to source) " + name,
+                   4);
+        ++t.UpdatedCount;
+        return action;
+    }
+    s.WriteLog("changed file on source " + name, 4);
+    ++t.UpdatedCount;
+    return acUpdated;
+}
+
+enum class DestOnly { Leave, CopyBack, Delete };
+
+DestOnly destinationOnlyChoice(Session& s, const std::string& name) {
+    switch (s.settings.ExistFile) {
+        case 3:
+            return DestOnly::CopyBack;
+        case 2:
+            return DestOnly::Delete;
+        case 0: {
+            if (s.CompareOnly) return DestOnly::Leave;
+            const int answer = s.port.askQuestion(destinationOnlyQuestion(name));
+            if (answer == kAnswerThird) return DestOnly::CopyBack;
+            if (answer == kAnswerSecond) return DestOnly::Delete;
+            return DestOnly::Leave;
+        }
+        default:
+            return DestOnly::Leave;
+    }
+}
+
+// Puts the planned copies back (destination positions, in list order) into copyList. Both
+// runs are sorted, so they are merged into a new plan instead of inserted one by one.
+void addCopiesBack(std::unique_ptr<Plan>& copyList, const Listing& dest,
+                   const std::vector<int>& planned) {
+    if (planned.empty()) return;
+    if (!copyList) copyList = std::make_unique<Plan>(dest.collator());
+    Plan& old = *copyList;
+    if (&old.collator() != &dest.collator()) {
+        for (int k : planned) old.AddObject(dest.Name(k), dest.Record(k));
+        return;
+    }
+    auto merged = std::make_unique<Plan>(old.collator());
+    merged->reserve(static_cast<size_t>(old.Count()) + planned.size());
+    int i = 0;
+    for (int k : planned) {
+        for (; i < old.Count() && old.Key(i) < dest.Key(k); ++i)
+            merged->AddObjectWithKey(old.Name(i), old.Key(i), old.Record(i));
+        merged->AddObjectWithKey(dest.Name(k), dest.Key(k), dest.Record(k));
+    }
+    for (; i < old.Count(); ++i) merged->AddObjectWithKey(old.Name(i), old.Key(i), old.Record(i));
+    copyList = std::move(merged);
+}
+
+}  // namespace
+
+void Compare(Session& session, int i) {
+    tslot1& entry = session.BackupSet[i];
+    session.WriteLog("compare begin", 3);
+    std::optional<Listing> none, noDest;
+    const Listing& source = orEmpty(entry.sourceList, none, platform::NameCollator::userLocale());
+    const Listing& dest = orEmpty(entry.destList, noDest, source.collator());
+    entry.copyList = std::make_unique<Plan>(source.collator());
+    Matcher match(dest, source);
+    for (int k = 0; k < source.Count(); ++k) {
+        const int d = match.find(source, k);
+        tfileinfo& rec = *source.Record(k);
+        const uint8_t action =
+            decide(session, source.Name(k), rec, d < 0 ? nullptr : dest.Record(d));
+        if (action == acDontTouch) continue;
+        rec.action = action;
+        addToPlan(*entry.copyList, source, k);
+    }
+    session.WriteLog("compare end", 3);
+}
+
+void BCompare(Session& session, int i) {
+    tslot1& entry = session.BackupSet[i];
+    session.WriteLog("bcompare begin", 3);
+    if (entry.sourceScanIncomplete || !entry.sourceList || !entry.destList) {
+        // Files missing from an incomplete listing may well be on the source: deleting their
+        // backup, or copying an old copy back, could lose data.
+        if (entry.sourceScanIncomplete || !entry.sourceList) {
+            session.WriteLog(
+                std::string(entry.sourceList ? "source scan incomplete" : "source not scanned") +
+                    ", nothing deleted or copied back for " + entry.source,
+                1);
+        }
+        session.WriteLog("bcompare end", 3);
+        return;
+    }
+    const Listing& source = *entry.sourceList;
+    const Listing& dest = *entry.destList;
+    Matcher match(source, dest);
+    std::vector<int> copiesBack;
+    const int count = dest.Count();
+    for (int k = 0; k < count; ++k) {
+        if (match.find(dest, k) >= 0) continue;
+        const std::string& name = dest.Name(k);
+        const DestOnly choice = destinationOnlyChoice(session, name);
+        if (choice == DestOnly::CopyBack) {
+            dest.Record(k)->action = acNewToSource;
+            copiesBack.push_back(k);
+            session.WriteLog("new file on destination " + name, 4);
+            ++session.totals.NewCount;
+        } else if (choice == DestOnly::Delete) {
+            if (!entry.deleteList) entry.deleteList = std::make_unique<Plan>(dest.collator());
+            dest.Record(k)->action = acDelete;
+            addToPlan(*entry.deleteList, dest, k);
+            session.WriteLog("new file on destination to delete " + name, 4);
+            ++session.totals.DeleteCount;
+        }
+    }
+    addCopiesBack(entry.copyList, dest, copiesBack);
+    session.WriteLog("bcompare end", 3);
+}
+
+}  // namespace dorvan

@@ -1,0 +1,73 @@
+#include "engine/copy_run.h"
+
+#include <string_view>
+
+#include "engine/copier.h"
+#include "platform/error_text.h"
+#include "platform/system_info.h"
+
+namespace dorvan {
+
+namespace {
+
+// Blanks and control characters are trimmed from both ends.
+bool blank(std::string_view text) {
+    for (unsigned char c : text)
+        if (c > ' ') return false;
+    return true;
+}
+
+void enablePrivileges(Session& s) {
+    const int32_t rc = platform::EnablePrivileges();
+    if (rc == 0) return;
+    const std::string text = "Error get privileges:" + platform::systemErrorText(rc);
+    if (s.settings.ShowErrors) s.port.showMessage(text);
+    s.WriteLog(text, 1);
+}
+
+// Drops the items marked "don't touch" (their records stay with their listing) and counts
+// what is left.
+void pruneAndCount(Session& s) {
+    for (int i = 0; i < s.BackupSet.Count(); ++i) {
+        tslot1& entry = s.BackupSet[i];
+        if (entry.skipApply || !entry.copyList) continue;
+        Plan& plan = *entry.copyList;
+        for (int k = plan.Count() - 1; k >= 0; --k) {
+            if (plan.Record(k)->action != acDontTouch) continue;
+            s.WriteLog("remove from copy list " + plan.Name(k), 3);
+            plan.Delete(k);
+        }
+        s.CopyTotal += plan.Count();
+    }
+}
+
+void copyEntry(Session& s, int i, ProgressWindow& label) {
+    tslot1& entry = s.BackupSet[i];
+    if (s.port.otherDestChecked() && !blank(entry.adestination) && !s.Synchronizing) {
+        std::string kept = std::move(entry.destination);
+        entry.destination = entry.adestination;
+        CopyOne(s, i, label);
+        entry.destination = std::move(kept);
+        return;
+    }
+    CopyOne(s, i, label);
+}
+
+}  // namespace
+
+void CopyAll(Session& session) {
+    auto progress = session.port.openProgress("Copy...", "Copying...");
+    session.port.processMessages();
+    session.Modified = true;
+    if (session.settings.NTCopy) enablePrivileges(session);
+    session.CopyTotal = 0;
+    session.DiskFullCount = 0;
+    pruneAndCount(session);
+    const int count = session.BackupSet.Count();
+    for (int i = 0; i < count; ++i) {
+        if (!session.BackupSet[i].skipApply) copyEntry(session, i, *progress);
+        if (session.DiskFullCount == -1) break;
+    }
+}
+
+}  // namespace dorvan

@@ -1,0 +1,327 @@
+#include "engine/scanner.h"
+
+#include <cerrno>
+#include <memory>
+#include <queue>
+#include <string_view>
+#include <tuple>
+#include <utility>
+#include <vector>
+
+#include "platform/directory.h"
+#include "platform/error_text.h"
+#include "platform/file_info.h"
+#include "platform/paths.h"
+
+namespace dorvan {
+
+namespace {
+
+constexpr int kLogFound = 4;
+
+// A listing name keeps "\" between levels and a set file ends a line at CR or LF, so a
+// name holding one of them cannot be stored.
+bool listableName(std::string_view name) {
+    return name.find_first_of("\\\r\n") == name.npos;
+}
+
+constexpr const char* kUnlistable = ": a name holding \"\\\", CR or LF cannot be listed";
+
+// The log line of an entry that is not listed because of what it is.
+std::string skipLine(const char* what, const std::string& path, platform::OtherKind other) {
+    return std::string("skip ") + what + " " + path +
+           (other == platform::OtherKind::SymbolicLink ? " (symbolic links are not followed)"
+                                                       : " (not a regular file)");
+}
+
+// The path with CR and LF written as \r and \n, so that it stays on one log line.
+std::string printable(std::string_view path) {
+    std::string out;
+    out.reserve(path.size());
+    for (char c : path) {
+        if (c == '\r') {
+            out += "\\r";
+        } else if (c == '\n') {
+            out += "\\n";
+        } else {
+            out += c;
+        }
+    }
+    return out;
+}
+
+std::unique_ptr<tfileinfo> recordOf(const platform::FileFacts& facts) {
+    auto rec = std::make_unique<tfileinfo>();
+    rec->time = facts.time;
+    rec->size = facts.size;
+    rec->attr = facts.attr;
+    rec->realSize = facts.realSize;
+    return rec;
+}
+
+bool isMissing(int error) {
+    return error == ENOENT || error == ENOTDIR;
+}
+
+// A directory still to scan. The pending list is taken in name order; two directories
+// whose names differ only in case are both kept, the bytewise smaller first.
+struct PendingDir {
+    std::string key;
+    std::string path;
+};
+struct AfterInOrder {
+    bool operator()(const PendingDir& a, const PendingDir& b) const {
+        return std::tie(a.key, a.path) > std::tie(b.key, b.path);
+    }
+};
+
+// Files whose relative names compare equal (possible on a case-sensitive file system): the
+// listing holds one of them. The one whose name is the bytewise greatest wins with its name
+// and its record, which is what a scan finds last when entries come in byte order; so the
+// result does not depend on the order the file system gives entries in.
+struct NameClash {
+    std::string firstName;   // the name text finish() kept
+    std::string holderName;  // the file whose record the item holds now
+    std::vector<std::pair<std::string, tfileinfo>> others;
+};
+
+class Scan {
+  public:
+    Scan(Session& session, ProgressWindow& progress, std::string root, Listing& found)
+        : m_s(session), m_progress(progress), m_root(std::move(root)), m_found(found) {}
+
+    void single(const std::string& path);
+    void tree();
+    // Sorts the found files and settles name clashes.
+    void finish();
+
+  private:
+    void directory(const std::string& dir, bool isRoot);
+    void visit(const platform::DirEntry& e);
+    void visitFile(const platform::DirEntry& e);
+    void visitDirectory(const platform::DirEntry& e);
+    void addFile(std::string name, const platform::FileFacts& facts);
+    void skipOther(const platform::DirEntry& e);
+    void incomplete(const std::string& line);
+    void settle(NameClash& clash);
+
+    Session& m_s;
+    ProgressWindow& m_progress;
+    const std::string m_root;
+    Listing& m_found;
+    std::priority_queue<PendingDir, std::vector<PendingDir>, AfterInOrder> m_pending;
+    std::string m_dir;     // the current directory, native, ending with the separator
+    std::string m_prefix;  // its path below the root in listing form ("Sub\")
+};
+
+void Scan::incomplete(const std::string& line) {
+    m_s.WriteLog(line, 1);
+    m_s.FoundListIncomplete = true;
+}
+
+void Scan::addFile(std::string name, const platform::FileFacts& facts) {
+    m_found.appendUnsorted(std::move(name), recordOf(facts));
+}
+
+void Scan::single(const std::string& path) {
+    m_s.WriteLog("search path - single: " + path, 5);
+    platform::FileFacts facts;
+    platform::EntryKind kind = platform::EntryKind::Other;
+    platform::OtherKind other = platform::OtherKind::None;
+    const int rc = platform::statEntry(path, facts, kind, other);
+    if (rc == 0 && kind == platform::EntryKind::File) {
+        const std::string name = platform::fileNamePart(path);
+        if (!listableName(name)) {
+            m_s.WriteLog("skip file " + printable(path) + kUnlistable, 1);
+            return;
+        }
+        addFile(name, facts);
+        m_s.WriteLog("found file " + path, kLogFound);
+    } else if (rc == 0) {
+        const char* what =
+            kind == platform::EntryKind::Directory ? "directory" : platform::otherKindName(other);
+        m_s.WriteLog(skipLine(what, printable(path), other), 4);
+    } else if (!isMissing(rc)) {
+        incomplete("cannot read " + path + " (" + platform::systemErrorText(rc) + ")");
+    } else if (!m_root.empty()) {
+        // A file that is gone leaves an empty listing; a folder that is gone says nothing
+        // about the file, so the listing is marked incomplete.
+        platform::EntryKind rootKind = platform::EntryKind::Other;
+        const int rootRc = platform::statEntry(m_root, facts, rootKind);
+        if (rootRc != 0 || rootKind != platform::EntryKind::Directory) {
+            m_s.WriteLog("search root not found " + m_root, 3);
+            m_s.FoundListIncomplete = true;
+        }
+    }
+}
+
+void Scan::tree() {
+    directory(m_root, true);
+    while (!m_pending.empty()) {
+        std::string next = platform::withTrailingSeparator(m_pending.top().path);
+        m_pending.pop();
+        directory(next, false);
+    }
+}
+
+void Scan::directory(const std::string& dir, bool isRoot) {
+    m_dir = dir;
+    m_prefix = platform::toListingName(std::string_view(dir).substr(m_root.size()));
+    const int rc = platform::forEachEntry(dir, [this](const platform::DirEntry& e) { visit(e); });
+    if (rc == 0) return;
+    if (isRoot && isMissing(rc)) {
+        m_s.WriteLog("search root not found " + dir, 3);
+        m_s.FoundListIncomplete = true;
+        return;
+    }
+    incomplete("cannot read directory " + dir + " (" + platform::systemErrorText(rc) +
+               "), its files are not listed");
+}
+
+void Scan::visit(const platform::DirEntry& e) {
+    if (m_s.settings.ShowProgress) {
+        m_s.port.processMessages();
+        m_progress.setText(m_dir);
+    }
+    switch (e.kind) {
+        case platform::EntryKind::File:
+            visitFile(e);
+            return;
+        case platform::EntryKind::Directory:
+            visitDirectory(e);
+            return;
+        case platform::EntryKind::Other:
+            skipOther(e);
+            return;
+    }
+}
+
+void Scan::visitFile(const platform::DirEntry& e) {
+    if (!listableName(e.name)) {
+        m_s.WriteLog("skip file " + printable(m_dir) + printable(e.name) + kUnlistable, 1);
+        return;
+    }
+    std::string name;
+    name.reserve(m_prefix.size() + e.name.size());
+    name.append(m_prefix).append(e.name);
+    addFile(std::move(name), e.facts);
+    if (m_s.log.LogLevel >= kLogFound)
+        m_s.WriteLog("found file " + m_dir + std::string(e.name), kLogFound);
+}
+
+void Scan::visitDirectory(const platform::DirEntry& e) {
+    if (e.name.front() == '.') return;
+    if (!listableName(e.name)) {
+        m_s.WriteLog("skip directory " + printable(m_dir) + printable(e.name) + kUnlistable +
+                         ", its files are not listed",
+                     1);
+        return;
+    }
+    std::string path = m_dir + std::string(e.name);
+    std::string key = m_found.collator().sortKey(path);
+    if (m_s.log.LogLevel >= kLogFound) m_s.WriteLog("found " + path, kLogFound);
+    m_pending.push(PendingDir{std::move(key), std::move(path)});
+}
+
+void Scan::skipOther(const platform::DirEntry& e) {
+    const std::string path = printable(m_dir) + printable(e.name);
+    if (e.other == platform::OtherKind::Unreadable) {
+        if (e.error == ENOENT) {
+            m_s.WriteLog("skip vanished entry " + path, 4);
+        } else {
+            incomplete("cannot read " + path + " (" + platform::systemErrorText(e.error) +
+                       "), not listed");
+        }
+    } else if (m_s.log.LogLevel >= 4) {
+        m_s.WriteLog(skipLine(platform::otherKindName(e.other), path, e.other), 4);
+    }
+}
+
+void Scan::finish() {
+    std::vector<NameClash> clashes;
+    m_found.finish([&clashes](const std::string& kept, tfileinfo* dropped, const std::string& by) {
+        if (clashes.empty() || clashes.back().firstName != kept) {
+            clashes.push_back(NameClash{kept, kept, {}});
+        }
+        NameClash& clash = clashes.back();
+        clash.others.emplace_back(clash.holderName, *dropped);
+        clash.holderName = by;
+    });
+    for (auto& clash : clashes) settle(clash);
+    m_found.releaseRetired();
+}
+
+void Scan::settle(NameClash& clash) {
+    const int at = m_found.IndexOf(clash.firstName);
+    std::string winner = clash.holderName;
+    tfileinfo winnerRec = *m_found.Record(at);
+    for (auto& [name, rec] : clash.others) {
+        if (name > winner) {
+            std::swap(name, winner);
+            std::swap(rec, winnerRec);
+        }
+    }
+    for (const auto& other : clash.others) {
+        m_s.WriteLog("skip file " + platform::joinNative(m_root, other.first) +
+                         ": its name equals that of " + platform::joinNative(m_root, winner) +
+                         " when case is ignored, and only that one is listed",
+                     1);
+    }
+    const std::string key = m_found.Key(at);
+    m_found.Delete(at);
+    m_found.AddObjectWithKey(winner, key, std::make_unique<tfileinfo>(winnerRec));
+}
+
+}  // namespace
+
+void Search(Session& session, const std::string& path, bool single) {
+    session.WriteLog("search " + path, 3);
+    std::unique_ptr<ProgressWindow> progress =
+        session.port.openProgress("Searching in " + path + " ...", "Searching...");
+    std::string root =
+        platform::withTrailingSeparator(single ? platform::directoryPart(path) : path);
+    session.FoundList = std::make_unique<Listing>();
+    session.FoundListIncomplete = false;
+    session.port.processMessages();
+
+    Scan scan(session, *progress, std::move(root), *session.FoundList);
+    if (single) {
+        scan.single(path);
+    } else {
+        scan.tree();
+    }
+    scan.finish();
+
+    session.port.showMainWindow();
+    progress.reset();
+    session.WriteLog("search done.", 3);
+}
+
+void RecheckDest(Session& session, int i) {
+    tslot1& entry = session.BackupSet[i];
+    if (entry.single) {
+        entry.destination = platform::withTrailingSeparator(entry.destination);
+        Search(session, entry.destination + platform::fileNamePart(entry.source), true);
+    } else {
+        Search(session, entry.destination, false);
+    }
+    takeOver(entry.destList, session.FoundList);
+    entry.destListed = true;
+    session.port.redrawRow(kDestList, i);
+    session.Modified = true;
+}
+
+void ScanSource(Session& session, int i) {
+    tslot1& entry = session.BackupSet[i];
+    Search(session, entry.source, entry.single);
+    entry.sourceScanIncomplete = session.FoundListIncomplete;
+    if (entry.sourceScanIncomplete) {
+        session.WriteLog("source scan incomplete: " + entry.source +
+                             " could not be read completely, Synchronize deletes nothing and "
+                             "copies nothing back for it",
+                         1);
+    }
+    takeOver(entry.sourceList, session.FoundList);
+}
+
+}  // namespace dorvan

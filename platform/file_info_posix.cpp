@@ -1,0 +1,123 @@
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <ctime>
+
+#include "platform/file_info.h"
+#include "platform/paths.h"
+#include "platform/stat_facts_posix.h"
+
+namespace dorvan::platform {
+
+namespace {
+
+constexpr int kFirstYear = 1980;
+constexpr int kLastYear = 2107;
+
+constexpr uint32_t pack(uint32_t year, uint32_t month, uint32_t day, uint32_t hour, uint32_t minute,
+                        uint32_t second) {
+    return (year - kFirstYear) << 25 | month << 21 | day << 16 | hour << 11 | minute << 5 |
+           second / 2;
+}
+
+constexpr int32_t kEarliest = static_cast<int32_t>(pack(kFirstYear, 1, 1, 0, 0, 0));
+constexpr int32_t kLatest = static_cast<int32_t>(pack(kLastYear, 12, 31, 23, 59, 58));
+
+uint32_t attributesOf(const struct stat& st, std::string_view name) {
+    uint32_t attr = 0;
+    if ((st.st_mode & S_IWUSR) == 0) attr |= kAttrReadOnly;
+    if (!name.empty() && name.front() == '.') attr |= kAttrHidden;
+    return attr;
+}
+
+OtherKind otherKindOf(mode_t mode) {
+    if (S_ISLNK(mode)) return OtherKind::SymbolicLink;
+    if (S_ISFIFO(mode)) return OtherKind::Fifo;
+    if (S_ISSOCK(mode)) return OtherKind::Socket;
+    if (S_ISCHR(mode) || S_ISBLK(mode)) return OtherKind::Device;
+    return OtherKind::Unknown;
+}
+
+}  // namespace
+
+int32_t dosTimeFromUnix(std::time_t t) {
+    struct tm tm {};
+    if (::localtime_r(&t, &tm) == nullptr) return t < 0 ? kEarliest : kLatest;
+    const int year = tm.tm_year + 1900;
+    if (year < kFirstYear) return kEarliest;
+    if (year > kLastYear) return kLatest;
+    // A leap second (tm_sec 60) still fits the five bits of the halved seconds.
+    return static_cast<int32_t>(
+        pack(year, tm.tm_mon + 1, tm.tm_mday, tm.tm_hour, tm.tm_min, tm.tm_sec));
+}
+
+std::time_t unixFromDosTime(int32_t dos) {
+    const uint32_t v = static_cast<uint32_t>(dos);
+    struct tm tm {};
+    tm.tm_year = static_cast<int>(v >> 25) + kFirstYear - 1900;
+    tm.tm_mon = static_cast<int>((v >> 21) & 0xf) - 1;
+    tm.tm_mday = static_cast<int>((v >> 16) & 0x1f);
+    tm.tm_hour = static_cast<int>((v >> 11) & 0x1f);
+    tm.tm_min = static_cast<int>((v >> 5) & 0x3f);
+    tm.tm_sec = static_cast<int>(v & 0x1f) * 2;
+    tm.tm_isdst = -1;
+    return ::mktime(&tm);
+}
+
+const char* otherKindName(OtherKind kind) {
+    switch (kind) {
+        case OtherKind::None:
+            return "";
+        case OtherKind::SymbolicLink:
+            return "symbolic link";
+        case OtherKind::Fifo:
+            return "FIFO";
+        case OtherKind::Socket:
+            return "socket";
+        case OtherKind::Device:
+            return "device";
+        case OtherKind::Unreadable:
+            return "unreadable entry";
+        case OtherKind::Unknown:
+            break;
+    }
+    return "special file";
+}
+
+void factsFromStat(const struct stat& st, std::string_view name, FileFacts& facts, EntryKind& kind,
+                   OtherKind& other) {
+    facts = FileFacts{};
+    other = OtherKind::None;
+    if (S_ISREG(st.st_mode)) {
+        kind = EntryKind::File;
+        facts.time = dosTimeFromUnix(st.st_mtime);
+        facts.size = static_cast<int32_t>(static_cast<uint32_t>(st.st_size));
+        facts.attr = attributesOf(st, name) | kAttrArchive;
+        facts.realSize = st.st_size;
+    } else if (S_ISDIR(st.st_mode)) {
+        kind = EntryKind::Directory;
+        facts.time = dosTimeFromUnix(st.st_mtime);
+        facts.attr = attributesOf(st, name) | kAttrDirectory;
+    } else {
+        kind = EntryKind::Other;
+        other = otherKindOf(st.st_mode);
+    }
+}
+
+int statEntry(const std::string& path, FileFacts& facts, EntryKind& kind, OtherKind& other) {
+    struct stat st {};
+    if (::lstat(path.c_str(), &st) != 0) return errno;
+    std::string_view name(path);
+    while (name.size() > 1 && name.back() == kDirSep) name.remove_suffix(1);
+    const size_t slash = name.rfind(kDirSep);
+    if (slash != std::string_view::npos && slash + 1 < name.size()) name.remove_prefix(slash + 1);
+    factsFromStat(st, name, facts, kind, other);
+    return 0;
+}
+
+int statEntry(const std::string& path, FileFacts& facts, EntryKind& kind) {
+    OtherKind other = OtherKind::None;
+    return statEntry(path, facts, kind, other);
+}
+
+}  // namespace dorvan::platform

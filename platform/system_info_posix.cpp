@@ -1,0 +1,76 @@
+#include "platform/system_info.h"
+
+#include <pwd.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <vector>
+
+#include "platform/paths.h"
+
+namespace dorvan::platform {
+
+namespace {
+
+// The home directory: $HOME, else the password database's entry of the real user.
+std::string homeDirectory() {
+    const char* home = std::getenv("HOME");
+    if (home && *home) return home;
+    std::vector<char> buffer(16384);
+    passwd entry{};
+    passwd* found = nullptr;
+    if (getpwuid_r(getuid(), &entry, buffer.data(), buffer.size(), &found) == 0 && found &&
+        found->pw_dir)
+        return found->pw_dir;
+    return {};
+}
+
+}  // namespace
+
+int32_t GetPlatformId() {
+    return 2;
+}
+
+int32_t EnablePrivileges() {
+    return 0;
+}
+
+std::string executablePath() {
+    std::vector<char> buffer(256);
+    while (true) {
+        const ssize_t n = readlink("/proc/self/exe", buffer.data(), buffer.size());
+        if (n < 0) return {};
+        if (static_cast<size_t>(n) < buffer.size()) return std::string(buffer.data(), n);
+        buffer.resize(buffer.size() * 2);
+    }
+}
+
+bool directoryWritable(const std::string& directory) {
+    // A real file is made and removed: the permission bits alone say nothing about a
+    // read-only mount, an ACL or root's rights.
+    std::string probe = withTrailingSeparator(directory) + ".dorvan-probe-XXXXXX";
+    const int fd = mkstemp(probe.data());
+    if (fd < 0) return false;
+    close(fd);
+    unlink(probe.c_str());
+    return true;
+}
+
+std::string userConfigDirectory() {
+    // A relative $XDG_CONFIG_HOME is invalid by the base-directory rules and is ignored.
+    const char* xdg = std::getenv("XDG_CONFIG_HOME");
+    if (xdg && xdg[0] == kDirSep) return withTrailingSeparator(xdg) + "dorvan" + kDirSep;
+    return withTrailingSeparator(homeDirectory()) + ".config" + kDirSep + "dorvan" + kDirSep;
+}
+
+std::string currentDirectory() {
+    std::vector<char> buffer(256);
+    while (!getcwd(buffer.data(), buffer.size())) {
+        if (errno != ERANGE) return {};
+        buffer.resize(buffer.size() * 2);
+    }
+    return buffer.data();
+}
+
+}  // namespace dorvan::platform

@@ -1,0 +1,157 @@
+#include "setfile/file_commands.h"
+
+#include <optional>
+
+#include "platform/error_text.h"
+#include "platform/paths.h"
+#include "setfile/set_file.h"
+
+namespace dorvan {
+
+namespace {
+
+constexpr const char* kDefaultName = "noname1.dvk";
+
+FileDialogSpec openDialogSpec() {
+    FileDialogSpec spec;
+    spec.title = "Open Dorvane file";
+    spec.defaultExt = "dvk";
+    spec.filter = kSetFileFilter;
+    return spec;
+}
+
+FileDialogSpec saveDialogSpec(const Session& session) {
+    FileDialogSpec spec;
+    spec.title = "Save  Dorvane file";
+    spec.defaultExt = "dvk";
+    spec.filter = kSetFileFilter;
+    spec.initialName = session.SetFileName;
+    spec.confirmOverwrite = true;
+    return spec;
+}
+
+void updateTitle(Session& session) {
+    session.port.setTitle(windowTitleFor(session.SetFileName));
+}
+
+// The three lists show the set again: empty after a clear, one row per entry after a read.
+void showLists(Session& session) {
+    session.port.refreshLists();
+    for (MainList list : {kSourceList, kDestList, kOtherDestList})
+        session.port.setSelectedRow(list, -1);
+}
+
+enum class SaveFirst { Saved, Declined, Cancelled, Failed };
+
+// Offers to save unsaved changes. A cancelled name dialog counts as declined, as the user
+// chose not to name a file; a write that failed is Failed, so nothing unsaved is dropped.
+SaveFirst offerToSave(Session& session) {
+    if (!session.Modified) return SaveFirst::Declined;
+    switch (session.port.confirm(kSaveChangesQuestion, Buttons::YesNoCancel)) {
+        case Answer::Yes:
+            break;
+        case Answer::No:
+            return SaveFirst::Declined;
+        default:
+            return SaveFirst::Cancelled;
+    }
+    const bool untitled = session.Untitled;
+    if (untitled ? SaveAs1Click(session) : Save1Click(session)) return SaveFirst::Saved;
+    // Save as leaves the name alone only when its dialog was cancelled.
+    if (untitled && session.Untitled) return SaveFirst::Declined;
+    return SaveFirst::Failed;
+}
+
+}  // namespace
+
+std::string windowTitleFor(const std::string& setFileName) {
+    return platform::fileNamePart(setFileName) + " - " + kAppTitle;
+}
+
+std::string defaultSetFileName(const Session& session) {
+    return session.ProgramDir + kDefaultName;
+}
+
+void New1Click(Session& session) {
+    if (session.busy()) return;
+    const SaveFirst saved = offerToSave(session);
+    if (saved == SaveFirst::Cancelled || saved == SaveFirst::Failed) return;
+
+    session.BackupSet.Clear();
+    session.totals.reset();
+    showLists(session);
+    session.Untitled = true;
+    session.SetFileName = defaultSetFileName(session);
+    updateTitle(session);
+    session.Modified = false;
+    session.port.setBusyText(kReady);
+    session.WriteLog("new file created", 2);
+}
+
+bool Open1Click(Session& session) {
+    if (session.busy()) return false;
+    session.WriteLog("open file", 5);
+    std::string path = session.SetFileName;
+    if (!session.BatchMode) {
+        session.port.setBusyText(kBusy);
+        std::optional<std::string> chosen = session.port.openFileDialog(openDialogSpec());
+        if (!chosen) {
+            session.port.setBusyText(kReady);
+            return false;
+        }
+        path = std::move(*chosen);
+    }
+
+    session.WriteLog("read from " + path, 2);
+    session.BackupSet.Clear();
+    showLists(session);
+    const bool read = ReadSetFile(session, path);
+    if (read) {
+        session.SetFileName = path;
+        session.Untitled = false;
+        updateTitle(session);
+        showLists(session);
+        session.Modified = false;
+    }
+    session.WriteLog("open file end", 5);
+    session.port.setBusyText(kReady);
+    return read;
+}
+
+bool Save1Click(Session& session) {
+    if (session.Untitled) return SaveAs1Click(session);
+    const std::string path = session.SetFileName;
+    session.WriteLog("Save DVK file " + path, 3);
+    const int err = WriteSetFile(session, path);
+    if (err != 0) {
+        // The file on disk is still the one before; the changes are only in memory.
+        const std::string message = "Error save " + path + ": " + platform::systemErrorText(err);
+        session.WriteLog(message, 1);
+        session.port.showMessage(message);
+        return false;
+    }
+    session.Modified = false;
+    session.WriteLog("DVK file " + path + " saved", 3);
+    return true;
+}
+
+bool SaveAs1Click(Session& session) {
+    std::optional<std::string> chosen = session.port.saveFileDialog(saveDialogSpec(session));
+    if (!chosen) return false;
+    session.SetFileName = std::move(*chosen);
+    session.Untitled = false;
+    const bool saved = Save1Click(session);
+    updateTitle(session);
+    return saved;
+}
+
+bool FormCloseQuery(Session& session) {
+    if (session.busy()) {
+        session.port.showMessage("A command is still running. Close Dorvane when it has ended.");
+        return false;
+    }
+    const SaveFirst saved = offerToSave(session);
+    return saved == SaveFirst::Saved || saved == SaveFirst::Declined;
+}
+
+}  // namespace dorvan

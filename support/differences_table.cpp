@@ -1,0 +1,129 @@
+#include "support/differences_table.h"
+
+#include <charconv>
+#include <utility>
+
+namespace dorvan {
+
+namespace {
+
+// A marked row carries its code plus this.
+constexpr int kMarkOffset = 100;
+
+// The decimal value of a cell; fallback when the cell is empty or not a number.
+int64_t cellNumber(const std::string& text, int64_t fallback) {
+    int64_t value = 0;
+    const char* end = text.data() + text.size();
+    const auto [ptr, ec] = std::from_chars(text.data(), end, value);
+    if (text.empty() || ec != std::errc() || ptr != end) return fallback;
+    return value;
+}
+
+// Byte by byte as unsigned bytes; a prefix sorts before the longer text.
+bool bytesLess(const std::string& x, const std::string& y) {
+    const size_t n = x.size() < y.size() ? x.size() : y.size();
+    for (size_t k = 0; k < n; ++k) {
+        const auto bx = static_cast<unsigned char>(x[k]);
+        const auto by = static_cast<unsigned char>(y[k]);
+        if (bx != by) return bx < by;
+    }
+    return x.size() < y.size();
+}
+
+bool sizeLess(const std::string& x, const std::string& y) {
+    return cellNumber(x, 0) < cellNumber(y, 0);
+}
+
+}  // namespace
+
+void DifferencesTable::setRowCount(int rows) {
+    m_rows.resize(rows < 0 ? 0 : static_cast<size_t>(rows));
+}
+
+bool DifferencesTable::isBoldRow(int row) const {
+    if (row < 0 || row >= rowCount()) return false;
+    const std::string& name = m_rows[row][kNameCol];
+    return !name.empty() && name[0] == '*';
+}
+
+int DifferencesTable::codeOf(int row) const {
+    if (row < 0 || row >= rowCount()) return 10;
+    return static_cast<int>(cellNumber(m_rows[row][kCodeCol], 10));
+}
+
+bool DifferencesTable::toggleMark(int row) {
+    if (row < 0 || row >= rowCount() || m_rows[row][kCodeCol].empty()) return false;
+    const int code = codeOf(row);
+    m_rows[row][kCodeCol] =
+        std::to_string(code >= kMarkOffset ? code - kMarkOffset : code + kMarkOffset);
+    return true;
+}
+
+void DifferencesTable::sortByName() {
+    sortSections(kNameCol, bytesLess);
+}
+void DifferencesTable::sortByExt() {
+    sortSections(kTypeCol, bytesLess);
+}
+void DifferencesTable::sortBySize() {
+    sortSections(kSizeCol, sizeLess);
+}
+
+template <class Less>
+void DifferencesTable::sortSections(int keyCol, Less less) {
+    // Sections with fewer than two file rows are left as they are; a bound beyond the
+    // table (never made by the builder) is cut to its last row.
+    const int last = rowCount() - 1;
+    const auto sortRange = [&](int lo, int hi) {
+        if (hi > last) hi = last;
+        if (lo < hi) quickSort(lo, hi, keyCol, less);
+    };
+    sortRange(2, a);
+    sortRange(a + 4, b);
+    sortRange(b + 4, c);
+}
+
+template <class Less>
+void DifferencesTable::quickSort(int lo, int hi, int keyCol, Less less) {
+    int i = lo;
+    int j = hi;
+    const std::string pivot = m_rows[(lo + hi) / 2][keyCol];
+    do {
+        while (less(m_rows[i][keyCol], pivot)) ++i;
+        while (less(pivot, m_rows[j][keyCol])) --j;
+        if (i <= j) {
+            swapRows(i, j);
+            ++i;
+            --j;
+        }
+    } while (i <= j);
+    if (lo < j) quickSort(lo, j, keyCol, less);
+    if (i < hi) quickSort(i, hi, keyCol, less);
+}
+
+void DifferencesTable::swapRows(int i, int j) {
+    // The running number in column 0 stays with its row.
+    for (int col = kNameCol; col < kColumns; ++col) std::swap(m_rows[i][col], m_rows[j][col]);
+}
+
+ActionMark actionMark(int code) {
+    if (code >= kMarkOffset) return {'X', 255, 0, 0};
+    switch (code) {
+        case 0:
+            return {'N', 255, 255, 0};
+        case 1:
+        case 2:
+            return {'U', 0, 0, 255};
+        case 3:
+            return {'O', 0, 0, 255};
+        case 4:
+        case 5:
+            return {'C', 0, 128, 0};
+        case 6:
+            return {'D', 0, 0, 0};
+        default:
+            return {0, 0, 0, 0};
+    }
+}
+
+}  // namespace dorvan

@@ -1,0 +1,60 @@
+#include "support/run_log.h"
+
+#include <ctime>
+
+#include "platform/append_file.h"
+#include "platform/clock_text.h"
+#include "support/settings.h"
+#include "support/window_port.h"
+
+namespace dorvan {
+
+namespace {
+
+constexpr const char* kDefaultLogName = "dorvan.log";
+
+// Opening for appending creates a missing log; an existing one is never emptied.
+bool canOpen(const std::string& name) {
+    return platform::appendToFile(name, {}) == 0;
+}
+
+}  // namespace
+
+void RunLog::WriteLog(std::string_view message, int level) const {
+    if (level > LogLevel || LogFileName.empty()) return;
+    std::string line = platform::logTimestamp(std::time(nullptr));
+    line.reserve(line.size() + message.size() + 3);
+    line += ' ';
+    line += message;
+    line += "\r\n";
+    // A full disk or a vanished folder loses the line silently; the work goes on.
+    platform::appendToFile(LogFileName, line);
+}
+
+void OpenLog(RunLog& log, SettingsFile& settings, const std::string& programDir, bool showErrors,
+             WindowPort& port) {
+    const std::string defaultName = programDir + kDefaultLogName;
+    const std::string configured = settings.readString(kCommon, "log", "-");
+    const bool defaulted = configured == "-";
+    log.LogFileName = defaulted ? defaultName : configured;
+    if (defaulted) settings.writeString(kCommon, "log", log.LogFileName);
+    if (canOpen(log.LogFileName)) return;
+
+    if (defaulted) {
+        if (showErrors) port.showMessage("Error in " + log.LogFileName + ". Log disabled.");
+        log.LogLevel = 0;
+        return;
+    }
+    // A log named in the settings that cannot be opened gives way to the default one; the
+    // user is told either way.
+    log.LogFileName = defaultName;
+    settings.writeString(kCommon, "log", log.LogFileName);
+    if (canOpen(log.LogFileName)) {
+        port.showMessage("New log name " + log.LogFileName);
+    } else {
+        port.showMessage("Error in " + log.LogFileName + ". Log disabled.");
+        log.LogLevel = 0;
+    }
+}
+
+}  // namespace dorvan

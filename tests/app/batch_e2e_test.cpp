@@ -1,0 +1,321 @@
+// End-to-end runs of the built program in batch mode: "B <file>" and "S <file>" on real
+// trees, the saved set, the exit status and what reaches standard error.
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <ctime>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "testkit/temp_tree.h"
+
+namespace dorvan {
+namespace {
+
+namespace fs = std::filesystem;
+using testkit::exists;
+using testkit::listTree;
+using testkit::makeTree;
+using testkit::readFile;
+using testkit::writeFile;
+using Lines = std::vector<std::string>;
+
+constexpr std::time_t kOld = 1500000000;
+constexpr std::time_t kNew = 1600000000;
+
+const std::string kUsage =
+    "Usage: dorvan <command> <filename.dvk>\n\nwhere:\n<command>\n   B   - Backup\n"
+    "   S   - Synchronize\n\n<filename.dvk>   - backup set\n\n"
+    "*Note: all operations are doing without confirmations\n";
+
+struct Result {
+    int status;
+    std::string err;
+};
+
+// The program copied into bin/ of a fresh folder (it keeps its settings and log beside
+// itself), with the trees of the run in data/.
+class Batch : public testing::Test {
+  protected:
+    void SetUp() override {
+        const char* binary = std::getenv("DORVAN_BINARY");
+        if (!binary || !*binary) GTEST_SKIP() << "DORVAN_BINARY is not set";
+        chmod(dir.path().c_str(), 0755);
+        for (const char* sub : {"bin", "home", "out", "data/src", "data/dst", "data/other"})
+            testkit::makeDirs(dir / sub);
+        chmod((dir / "out").c_str(), 0777);
+        chmod((dir / "home").c_str(), 0777);
+        fs::copy_file(binary, bin("dorvan"));
+        chmod(bin("dorvan").c_str(), 0755);
+    }
+
+    std::string bin(const std::string& name = "") const { return dir / ("bin/" + name); }
+    std::string data(const std::string& name = "") const { return dir / ("data/" + name); }
+
+    // The COMMON keys of the settings file before the first run.
+    void settings(const std::string& lines) {
+        writeFile(bin("dorvan.ini"), "[COMMON]\r\n" + lines);
+    }
+
+    // A set of one entry from data/src/ to data/dst/, without a stored listing.
+    std::string setFile(const std::string& extra = "") {
+        const std::string path = bin("set.dvk");
+        writeFile(path, "[List0]\r\n*source=" + data("src/") + "\r\n*destination=" + data("dst/") +
+                            "\r\n*adestination=" + extra + "\r\n");
+        return path;
+    }
+
+    Result run(const std::string& args, bool unprivileged = false) const {
+        const std::string errFile = dir / "out/stderr.txt";
+        std::string command = "cd '" + bin() + "' && ";
+        if (unprivileged) command += "setpriv --reuid=65534 --regid=65534 --clear-groups ";
+        command += "env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM HOME='" + dir / "home" +
+                   "' XDG_CONFIG_HOME='" + dir / "home/cfg" + "' timeout 120 ./dorvan " + args +
+                   " </dev/null 2>'" + errFile + "' >/dev/null";
+        const int status = testkit::shell(command);
+        return {status, readFile(errFile)};
+    }
+
+    Lines log() const { return testkit::readLogMessages(bin("dorvan.log")); }
+    Lines logWith(const std::string& prefix) const {
+        Lines out;
+        for (const std::string& line : log())
+            if (line.rfind(prefix, 0) == 0) out.push_back(line);
+        return out;
+    }
+
+    testkit::TempDir dir;
+};
+
+// The listing lines of a set file, each less its numbers.
+Lines listedNames(const std::string& setText) {
+    Lines out;
+    size_t at = 0;
+    while (at < setText.size()) {
+        const size_t end = setText.find("\r\n", at);
+        const std::string line = setText.substr(at, end - at);
+        if (line.find(" | ") != std::string::npos) out.push_back(line.substr(0, line.find(" | ")));
+        at = end == std::string::npos ? setText.size() : end + 2;
+    }
+    return out;
+}
+
+TEST_F(Batch, BackupCopiesTheTreeAndSavesTheSetWithItsListing) {
+    makeTree(data("src/"), {{"a.txt", "1234", kOld}, {"sub/deep/b.txt", "56", kOld}});
+    const std::string set = setFile();
+
+    const Result r = run("B set.dvk");
+
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(listTree(data("dst/")), (Lines{"a.txt", "sub/deep/b.txt"}));
+    EXPECT_EQ(readFile(data("dst/a.txt")), "1234");
+    const std::string saved = readFile(set);
+    EXPECT_EQ(listedNames(saved), (Lines{"a.txt", "sub\\deep\\b.txt"}));
+    EXPECT_EQ(saved.rfind("[List0]\r\n*source=" + data("src/") + "\r\n", 0), 0u) << saved;
+    EXPECT_NE(saved.find("a.txt | "), std::string::npos);
+    EXPECT_NE(saved.find(" | 4 | "), std::string::npos) << saved;
+    const Lines all = log();
+    ASSERT_FALSE(all.empty());
+    EXPECT_EQ(all.front(), "begin Dorvane (DORVAN) Ver. 2.0");
+    EXPECT_EQ(all.back(), "end Dorvane (DORVAN) Ver. 2.0");
+    EXPECT_EQ(logWith("Total: "), (Lines{"Total: Copied 2 bytes 6   Errors 0"}));
+    // The settings forced for the run stay in memory.
+    EXPECT_EQ(readFile(bin("dorvan.ini")).find("ShowDifference"), std::string::npos);
+}
+
+TEST_F(Batch, AFailedCopyMakesTheStatusOne) {
+    makeTree(data("src/"), {{"a.txt", "1", kOld}});
+    writeFile(data("notadir"), "");
+    writeFile(bin("set.dvk"), "[List0]\r\n*source=" + data("src/") + "\r\n*destination=" +
+                                  data("notadir/") + "\r\n*adestination=\r\n");
+
+    const Result r = run("B set.dvk");
+
+    EXPECT_EQ(r.status, 1) << r.err;
+    EXPECT_EQ(logWith("error copy file ").size(), 1u) << r.err;
+    EXPECT_EQ(logWith("Total: "), (Lines{"Total: Copied 0 bytes 0   Errors 1"}));
+}
+
+TEST_F(Batch, ASetFileThatCannotBeSavedMakesTheStatusOne) {
+    const bool root = geteuid() == 0;
+    if (root && testkit::shell("command -v setpriv >/dev/null") != 0)
+        GTEST_SKIP() << "setpriv is needed to run as an unprivileged user";
+    makeTree(data("src/"), {{"a.txt", "1", kOld}});
+    testkit::makeDirs(data("ro"));
+    const std::string set = data("ro/set.dvk");
+    const std::string text = "[List0]\r\n*source=" + data("src/") +
+                             "\r\n*destination=" + data("dst/") + "\r\n*adestination=\r\n";
+    writeFile(set, text);
+    chmod(set.c_str(), 0666);
+    for (const char* sub : {"", "src", "dst", "other"}) chmod(data(sub).c_str(), 0777);
+    chmod(data("ro").c_str(), 0555);
+    chmod(bin().c_str(), 0777);
+
+    const Result r = run("B '" + set + "'", root);
+
+    chmod(data("ro").c_str(), 0755);
+    if (!root && r.status == 0) GTEST_SKIP() << "folder permissions are not enforced for this user";
+    EXPECT_EQ(r.status, 1) << r.err;
+    EXPECT_NE(r.err.find(set), std::string::npos) << r.err;
+    EXPECT_EQ(listTree(data("dst/")), Lines{"a.txt"});
+    EXPECT_EQ(readFile(set), text);
+}
+
+TEST_F(Batch, ASecondRunPlansNothingAndDoesNotScanTheDestination) {
+    makeTree(data("src/"), {{"a.txt", "1", kOld}, {"d/b.txt", "2", kOld}});
+    const std::string set = setFile();
+    ASSERT_EQ(run("B set.dvk").status, 0);
+    fs::remove(bin("dorvan.log"));
+
+    const Result r = run("b set.dvk");
+
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(logWith("search "), (Lines{"search " + data("src/"), "search done."}));
+    EXPECT_EQ(logWith("Total: "), (Lines{"Total: Copied 0 bytes 0   Errors 0"}));
+    EXPECT_EQ(listedNames(readFile(set)), (Lines{"a.txt", "d\\b.txt"}));
+}
+
+TEST_F(Batch, SynchronizeGivesEachFileItsActionForEachExistFile) {
+    struct Case {
+        int existFile;
+        Lines sourceTree;
+        Lines destTree;
+    } cases[] = {
+        // "Ask" without a terminal to answer on counts as a closed question: left alone.
+        {0, {"changed.txt", "older.txt"}, {"changed.txt", "older.txt", "only/dest.txt"}},
+        {1, {"changed.txt", "older.txt"}, {"changed.txt", "older.txt", "only/dest.txt"}},
+        {2, {"changed.txt", "older.txt"}, {"changed.txt", "older.txt"}},
+        {3,
+         {"changed.txt", "older.txt", "only/dest.txt"},
+         {"changed.txt", "older.txt", "only/dest.txt"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.existFile);
+        fs::remove(bin("dorvan.log"));
+        for (const char* sub : {"src", "dst"}) {
+            fs::remove_all(data(sub));
+            testkit::makeDirs(data(sub));
+        }
+        makeTree(data("src/"), {{"changed.txt", "new text", kNew}, {"older.txt", "src", kOld}});
+        makeTree(data("dst/"), {{"changed.txt", "old", kOld},
+                                {"older.txt", "dest copy", kNew},
+                                {"only/dest.txt", "only here", kOld}});
+        // NewerFile "Ask" must not be asked: a synchronisation copies newer files back.
+        settings("NewerFile=0\r\nExistFile=" + std::to_string(c.existFile) + "\r\n");
+        const std::string set = setFile();
+
+        const Result r = run("S set.dvk");
+
+        EXPECT_EQ(r.status, 0) << r.err;
+        if (c.existFile == 0) {
+            EXPECT_NE(r.err.find("file \"only\\dest.txt\". What do you wish?"), std::string::npos)
+                << r.err;
+        } else {
+            EXPECT_EQ(r.err, "");
+        }
+        EXPECT_EQ(listTree(data("src/")), c.sourceTree);
+        EXPECT_EQ(listTree(data("dst/")), c.destTree);
+        EXPECT_EQ(readFile(data("dst/changed.txt")), "new text");
+        EXPECT_EQ(readFile(data("src/older.txt")), "dest copy");
+        Lines expected = {"changed.txt", "older.txt"};
+        if (c.existFile != 2) expected.push_back("only\\dest.txt");
+        EXPECT_EQ(listedNames(readFile(set)), expected);
+        EXPECT_EQ(logWith("SyncTotal: ").size(), 1u);
+    }
+}
+
+TEST_F(Batch, SynchronizeDeletesOnlyInTheDestination) {
+    makeTree(data("src/"), {{"keep.txt", "k", kOld}});
+    makeTree(data("dst/"), {{"keep.txt", "k", kOld}, {"gone.txt", "g", kOld}});
+    makeTree(data("other/"), {{"gone.txt", "g", kOld}});
+    settings("ExistFile=2\r\n");
+    setFile(data("other/"));
+
+    const Result r = run("S set.dvk");
+
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(listTree(data("dst/")), (Lines{"keep.txt"}));
+    EXPECT_EQ(listTree(data("src/")), (Lines{"keep.txt"}));
+    EXPECT_EQ(listTree(data("other/")), (Lines{"gone.txt"}));
+    EXPECT_EQ(logWith("delete file "), (Lines{"delete file " + data("dst/gone.txt")}));
+}
+
+TEST_F(Batch, AFailedDeletionMakesTheStatusOne) {
+    makeTree(data("dst/"), {{"locked.txt", "l", kOld}});
+    chmod(data("dst/locked.txt").c_str(), 0444);  // read-only files are not deleted
+    settings("ExistFile=2\r\n");
+    setFile();
+
+    const Result r = run("S set.dvk");
+
+    EXPECT_EQ(r.status, 1) << r.err;
+    EXPECT_NE(r.err.find("Can't delete file " + data("dst/locked.txt")), std::string::npos)
+        << r.err;
+    EXPECT_TRUE(exists(data("dst/locked.txt")));
+}
+
+TEST_F(Batch, ASetFileWithBadLinesIsReportedAndLeftAsItWas) {
+    makeTree(data("src/"), {{"a.txt", "1", kOld}});
+    const std::string text = "[List0]\r\n*source=" + data("src/") + "\r\n*destination " +
+                             data("dst/") + "\r\n*adestination=\r\n";
+    writeFile(bin("set.dvk"), text);
+
+    const Result r = run("B set.dvk");
+
+    EXPECT_EQ(r.status, 1) << r.err;
+    EXPECT_NE(r.err.find("Error in set.dvk line 3 \"*destination " + data("dst/") + "\""),
+              std::string::npos)
+        << r.err;
+    EXPECT_NE(r.err.find("not saved"), std::string::npos) << r.err;
+    EXPECT_EQ(readFile(bin("set.dvk")), text);
+}
+
+TEST_F(Batch, AMissingSetFileGivesTheUsageAndStatusTwo) {
+    const Result r = run("B missing.dvk");
+
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(r.err, kUsage);
+    EXPECT_FALSE(exists(bin("missing.dvk")));
+}
+
+TEST_F(Batch, ABadCommandLineGivesTheUsageAndLeavesTheSetFileAlone) {
+    makeTree(data("src/"), {{"a.txt", "1", kOld}});
+    const std::string set = setFile();
+    const std::string before = readFile(set);
+    for (const std::string args : {"B", "s", "X set.dvk", "Backup set.dvk", "set.dvk B"}) {
+        SCOPED_TRACE(args);
+        const Result r = run(args);
+        EXPECT_EQ(r.status, 2);
+        EXPECT_EQ(r.err, kUsage);
+    }
+    EXPECT_EQ(readFile(set), before);
+    EXPECT_EQ(listTree(data("dst/")), Lines{});
+}
+
+TEST_F(Batch, AnUnreadableSetFileIsNeverWrittenBack) {
+    const bool root = geteuid() == 0;
+    if (root && testkit::shell("command -v setpriv >/dev/null") != 0)
+        GTEST_SKIP() << "setpriv is needed to run as an unprivileged user";
+    const std::string set = setFile();
+    const std::string before = readFile(set);
+    chmod(bin().c_str(), 0777);
+    chmod(set.c_str(), 0);
+
+    const Result r = run("B set.dvk", root);
+
+    chmod(set.c_str(), 0644);
+    if (!root && access(set.c_str(), R_OK) == 0 && r.status == 0)
+        GTEST_SKIP() << "file permissions are not enforced for this user";
+    EXPECT_EQ(r.status, 1) << r.err;
+    EXPECT_EQ(readFile(set), before);
+}
+
+}  // namespace
+}  // namespace dorvan

@@ -1,0 +1,302 @@
+#include "commands/backup.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "run_fixture.h"
+#include "support/differences_table.h"
+
+namespace dorvan {
+namespace {
+
+using testkit::kNew;
+using testkit::kOld;
+using testkit::makeTree;
+using testkit::pressCancel;
+using testkit::pressOk;
+using Lines = std::vector<std::string>;
+
+class Backup : public ::testing::Test, protected testkit::RunFixture {
+  protected:
+    Session& s() { return ts.session; }
+    ScriptedPort& port() { return ts.port; }
+};
+
+std::string backupTotals(int copied, const std::string& bytes, int errors, int found, int updated) {
+    return "Total:\r   Copied:" + std::to_string(copied) + "  bytes " + bytes +
+           "\r   Errors:" + std::to_string(errors) +
+           "\r\rFound:\r   new files:" + std::to_string(found) +
+           "\r   updated files:" + std::to_string(updated);
+}
+
+TEST_F(Backup, CopiesNewFilesAfterTheReviewAndReportsTheTotals) {
+    entry("src", "dst");
+    makeTree(path("src/"), {{"a.txt", "1234"}, {"sub/b.txt", "5678"}});
+    port().answerConfirm(Answer::Yes);
+    port().answerDifferences(pressOk);
+
+    Button1Click(s());
+
+    EXPECT_EQ(tree("dst"), (Lines{"a.txt", "sub/b.txt"}));
+    EXPECT_EQ(events("confirm: "),
+              (Lines{"confirm: Destination path changed. Check files on destination?\r(" +
+                     path("dst/") + ")"}));
+    EXPECT_EQ(events("differences: "), (Lines{"differences: Apply differences from " +
+                                              path("src/") + " to " + path("dst/")}));
+    EXPECT_EQ(messages(), (Lines{backupTotals(2, "8", 0, 2, 0)}));
+    EXPECT_EQ(totalsLog(), (Lines{"Total: Copied 2 bytes 8   Errors 0",
+                                  "        found new files 2   update files 0"}));
+    EXPECT_EQ(port().busyText(), "Ready");
+    EXPECT_TRUE(plansDiscarded());
+    EXPECT_TRUE(at(0).destListed);
+    EXPECT_EQ(at(0).destList->Count(), 2);
+    EXPECT_TRUE(s().Modified);
+    for (MainList list : {kSourceList, kDestList, kOtherDestList})
+        EXPECT_EQ(port().selectedRow(list), 0);
+}
+
+TEST_F(Backup, NothingToCopyWithShowDifferenceOnSaysSoAndShowsNoTotals) {
+    entry("src", "dst");
+    makeTree(path("src/"), {{"a.txt", "1", kOld}});
+    makeTree(path("dst/"), {{"a.txt", "1", kOld}});
+    listDestinations();
+
+    BackUp1Click(s());
+
+    EXPECT_EQ(messages(), (Lines{"no differences"}));
+    EXPECT_EQ(totalsLog(), (Lines{"Total: Copied 0 bytes 0   Errors 0",
+                                  "        found new files 0   update files 0"}));
+}
+
+TEST_F(Backup, NothingToCopyWithShowDifferenceOffShowsZeroTotals) {
+    entry("src", "dst");
+    listDestinations();
+    s().settings.ShowDifference = false;
+
+    Button1Click(s());
+
+    EXPECT_EQ(messages(), (Lines{backupTotals(0, "0", 0, 0, 0)}));
+}
+
+TEST_F(Backup, CancelInOneReviewSkipsOnlyThatEntry) {
+    entry("one", "one_bk");
+    entry("two", "two_bk");
+    makeTree(path("one/"), {{"x.txt", "abc"}});
+    makeTree(path("two/"), {{"y.txt", "de"}});
+    listDestinations();
+    port().answerDifferences(pressCancel);
+    port().answerDifferences(pressOk);
+
+    Button1Click(s());
+
+    EXPECT_EQ(tree("one_bk"), Lines{});
+    EXPECT_EQ(tree("two_bk"), (Lines{"y.txt"}));
+    EXPECT_TRUE(at(0).skipApply);
+    EXPECT_FALSE(at(1).skipApply);
+    EXPECT_EQ(messages(), (Lines{backupTotals(1, "2", 0, 2, 0)}));
+}
+
+TEST_F(Backup, AFileMarkedDontTouchIsNotCopied) {
+    entry("src", "dst");
+    makeTree(path("src/"), {{"a.txt", "1"}, {"b.txt", "2"}});
+    listDestinations();
+    port().answerDifferences([](DifferencesTable& t) {
+        t.toggleMark(2);  // a.txt
+        return 1;
+    });
+
+    Button1Click(s());
+
+    EXPECT_EQ(tree("dst"), (Lines{"b.txt"}));
+    EXPECT_EQ(ts.logWith("remove from copy list "), (Lines{"remove from copy list a.txt"}));
+}
+
+TEST_F(Backup, CompareShowsEveryPlanWithoutApplyAndCopiesNothing) {
+    entry("src", "dst");
+    makeTree(path("src/"), {{"new.txt", "1", kNew}, {"old.txt", "22", kNew}});
+    makeTree(path("dst/"), {{"old.txt", "2", kOld}});
+    listDestinations();
+    s().settings.ShowDifference = false;
+    port().answerDifferences(pressOk);
+
+    Compare1Click(s());
+
+    EXPECT_EQ(events("differences: "),
+              (Lines{"differences: differences from " + path("src/") + " to " + path("dst/")}));
+    EXPECT_EQ(tree("dst"), (Lines{"old.txt"}));
+    EXPECT_EQ(testkit::readFile(path("dst/old.txt")), "2");
+    EXPECT_EQ(messages(), (Lines{backupTotals(0, "0", 0, 1, 1)}));
+    EXPECT_FALSE(s().CompareOnly);
+    EXPECT_FALSE(s().Modified);
+    EXPECT_TRUE(plansDiscarded());
+}
+
+TEST_F(Backup, ACompareClickedWhileACompareRunsLeavesItComparing) {
+    entry("src", "dst");
+    makeTree(path("src/"), {{"a.txt", "1"}});
+    listDestinations();
+    port().answerDifferences([this](DifferencesTable&) {
+        Compare1Click(s());  // refused: the busy marker reads "Wait..."
+        Button1Click(s());
+        return 1;
+    });
+
+    Compare1Click(s());
+
+    EXPECT_EQ(tree("dst"), Lines{});
+    EXPECT_FALSE(s().CompareOnly);
+    EXPECT_EQ(port().busyText(), "Ready");
+}
+
+TEST_F(Backup, NewerDestinationCopyIsAskedAboutInBackupButNotInCompare) {
+    entry("src", "dst");
+    makeTree(path("src/"), {{"f.txt", "source", kOld}});
+    makeTree(path("dst/"), {{"f.txt", "dest", kNew}});
+    listDestinations();
+    s().settings.NewerFile = 0;
+    s().settings.ShowDifference = false;
+
+    Compare1Click(s());
+    EXPECT_EQ(events("question: "), Lines{});
+    EXPECT_EQ(messages().back(), backupTotals(0, "0", 0, 0, 0));
+
+    port().answerQuestion(4);  // Overwrite
+    Button1Click(s());
+    EXPECT_EQ(events("question: ").size(), 1u);
+    EXPECT_EQ(testkit::readFile(path("dst/f.txt")), "source");
+}
+
+TEST_F(Backup, DoesNothingWhileAnotherCommandRuns) {
+    entry("src", "dst");
+    makeTree(path("src/"), {{"a.txt", "1"}});
+    port().setBusyText("Wait...");
+
+    Button1Click(s());
+
+    EXPECT_EQ(port().events(), Lines{});
+    EXPECT_EQ(port().busyText(), "Wait...");
+    EXPECT_EQ(tree("dst"), Lines{});
+    EXPECT_EQ(ts.log(), Lines{});
+}
+
+TEST_F(Backup, AMissingPathIsNamedAndNothingRuns) {
+    struct Case {
+        std::vector<std::pair<std::string, std::string>> entries;
+        std::string message;
+    } cases[] = {
+        {{{"/s/", "/d/"}, {"/s2/", ""}}, "destination path N2 should be filled"},
+        {{{"", "/d/"}}, "source path N1 should be filled"},
+        {{{"", ""}}, "source path N1 should be filled"},
+        {{{"/s/", "/d/"}, {"/s2/", ""}, {"", "/d3/"}}, "destination path N2 should be filled"},
+    };
+    for (const Case& c : cases) {
+        testkit::TestSession session;
+        for (const auto& [src, dst] : c.entries) session.addEntry(src, dst);
+        session.port.setBusyText("marker");
+        BackupCommand(session.session);
+        EXPECT_EQ(session.port.events(), (Lines{"message: " + c.message}));
+        EXPECT_EQ(session.port.busyText(), "marker");
+        EXPECT_EQ(session.log(), Lines{});
+    }
+}
+
+TEST_F(Backup, AnEmptySetDoesNothing) {
+    Button1Click(s());
+    EXPECT_EQ(port().events(), Lines{});
+    EXPECT_EQ(ts.log(), Lines{});
+}
+
+TEST_F(Backup, CancelAtTheDestinationCheckEndsWithoutScanOrTotals) {
+    entry("src", "dst");
+    makeTree(path("src/"), {{"a.txt", "1"}});
+    s().totals.CopiedCount = 7;
+    port().answerConfirm(Answer::Cancel);
+
+    Button1Click(s());
+
+    EXPECT_EQ(messages(), Lines{});
+    EXPECT_EQ(totalsLog(), Lines{});
+    EXPECT_EQ(ts.logWith("search "), Lines{});
+    EXPECT_EQ(tree("dst"), Lines{});
+    EXPECT_EQ(s().totals.CopiedCount, 0);
+    EXPECT_EQ(port().busyText(), "Ready");
+    EXPECT_FALSE(at(0).destListed);
+}
+
+TEST_F(Backup, NoAtTheDestinationCheckComparesAgainstTheStoredListing) {
+    entry("src", "dst");
+    makeTree(path("src/"), {{"kept.txt", "1", kOld}});
+    // The stored listing says kept.txt is on the destination, though the folder is empty.
+    Search(s(), path("src/"), false);
+    takeOver(at(0).destList, s().FoundList);
+    makeTree(path("src/"), {{"new.txt", "22", kOld}});
+    port().answerConfirm(Answer::No);
+    port().answerDifferences(pressOk);
+
+    Button1Click(s());
+
+    EXPECT_EQ(tree("dst"), (Lines{"new.txt"}));
+    EXPECT_FALSE(at(0).destListed);
+    EXPECT_EQ(messages(), (Lines{backupTotals(1, "2", 0, 1, 0)}));
+}
+
+TEST_F(Backup, NoAtTheDestinationCheckWithoutAListingTakesTheDestinationAsEmpty) {
+    entry("src", "dst");
+    makeTree(path("src/"), {{"a.txt", "1"}});
+    makeTree(path("dst/"), {{"a.txt", "1"}});
+    port().answerConfirm(Answer::No);
+    port().answerDifferences(pressOk);
+
+    Button1Click(s());
+
+    EXPECT_EQ(messages(), (Lines{backupTotals(1, "1", 0, 1, 0)}));
+}
+
+TEST_F(Backup, BatchModeRescansWithoutAskingAndShowsNoBoxes) {
+    entry("src", "dst");
+    makeTree(path("src/"), {{"a.txt", "1"}});
+    s().BatchMode = true;
+    s().settings.ShowDifference = false;
+
+    Button1Click(s());
+
+    EXPECT_EQ(tree("dst"), (Lines{"a.txt"}));
+    EXPECT_EQ(events("confirm: "), Lines{});
+    EXPECT_EQ(messages(), Lines{});
+    EXPECT_EQ(totalsLog(), (Lines{"Total: Copied 1 bytes 1   Errors 0",
+                                  "        found new files 1   update files 0"}));
+}
+
+TEST_F(Backup, ASecondRunPlansNothingAndDoesNotScanTheDestination) {
+    entry("src", "dst");
+    makeTree(path("src/"), {{"a.txt", "1"}, {"d/b.txt", "2"}});
+    s().BatchMode = true;
+    s().settings.ShowDifference = false;
+    Button1Click(s());
+    ts.clearLog();
+
+    Button1Click(s());
+
+    EXPECT_EQ(ts.logWith("search "), (Lines{"search " + path("src/"), "search done."}));
+    EXPECT_EQ(totalsLog(), (Lines{"Total: Copied 0 bytes 0   Errors 0",
+                                  "        found new files 0   update files 0"}));
+}
+
+TEST_F(Backup, FailedCopiesAreCountedInTheTotals) {
+    entry("src", "dst");
+    makeTree(path("src/"), {{"a.txt", "1"}});
+    listDestinations();
+    testkit::shell("rm -rf '" + path("dst") + "' && touch '" + path("dst") + "'");
+    s().settings.ShowDifference = false;
+    s().settings.ShowErrors = false;
+
+    Button1Click(s());
+
+    EXPECT_EQ(messages(), (Lines{backupTotals(0, "0", 1, 1, 0)}));
+    EXPECT_EQ(s().totals.ErrorCount, 1);
+}
+
+}  // namespace
+}  // namespace dorvan

@@ -1,0 +1,322 @@
+#include "commands/synchronize.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "commands/backup.h"
+#include "run_fixture.h"
+#include "support/differences_table.h"
+
+namespace dorvan {
+namespace {
+
+using testkit::kNew;
+using testkit::kOld;
+using testkit::makeTree;
+using testkit::pressCancel;
+using testkit::pressOk;
+using testkit::readFile;
+using Lines = std::vector<std::string>;
+
+class SyncRun : public testkit::RunFixture {
+  public:
+    Session& s() { return ts.session; }
+    ScriptedPort& port() { return ts.port; }
+
+    // src holds a changed file and one that is newer on the destination; dst holds both
+    // and one found only there.
+    void mixedTrees() {
+        entry("src", "dst");
+        makeTree(path("src/"), {{"changed.txt", "new text", kNew}, {"older.txt", "src", kOld}});
+        makeTree(path("dst/"), {{"changed.txt", "old", kOld},
+                                {"older.txt", "dest copy", kNew},
+                                {"only/dest.txt", "keep?", kOld}});
+    }
+};
+
+class Synchronize : public ::testing::Test, protected SyncRun {};
+
+struct SyncTotals {
+    int copied = 0;
+    std::string bytes = "0";
+    int deleted = 0, errors = 0, found = 0, updated = 0, toDelete = 0;
+};
+
+std::string message(const SyncTotals& t) {
+    return "Total:\r   Copied:" + std::to_string(t.copied) + " bytes " + t.bytes +
+           "\r   Deleted:" + std::to_string(t.deleted) + "\r   Errors:" + std::to_string(t.errors) +
+           "\r\rFound:\r   new files:" + std::to_string(t.found) +
+           "\r   updated files:" + std::to_string(t.updated) +
+           "\r   to delete files:" + std::to_string(t.toDelete);
+}
+
+TEST_F(Synchronize, EachExistFileGivesItsActionToTheDestinationOnlyFile) {
+    struct Case {
+        int existFile;
+        Lines sourceTree;
+        Lines destTree;
+        SyncTotals totals;
+    } cases[] = {
+        {1,
+         {"changed.txt", "older.txt"},
+         {"changed.txt", "older.txt", "only/dest.txt"},
+         {2, "17", 0, 0, 0, 2, 0}},
+        {2, {"changed.txt", "older.txt"}, {"changed.txt", "older.txt"}, {2, "17", 1, 0, 0, 2, 1}},
+        {3,
+         {"changed.txt", "older.txt", "only/dest.txt"},
+         {"changed.txt", "older.txt", "only/dest.txt"},
+         {3, "22", 0, 0, 1, 2, 0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.existFile);
+        SyncRun run;
+        run.mixedTrees();
+        run.s().settings.ExistFile = c.existFile;
+        run.s().settings.NewerFile = 0;  // never asked during a synchronisation
+        run.port().answerDifferences(pressOk);
+
+        Syncronize1Click(run.s());
+
+        EXPECT_EQ(run.tree("src"), c.sourceTree);
+        EXPECT_EQ(run.tree("dst"), c.destTree);
+        EXPECT_EQ(readFile(run.path("dst/changed.txt")), "new text");
+        EXPECT_EQ(readFile(run.path("src/older.txt")), "dest copy");
+        EXPECT_EQ(run.events("question: "), Lines{});
+        EXPECT_EQ(run.events("confirm: "), Lines{});
+        EXPECT_EQ(run.messages(), (Lines{message(c.totals)}));
+        EXPECT_EQ(run.s().settings.NewerFile, 0);
+        EXPECT_TRUE(run.plansDiscarded());
+        EXPECT_EQ(run.port().busyText(), "Ready");
+        if (c.existFile == 2) {
+            EXPECT_EQ(testkit::namesOf(*run.at(0).destList), (Lines{"changed.txt", "older.txt"}));
+        }
+    }
+}
+
+TEST_F(Synchronize, WritesTheSyncTotalsToTheLog) {
+    mixedTrees();
+    s().settings.ExistFile = 2;
+    s().BatchMode = true;
+    s().settings.ShowDifference = false;
+
+    Syncronize1Click(s());
+
+    EXPECT_EQ(messages(), Lines{});
+    EXPECT_EQ(totalsLog(),
+              (Lines{"SyncTotal: Copied 2  bytes 17   Errors 0",
+                     "        found new files 0   update files 2   to delete files 1"}));
+}
+
+TEST_F(Synchronize, AskingExistFileAsksPerDestinationOnlyFile) {
+    mixedTrees();
+    makeTree(path("dst/"), {{"zz.txt", "z", kOld}});
+    s().settings.ExistFile = 0;
+    s().settings.ShowDifference = false;
+    port().answerQuestion(4);  // only/dest.txt: Delete
+    port().answerQuestion(5);  // zz.txt: Copy to source
+
+    Syncronize1Click(s());
+
+    EXPECT_EQ(events("question: ").size(), 2u);
+    EXPECT_FALSE(testkit::exists(path("dst/only/dest.txt")));
+    EXPECT_EQ(readFile(path("src/zz.txt")), "z");
+}
+
+TEST_F(Synchronize, DeletesOnlyInTheDestinationAndNeverCopiesToTheOtherDestination) {
+    entry("src", "dst");
+    testkit::makeDirs(path("other/"));
+    at(0).adestination = path("other/");
+    port().setOtherDestChecked(true);
+    makeTree(path("src/"), {{"a.txt", "1"}});
+    makeTree(path("dst/"), {{"gone.txt", "2"}});
+    makeTree(path("other/"), {{"gone.txt", "3"}});
+    s().settings.ExistFile = 2;
+    s().settings.ShowDifference = false;
+
+    Syncronize1Click(s());
+
+    EXPECT_EQ(tree("dst"), (Lines{"a.txt"}));
+    EXPECT_EQ(tree("other"), (Lines{"gone.txt"}));
+    EXPECT_EQ(tree("src"), (Lines{"a.txt"}));
+    EXPECT_FALSE(s().Synchronizing);
+}
+
+TEST_F(Synchronize, NothingToDoWithShowDifferenceOnSaysNoDifferences) {
+    entry("src", "dst");
+    makeTree(path("src/"), {{"a.txt", "1", kOld}});
+    makeTree(path("dst/"), {{"a.txt", "1", kOld}});
+
+    Syncronize1Click(s());
+
+    EXPECT_EQ(messages(), (Lines{"no differences"}));
+    EXPECT_EQ(totalsLog().size(), 2u);
+}
+
+TEST_F(Synchronize, NothingToDoWithShowDifferenceOffShowsZeroTotals) {
+    entry("src", "dst");
+    s().settings.ShowDifference = false;
+
+    Syncronize1Click(s());
+
+    EXPECT_EQ(messages(), (Lines{message({})}));
+}
+
+TEST_F(Synchronize, AnEntryWithOnlyDeletionsIsReviewedAndCounted) {
+    entry("src", "dst");
+    makeTree(path("dst/"), {{"x", "1"}, {"y", "2"}});
+    s().settings.ExistFile = 2;
+    port().answerDifferences(pressOk);
+
+    Syncronize1Click(s());
+
+    EXPECT_EQ(events("differences: ").size(), 1u);
+    EXPECT_EQ(tree("dst"), Lines{});
+    SyncTotals expected;
+    expected.deleted = 2;
+    expected.toDelete = 2;
+    EXPECT_EQ(messages(), (Lines{message(expected)}));
+}
+
+TEST_F(Synchronize, CancelSkipsTheCopiesAndDeletionsOfThatEntryOnly) {
+    entry("one", "one_bk");
+    entry("two", "two_bk");
+    makeTree(path("one/"), {{"a", "1"}});
+    makeTree(path("one_bk/"), {{"old", "1"}});
+    makeTree(path("two/"), {{"b", "1"}});
+    makeTree(path("two_bk/"), {{"old", "1"}});
+    s().settings.ExistFile = 2;
+    port().answerDifferences(pressCancel);
+    port().answerDifferences(pressOk);
+
+    Syncronize1Click(s());
+
+    EXPECT_EQ(tree("one_bk"), (Lines{"old"}));
+    EXPECT_EQ(tree("two_bk"), (Lines{"b"}));
+}
+
+TEST_F(Synchronize, AMarkedDeletionIsLeftInPlace) {
+    entry("src", "dst");
+    makeTree(path("dst/"), {{"keep", "1"}, {"drop", "2"}});
+    s().settings.ExistFile = 2;
+    port().answerDifferences([](DifferencesTable& t) {
+        // Rows: header, title, total, empty, title, total, empty, title, drop, keep.
+        EXPECT_EQ(t.cell(9, DifferencesTable::kNameCol), "keep");
+        t.toggleMark(9);
+        return 1;
+    });
+
+    Syncronize1Click(s());
+
+    EXPECT_EQ(tree("dst"), (Lines{"keep"}));
+}
+
+TEST_F(Synchronize, CompareShowsThePlansAndTouchesNothing) {
+    mixedTrees();
+    s().settings.ExistFile = 0;
+    s().settings.ShowDifference = false;
+    port().answerDifferences([](DifferencesTable& t) {
+        EXPECT_EQ(t.c, t.b);  // ExistFile "Ask" plans nothing without questions
+        return 1;
+    });
+
+    Compare2Click(s());
+
+    EXPECT_EQ(events("differences: "),
+              (Lines{"differences: differences from " + path("src/") + " to " + path("dst/")}));
+    EXPECT_EQ(events("question: "), Lines{});
+    EXPECT_EQ(readFile(path("dst/changed.txt")), "old");
+    EXPECT_EQ(readFile(path("src/older.txt")), "src");
+    EXPECT_EQ(messages(), (Lines{message({0, "0", 0, 0, 0, 2, 0})}));
+    EXPECT_FALSE(s().CompareOnly);
+}
+
+TEST_F(Synchronize, CompareWithDeletionsPlannedDeletesNothing) {
+    mixedTrees();
+    s().settings.ExistFile = 2;
+    port().answerDifferences(pressOk);
+    port().answerDifferences(pressOk);
+
+    Compare2Click(s());
+    EXPECT_TRUE(testkit::exists(path("dst/only/dest.txt")));
+    EXPECT_TRUE(plansDiscarded());
+    // The destination listing still names the file: the next run plans it again.
+    Compare2Click(s());
+    EXPECT_EQ(messages().back(), message({0, "0", 0, 0, 0, 2, 1}));
+}
+
+TEST_F(Synchronize, DoesNothingWhileAnotherCommandRunsAndKeepsNewerFile) {
+    mixedTrees();
+    s().settings.NewerFile = 1;
+    port().setBusyText("Wait...");
+
+    Syncronize1Click(s());
+
+    EXPECT_EQ(port().events(), Lines{});
+    EXPECT_EQ(port().busyText(), "Wait...");
+    EXPECT_EQ(s().settings.NewerFile, 1);
+    EXPECT_EQ(ts.log(), Lines{});
+}
+
+TEST_F(Synchronize, ClicksWhileItRunsChangeNeitherItsModeNorTheUsersNewerFile) {
+    mixedTrees();
+    s().settings.NewerFile = 0;
+    s().settings.ExistFile = 2;
+    port().answerDifferences([this](DifferencesTable&) {
+        EXPECT_EQ(s().settings.NewerFile, 3);
+        Compare2Click(s());
+        Syncronize1Click(s());
+        EXPECT_EQ(s().settings.NewerFile, 3);
+        EXPECT_TRUE(s().CompareOnly);
+        return 1;
+    });
+
+    Compare2Click(s());
+
+    EXPECT_TRUE(testkit::exists(path("dst/only/dest.txt")));
+    EXPECT_EQ(readFile(path("dst/changed.txt")), "old");
+    EXPECT_EQ(s().settings.NewerFile, 0);
+    EXPECT_FALSE(s().CompareOnly);
+}
+
+TEST_F(Synchronize, AMissingPathEndsTheCommandAndKeepsNewerFile) {
+    ts.addEntry(path("src/"), "");
+    s().settings.NewerFile = 0;
+
+    Syncronize1Click(s());
+
+    EXPECT_EQ(messages(), (Lines{"destination path N1 should be filled"}));
+    EXPECT_EQ(s().settings.NewerFile, 0);
+}
+
+TEST_F(Synchronize, TheUsersNewerFileIsBackForTheNextBackup) {
+    mixedTrees();
+    s().settings.NewerFile = 0;
+    s().settings.ShowDifference = false;
+    Syncronize1Click(s());
+    ASSERT_EQ(s().settings.NewerFile, 0);
+
+    // older.txt is now the same on both sides; make the destination newer again.
+    makeTree(path("dst/"), {{"older.txt", "newest", kNew + 100}});
+    listDestinations();
+    port().answerQuestion(3);  // Don't touch
+    Button1Click(s());
+    EXPECT_EQ(events("question: ").size(), 1u);
+}
+
+TEST_F(Synchronize, AnUnreadableSourcePlansNoDeletion) {
+    entry("src", "dst");
+    makeTree(path("dst/"), {{"precious.txt", "1"}});
+    testkit::shell("rmdir '" + path("src") + "'");
+    s().settings.ExistFile = 2;
+    s().settings.ShowDifference = false;
+
+    Syncronize1Click(s());
+
+    EXPECT_EQ(tree("dst"), (Lines{"precious.txt"}));
+    EXPECT_EQ(s().totals.DeleteCount, 0);
+}
+
+}  // namespace
+}  // namespace dorvan

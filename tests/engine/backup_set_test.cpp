@@ -1,0 +1,138 @@
+#include "engine/backup_set.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <utility>
+
+namespace dorvan {
+namespace {
+
+Owned rec(int32_t id) {
+    auto r = std::make_unique<tfileinfo>();
+    r->time = id;
+    return r;
+}
+
+std::unique_ptr<Listing> listingOf(std::initializer_list<const char*> names, int32_t firstId) {
+    auto list = std::make_unique<Listing>();
+    for (const char* n : names) list->AddObject(n, rec(firstId++));
+    return list;
+}
+
+TEST(BackupSet, AddMakesAClearedEntryAtTheEnd) {
+    tnsbackup set;
+    EXPECT_TRUE(set.empty());
+    EXPECT_EQ(set.add("/z/", "/z/", "/bk/z/", "/other/z/", false), 0);
+    EXPECT_EQ(set.add("/a/one.txt", "/a/one.txt", "/bk/", "", true), 1);
+    ASSERT_EQ(set.Count(), 2);
+
+    // Insertion order, never sorted.
+    EXPECT_EQ(set.label(0), "/z/");
+    EXPECT_EQ(set.label(1), "/a/one.txt");
+    const tslot1& e = set[1];
+    EXPECT_EQ(e.source, "/a/one.txt");
+    EXPECT_EQ(e.destination, "/bk/");
+    EXPECT_EQ(e.adestination, "");
+    EXPECT_TRUE(e.single);
+    EXPECT_FALSE(e.destListed);
+    EXPECT_FALSE(e.skipApply);
+    EXPECT_FALSE(e.sourceScanIncomplete);
+    EXPECT_EQ(e.sourceList, nullptr);
+    EXPECT_EQ(e.destList, nullptr);
+    EXPECT_EQ(e.copyList, nullptr);
+    EXPECT_EQ(e.deleteList, nullptr);
+    EXPECT_EQ(set[0].adestination, "/other/z/");
+    EXPECT_FALSE(set[0].single);
+}
+
+TEST(BackupSet, RemoveDisposesOfOneEntryWithItsLists) {
+    tnsbackup set;
+    for (const char* s : {"/0/", "/1/", "/2/"}) {
+        const int i = set.add(s, s, "/bk/", "", false);
+        set[i].sourceList = listingOf({"a", "b"}, 1);
+        set[i].destList = listingOf({"a"}, 10);
+        set[i].copyList = std::make_unique<Plan>();
+        set[i].copyList->AddObject("a", set[i].sourceList->Record(0));
+    }
+    set.remove(1);
+    ASSERT_EQ(set.Count(), 2);
+    EXPECT_EQ(set[0].source, "/0/");
+    EXPECT_EQ(set[1].source, "/2/");
+    EXPECT_EQ(set.label(1), "/2/");
+    // The remaining entries keep their own lists.
+    ASSERT_NE(set[1].destList, nullptr);
+    EXPECT_EQ(set[1].destList->Record(0)->time, 10);
+    EXPECT_EQ(set[1].copyList->Record(0), set[1].sourceList->Record(0));
+    set.Clear();
+    EXPECT_TRUE(set.empty());
+}
+
+TEST(BackupSet, EntriesStayInPlaceWhenMoreAreAdded) {
+    tnsbackup set;
+    set.add("/a/", "/a/", "/bk/", "", false);
+    tslot1* first = &set[0];
+    for (int i = 0; i < 100; ++i) set.add("/x/", "/x/", "/bk/", "", false);
+    EXPECT_EQ(&set[0], first);
+}
+
+TEST(TakeOver, FoundListReplacesTheListingAndIsLeftNone) {
+    auto list = listingOf({"old.txt"}, 1);
+    auto found = listingOf({"b.txt", "A.txt"}, 5);
+    Listing* foundList = found.get();
+    takeOver(list, found);
+    EXPECT_EQ(found, nullptr);
+    ASSERT_EQ(list.get(), foundList);
+    ASSERT_EQ(list->Count(), 2);
+    EXPECT_EQ(list->Name(0), "A.txt");
+    EXPECT_EQ(list->IndexOf("old.txt"), -1);
+}
+
+TEST(TakeOver, IntoAnEntryWithoutAListing) {
+    tslot1 entry;
+    std::unique_ptr<Listing> found = listingOf({"x"}, 1);
+    takeOver(entry.sourceList, found);
+    EXPECT_EQ(found, nullptr);
+    ASSERT_NE(entry.sourceList, nullptr);
+    EXPECT_EQ(entry.sourceList->Count(), 1);
+}
+
+TEST(DiscardPlans, DropsBothPlansAndKeepsTheListings) {
+    tslot1 entry;
+    entry.sourceList = listingOf({"a", "b"}, 1);
+    entry.destList = listingOf({"a", "c"}, 10);
+    entry.copyList = std::make_unique<Plan>();
+    entry.deleteList = std::make_unique<Plan>();
+    entry.copyList->AddObject("a", entry.sourceList->Record(0));
+    entry.deleteList->AddObject("c", entry.destList->Record(1));
+    tfileinfo* planned = entry.copyList->Record(0);
+    tfileinfo* toDelete = entry.deleteList->Record(0);
+    planned->action = acUpdated;
+    toDelete->action = acDelete;
+
+    // A copy records a fresh destination record under a planned name: the plan's old
+    // record of the destination stays readable until the plans go.
+    entry.destList->AddObject("C", rec(20));
+    EXPECT_EQ(toDelete->time, 11);
+    EXPECT_EQ(toDelete->action, acDelete);
+
+    entry.discardPlans();
+    EXPECT_EQ(entry.copyList, nullptr);
+    EXPECT_EQ(entry.deleteList, nullptr);
+    EXPECT_EQ(entry.sourceList->Count(), 2);
+    EXPECT_EQ(entry.sourceList->Record(0)->action, acUpdated);
+    EXPECT_EQ(entry.destList->Record(1)->time, 20);
+}
+
+TEST(DiscardPlans, WorksOnAnEntryWithNothing) {
+    tslot1 entry;
+    entry.discardPlans();
+    EXPECT_EQ(entry.copyList, nullptr);
+    entry.copyList = std::make_unique<Plan>();
+    entry.discardPlans();
+    EXPECT_EQ(entry.copyList, nullptr);
+}
+
+}  // namespace
+}  // namespace dorvan

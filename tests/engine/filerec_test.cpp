@@ -1,0 +1,249 @@
+#include "engine/filerec.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace dorvan {
+namespace {
+
+// A record told apart by its time field.
+Owned rec(int32_t id) {
+    auto r = std::make_unique<tfileinfo>();
+    r->time = id;
+    return r;
+}
+
+std::vector<std::string> names(const Listing& list) {
+    std::vector<std::string> out;
+    for (int i = 0; i < list.Count(); ++i) out.push_back(list.Name(i));
+    return out;
+}
+
+std::vector<int32_t> ids(const Listing& list) {
+    std::vector<int32_t> out;
+    for (int i = 0; i < list.Count(); ++i) out.push_back(list.Record(i)->time);
+    return out;
+}
+
+class FileRec : public ::testing::Test {
+  protected:
+    const platform::NameCollator m_collator{"de_DE"};
+};
+
+TEST_F(FileRec, AnEqualNameKeepsItsPlaceAndTextAndTakesTheNewRecord) {
+    Listing list(m_collator);
+    list.AddObject("a.txt", rec(1));
+    list.AddObject("sub\\file.txt", rec(2));
+    list.AddObject("z.txt", rec(3));
+    Owned fresh = rec(4);
+    tfileinfo* freshRecord = fresh.get();
+
+    EXPECT_EQ(list.AddObject("Sub\\File.TXT", std::move(fresh)), 1);
+    EXPECT_EQ(list.Count(), 3);
+    EXPECT_EQ(list.Name(1), "sub\\file.txt");
+    EXPECT_EQ(list.Record(1), freshRecord);
+    EXPECT_EQ(list.IndexOf("SUB\\FILE.TXT"), 1);
+    EXPECT_EQ(list.IndexOf("sub\\file.tx"), -1);
+    EXPECT_EQ(list.IndexOf("sub\\file.txt "), -1);
+}
+
+TEST_F(FileRec, IteratesInCaseInsensitiveOrder) {
+    Listing list(m_collator);
+    EXPECT_EQ(list.AddObject("b", rec(1)), 0);
+    EXPECT_EQ(list.AddObject("A", rec(2)), 0);
+    EXPECT_EQ(list.AddObject("c", rec(3)), 2);
+    EXPECT_EQ(names(list), (std::vector<std::string>{"A", "b", "c"}));
+    EXPECT_EQ(ids(list), (std::vector<int32_t>{2, 1, 3}));
+}
+
+TEST_F(FileRec, NamesDifferingInAccentsAreTwoItems) {
+    Listing list(m_collator);
+    list.AddObject("resume.txt", rec(1));
+    list.AddObject("r\xC3\xA9sum\xC3\xA9.txt", rec(2));
+    list.AddObject("R\xC3\x89SUM\xC3\x89.TXT", rec(3));
+    ASSERT_EQ(list.Count(), 2);
+    EXPECT_EQ(names(list), (std::vector<std::string>{"resume.txt", "r\xC3\xA9sum\xC3\xA9.txt"}));
+    EXPECT_EQ(ids(list), (std::vector<int32_t>{1, 3}));
+}
+
+TEST_F(FileRec, EmptyListFindsNothing) {
+    Listing list(m_collator);
+    EXPECT_TRUE(list.empty());
+    EXPECT_EQ(list.Count(), 0);
+    EXPECT_EQ(list.IndexOf("a"), -1);
+    EXPECT_EQ(list.IndexOf(""), -1);
+}
+
+TEST_F(FileRec, DeleteAndClear) {
+    Listing list(m_collator);
+    for (const char* n : {"c", "a", "b", "d"}) list.AddObject(n, rec(n[0]));
+    list.Delete(1);
+    EXPECT_EQ(names(list), (std::vector<std::string>{"a", "c", "d"}));
+    EXPECT_EQ(list.IndexOf("C"), 1);
+    EXPECT_EQ(list.IndexOf("b"), -1);
+    list.Clear();
+    EXPECT_TRUE(list.empty());
+    EXPECT_EQ(list.IndexOf("a"), -1);
+    EXPECT_EQ(list.AddObject("x", rec(9)), 0);
+}
+
+TEST_F(FileRec, KeyOfOneListAddsToAnotherWithoutCollating) {
+    Listing source(m_collator);
+    for (const char* n : {"Beta", "alpha", "\xC3\x84rger", "gamma"}) source.AddObject(n, rec(1));
+    Listing byName(m_collator), byKey(m_collator);
+    for (int i = 0; i < source.Count(); ++i) {
+        byName.AddObject(source.Name(i), rec(i));
+        byKey.AddObjectWithKey(source.Name(i), source.Key(i), rec(i));
+    }
+    EXPECT_EQ(names(byKey), names(byName));
+    for (int i = 0; i < byKey.Count(); ++i) EXPECT_EQ(byKey.IndexOf(byName.Name(i)), i);
+}
+
+TEST_F(FileRec, MovedListKeepsItsItems) {
+    Listing list(m_collator);
+    list.AddObject("b", rec(1));
+    list.AddObject("a", rec(2));
+    Listing moved(std::move(list));
+    EXPECT_EQ(names(moved), (std::vector<std::string>{"a", "b"}));
+    EXPECT_EQ(moved.IndexOf("B"), 1);
+}
+
+// A plan points at records of a listing; replacing a record there must not free it.
+TEST_F(FileRec, AReplacedRecordStaysValidUntilReleased) {
+    Listing dest(m_collator);
+    dest.AddObject("sub\\a.txt", rec(1));
+    Plan plan(m_collator);
+    plan.AddObject("sub\\a.txt", dest.Record(0));
+    tfileinfo* planned = plan.Record(0);
+
+    dest.AddObject("SUB\\A.TXT", rec(2));
+    EXPECT_EQ(dest.Record(0)->time, 2);
+    EXPECT_EQ(planned->time, 1);  // still readable: retired, not freed
+    planned->action = acUpdated;
+    EXPECT_EQ(planned->action, acUpdated);
+
+    plan.Clear();
+    dest.releaseRetired();
+    EXPECT_EQ(dest.Count(), 1);
+    EXPECT_EQ(dest.Record(0)->time, 2);
+}
+
+TEST_F(FileRec, APlanSharesTheListingsRecords) {
+    Listing source(m_collator);
+    source.AddObject("x.txt", rec(1));
+    Plan plan(m_collator);
+    EXPECT_EQ(plan.AddObject("x.txt", source.Record(0)), 0);
+    plan.Record(0)->action = acNew;
+    EXPECT_EQ(source.Record(0)->action, acNew);
+    // Replacing in a plan drops only the pointer; the listing still owns its record.
+    Owned other = rec(5);
+    plan.AddObject("X.TXT", other.get());
+    EXPECT_EQ(plan.Record(0), other.get());
+    EXPECT_EQ(source.Record(0)->time, 1);
+    plan.Delete(0);
+    EXPECT_EQ(source.Count(), 1);
+}
+
+// One step of building a list: a name and the id of its record.
+struct Add {
+    std::string name;
+    int32_t id;
+};
+
+struct BuildCase {
+    const char* what;
+    std::vector<Add> adds;
+};
+
+class BulkBuild : public ::testing::TestWithParam<BuildCase> {};
+
+// appendUnsorted + finish gives exactly the list that AddObject one by one gives.
+TEST_P(BulkBuild, MatchesSequentialAddObject) {
+    const platform::NameCollator collator("de_DE");
+    Listing sequential(collator), bulk(collator);
+    std::vector<std::pair<std::string, int32_t>> dropped;
+    std::vector<tfileinfo*> replaced;
+    for (const Add& a : GetParam().adds) {
+        const int at = sequential.IndexOf(a.name);
+        if (at >= 0) replaced.push_back(sequential.Record(at));
+        sequential.AddObject(a.name, rec(a.id));
+        bulk.appendUnsorted(a.name, rec(a.id));
+    }
+    bulk.finish([&](const std::string& kept, tfileinfo* old, const std::string& incoming) {
+        EXPECT_EQ(collator.sortKey(kept), collator.sortKey(incoming));
+        dropped.emplace_back(incoming, old->time);
+    });
+    EXPECT_EQ(names(bulk), names(sequential)) << GetParam().what;
+    EXPECT_EQ(ids(bulk), ids(sequential)) << GetParam().what;
+    for (int i = 0; i < sequential.Count(); ++i) EXPECT_EQ(bulk.IndexOf(sequential.Name(i)), i);
+    // Every record that lost its place is reported once.
+    std::vector<int32_t> droppedIds, replacedIds;
+    for (const auto& d : dropped) droppedIds.push_back(d.second);
+    for (const tfileinfo* r : replaced) replacedIds.push_back(r->time);
+    std::sort(droppedIds.begin(), droppedIds.end());
+    std::sort(replacedIds.begin(), replacedIds.end());
+    EXPECT_EQ(droppedIds, replacedIds) << GetParam().what;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, BulkBuild,
+    ::testing::Values(
+        BuildCase{"empty", {}}, BuildCase{"one", {{"a", 1}}},
+        BuildCase{"no duplicates", {{"c", 1}, {"A", 2}, {"b", 3}, {"sub\\x", 4}, {"Sub", 5}}},
+        BuildCase{"exact duplicate", {{"a", 1}, {"b", 2}, {"a", 3}}},
+        BuildCase{"case duplicates: first text, last record",
+                  {{"File.TXT", 1}, {"x", 2}, {"file.txt", 3}, {"FILE.txt", 4}}},
+        BuildCase{"all the same", {{"q", 1}, {"Q", 2}, {"q", 3}, {"Q", 4}}},
+        BuildCase{"accents are different names",
+                  {{"\xC3\xA4.txt", 1}, {"a.txt", 2}, {"\xC3\x84.TXT", 3}, {"A.TXT", 4}}},
+        BuildCase{"invalid UTF-8", {{"a\xFF", 1}, {"A\xFF", 2}, {"a\xFF", 3}, {"a\xFE", 4}}},
+        BuildCase{"paths",
+                  {{"dir2\\b.txt", 1},
+                   {"dir10\\a.txt", 2},
+                   {"DIR2\\B.TXT", 3},
+                   {"dir2", 4},
+                   {"dir2\\a.txt", 5},
+                   {"dir10\\A.txt", 6},
+                   {"dir10\\a.txt", 7}}}),
+    [](const ::testing::TestParamInfo<BuildCase>& info) {
+        return "case" + std::to_string(info.index);
+    });
+
+// Records dropped by finish() in an owning list stay valid until releaseRetired(), as
+// those of AddObject do.
+TEST(BulkBuild, DroppedRecordsAreRetiredNotFreed) {
+    const platform::NameCollator collator("");
+    Listing list(collator);
+    Owned first = rec(1);
+    tfileinfo* firstRecord = first.get();
+    list.appendUnsorted("a", std::move(first));
+    list.appendUnsorted("A", rec(2));
+    list.finish();
+    ASSERT_EQ(list.Count(), 1);
+    EXPECT_EQ(list.Name(0), "a");
+    EXPECT_EQ(list.Record(0)->time, 2);
+    EXPECT_EQ(firstRecord->time, 1);
+    list.releaseRetired();
+    EXPECT_EQ(list.Record(0)->time, 2);
+}
+
+TEST(BulkBuild, AFinishedListTakesSortedAdds) {
+    const platform::NameCollator collator("");
+    Listing list(collator);
+    list.reserve(3);
+    list.appendUnsorted("c", rec(1));
+    list.appendUnsorted("a", rec(2));
+    list.finish();
+    EXPECT_EQ(list.AddObject("B", rec(3)), 1);
+    EXPECT_EQ(list.AddObject("C", rec(4)), 2);
+    EXPECT_EQ(names(list), (std::vector<std::string>{"a", "B", "c"}));
+    EXPECT_EQ(ids(list), (std::vector<int32_t>{2, 3, 4}));
+}
+
+}  // namespace
+}  // namespace dorvan

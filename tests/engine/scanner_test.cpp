@@ -1,0 +1,448 @@
+#include "engine/scanner.h"
+
+#include <gtest/gtest.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "../platform/run_unprivileged.h"
+#include "../platform/small_disk.h"
+#include "platform/directory.h"
+#include "platform/file_info.h"
+#include "scan_fixture.h"
+
+namespace dorvan {
+namespace {
+
+using testkit::itemNames;
+using testkit::makeDirs;
+using testkit::only;
+using testkit::openUp;
+using testkit::runUnprivileged;
+using testkit::writeFile;
+using Lines = std::vector<std::string>;
+
+class ScannerTest : public ::testing::Test {
+  protected:
+    // Scans root (or one file) and gives the names found, in list order.
+    Lines search(const std::string& path, bool single = false) {
+        Search(s, path, single);
+        return itemNames(s.FoundList.get());
+    }
+    const tfileinfo& found(const std::string& name) {
+        const int at = s.FoundList->IndexOf(name);
+        EXPECT_GE(at, 0) << name;
+        return *s.FoundList->Record(at < 0 ? 0 : at);
+    }
+
+    testkit::TestSession t;
+    Session& s = t.session;
+    std::string root = t.dir / "root/";
+};
+
+// --- what a tree scan lists --------------------------------------------------------------
+
+struct TreeCase {
+    const char* what;
+    std::vector<std::string> files{};  // native relative paths
+    std::vector<std::string> dirs{};   // extra, empty directories
+    Lines names{};                     // the listing, in its order
+};
+
+class ScanTrees : public ScannerTest, public ::testing::WithParamInterface<TreeCase> {};
+
+TEST_P(ScanTrees, ListsFilesByRelativeNameInNameOrder) {
+    const TreeCase& c = GetParam();
+    makeDirs(root);
+    for (const auto& f : c.files) writeFile(root + f, f);
+    for (const auto& d : c.dirs) makeDirs(root + d);
+    EXPECT_EQ(search(root), c.names);
+    EXPECT_FALSE(s.FoundListIncomplete);
+    // Without the trailing separator the root is the same.
+    EXPECT_EQ(search(root.substr(0, root.size() - 1)), c.names);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ScanTrees,
+    ::testing::Values(
+        TreeCase{"file_and_subfolder", {"a.txt", "Sub/b.txt"}, {}, {"a.txt", "Sub\\b.txt"}},
+        TreeCase{
+            "case_ignored_in_order", {"b.txt", "A.txt", "C.txt"}, {}, {"A.txt", "b.txt", "C.txt"}},
+        TreeCase{"levels_joined_by_backslash",
+                 {"x/y/z.txt", "x/w.txt"},
+                 {},
+                 {"x\\w.txt", "x\\y\\z.txt"}},
+        TreeCase{"svn_folder_skipped",
+                 {"keep.txt", ".svn/entries", ".svn/text-base/keep.txt.svn-base", "Sub/.svn/x"},
+                 {},
+                 {"keep.txt"}},
+        TreeCase{
+            "hidden_files_listed", {".profile", "Sub/.hidden"}, {}, {".profile", "Sub\\.hidden"}},
+        TreeCase{"dot_folders_skipped", {".cache/big", ".git/HEAD", "ok"}, {}, {"ok"}},
+        TreeCase{"empty_folders_leave_no_trace",
+                 {"deep/er/f"},
+                 {"empty", "deep/empty", "x/y/z"},
+                 {"deep\\er\\f"}},
+        TreeCase{"empty_root", {}, {}, {}}),
+    [](const auto& info) { return std::string(info.param.what); });
+
+TEST_F(ScannerTest, RecordsCarryTimeSizeAttributesAndTheRealSize) {
+    writeFile(root + "a.txt", "hello", testkit::kBaseTime);
+    writeFile(root + "Sub/ro.txt", "read only", testkit::kBaseTime + 3600);
+    writeFile(root + ".dot", "");
+    ASSERT_EQ(::chmod((root + "Sub/ro.txt").c_str(), 0444), 0);
+    search(root);
+    for (const auto& [name, native] :
+         {std::pair{"a.txt", "a.txt"}, std::pair{"Sub\\ro.txt", "Sub/ro.txt"},
+          std::pair{".dot", ".dot"}}) {
+        platform::FileFacts facts;
+        platform::EntryKind kind;
+        ASSERT_EQ(platform::statEntry(root + native, facts, kind), 0);
+        const tfileinfo& rec = found(name);
+        EXPECT_EQ(rec.time, facts.time) << name;
+        EXPECT_EQ(rec.size, facts.size) << name;
+        EXPECT_EQ(rec.attr, facts.attr) << name;
+        EXPECT_EQ(rec.realSize, facts.realSize) << name;
+    }
+    EXPECT_EQ(found("a.txt").time, platform::dosTimeFromUnix(testkit::kBaseTime));
+    EXPECT_EQ(found("a.txt").attr, 32u);
+    EXPECT_EQ(found("Sub\\ro.txt").attr, 33u);
+    EXPECT_EQ(found(".dot").attr, 34u);
+}
+
+// --- log, progress window and message pump -----------------------------------------------
+
+TEST_F(ScannerTest, LogsEachStepAndShowsTheDirectoryInProgress) {
+    writeFile(root + "Sub/b.txt", "b");
+    search(root);
+    EXPECT_EQ(t.log(), (Lines{"search " + root, "found " + root + "Sub",
+                              "found file " + root + "Sub/b.txt", "search done."}));
+    EXPECT_EQ(t.port.events(), (Lines{"progress: Searching in " + root + " ... | Searching...",
+                                      "progress text: " + root, "progress text: " + root + "Sub/",
+                                      "show main window", "progress closed"}));
+    // Once before the walk, then once per directory entry.
+    EXPECT_EQ(t.port.processMessagesCalls(), 3);
+}
+
+TEST_F(ScannerTest, WithoutShowProgressMessagesRunOnceAndTheLabelStays) {
+    writeFile(root + "a/b/c.txt", "c");
+    s.settings.ShowProgress = false;
+    search(root);
+    EXPECT_EQ(t.port.events(), (Lines{"progress: Searching in " + root + " ... | Searching...",
+                                      "show main window", "progress closed"}));
+    EXPECT_EQ(t.port.processMessagesCalls(), 1);
+}
+
+TEST_F(ScannerTest, PerFileLinesFollowTheLogLevel) {
+    writeFile(root + "Sub/b.txt", "b");
+    s.log.LogLevel = 3;
+    search(root);
+    EXPECT_EQ(t.log(), (Lines{"search " + root, "search done."}));
+}
+
+TEST_F(ScannerTest, ALeftOverFoundListIsReplaced) {
+    writeFile(root + "one/a.txt", "a");
+    writeFile(root + "two/b.txt", "b");
+    EXPECT_EQ(search(root + "one/"), Lines{"a.txt"});
+    EXPECT_EQ(search(root + "two/"), Lines{"b.txt"});
+}
+
+// --- single-file scans --------------------------------------------------------------------
+
+TEST_F(ScannerTest, ASingleFileScanListsTheBareFileName) {
+    writeFile(root + "data/report.doc", "report");
+    writeFile(root + "data/other.doc", "other");
+    const std::string path = root + "data/report.doc";
+    EXPECT_EQ(search(path, true), Lines{"report.doc"});
+    EXPECT_FALSE(s.FoundListIncomplete);
+    EXPECT_EQ(found("report.doc").realSize, 6);
+    EXPECT_EQ(t.log(), (Lines{"search " + path, "search path - single: " + path,
+                              "found file " + path, "search done."}));
+    EXPECT_EQ(t.port.events().front(), "progress: Searching in " + path + " ... | Searching...");
+}
+
+TEST_F(ScannerTest, AMissingSingleFileGivesAnEmptyCompleteListing) {
+    makeDirs(root + "data");
+    EXPECT_EQ(search(root + "data/report.doc", true), Lines{});
+    ASSERT_NE(s.FoundList, nullptr);
+    EXPECT_FALSE(s.FoundListIncomplete);
+}
+
+TEST_F(ScannerTest, ASingleFileInAMissingFolderGivesAnIncompleteListing) {
+    EXPECT_EQ(search(root + "gone/report.doc", true), Lines{});
+    EXPECT_TRUE(s.FoundListIncomplete);
+    EXPECT_EQ(only(t.log(), "search root"), Lines{"search root not found " + root + "gone/"});
+}
+
+TEST_F(ScannerTest, ASingleScanOfAFolderOrALinkListsNothing) {
+    makeDirs(root + "folder");
+    writeFile(root + "target", "t");
+    ASSERT_EQ(::symlink("target", (root + "link").c_str()), 0);
+    EXPECT_EQ(search(root + "folder", true), Lines{});
+    EXPECT_EQ(search(root + "link", true), Lines{});
+    EXPECT_EQ(only(t.log(), "skip"),
+              (Lines{"skip directory " + root + "folder (not a regular file)",
+                     "skip symbolic link " + root + "link (symbolic links are not followed)"}));
+}
+
+// --- RecheckDest and ScanSource -----------------------------------------------------------
+
+TEST_F(ScannerTest, RecheckDestOfASingleEntryEndsItsDestinationWithTheSeparator) {
+    writeFile(t.dir / "src/report.doc", "new");
+    writeFile(t.dir / "dst/report.doc", "old copy");
+    writeFile(t.dir / "dst/unrelated.doc", "x");
+    const int i = t.addEntry(t.dir / "src/report.doc", t.dir / "dst", "", true);
+    RecheckDest(s, i);
+    const tslot1& e = s.BackupSet[i];
+    EXPECT_EQ(e.destination, t.dir / "dst/");
+    EXPECT_EQ(itemNames(e.destList.get()), Lines{"report.doc"});
+    EXPECT_EQ(e.destList->Record(0)->realSize, 8);
+    EXPECT_TRUE(e.destListed);
+    EXPECT_TRUE(s.Modified);
+    EXPECT_EQ(s.FoundList, nullptr);
+    EXPECT_EQ(t.logWith("search ").front(), "search " + t.dir / "dst/report.doc");
+}
+
+TEST_F(ScannerTest, RecheckDestReplacesTheOldListing) {
+    writeFile(t.dir / "dst/a.txt", "a");
+    const int i = t.addEntry(t.dir / "src/", t.dir / "dst/");
+    s.BackupSet[i].destList = std::make_unique<Listing>();
+    s.BackupSet[i].destList->AddObject("stale.txt", std::make_unique<tfileinfo>());
+    RecheckDest(s, i);
+    EXPECT_EQ(itemNames(s.BackupSet[i].destList.get()), Lines{"a.txt"});
+    EXPECT_EQ(s.BackupSet[i].destination, t.dir / "dst/");
+}
+
+TEST_F(ScannerTest, ScanSourceTakesTheListingOverAndNotesWhetherItIsComplete) {
+    writeFile(t.dir / "src/a.txt", "a");
+    const int i = t.addEntry(t.dir / "src/", t.dir / "dst/");
+    const int missing = t.addEntry(t.dir / "unmounted/", t.dir / "dst/");
+    ScanSource(s, i);
+    EXPECT_EQ(itemNames(s.BackupSet[i].sourceList.get()), Lines{"a.txt"});
+    EXPECT_FALSE(s.BackupSet[i].sourceScanIncomplete);
+    EXPECT_EQ(s.FoundList, nullptr);
+    EXPECT_EQ(only(t.log(), "source scan"), Lines{});
+
+    ScanSource(s, missing);
+    EXPECT_EQ(itemNames(s.BackupSet[missing].sourceList.get()), Lines{});
+    EXPECT_TRUE(s.BackupSet[missing].sourceScanIncomplete);
+    EXPECT_EQ(only(t.log(), "source scan"),
+              Lines{"source scan incomplete: " + t.dir / "unmounted/" +
+                    " could not be read completely, Synchronize deletes nothing and copies "
+                    "nothing back for it"});
+
+    // A later complete scan clears the mark.
+    makeDirs(t.dir / "unmounted");
+    ScanSource(s, missing);
+    EXPECT_FALSE(s.BackupSet[missing].sourceScanIncomplete);
+}
+
+// --- order independence -------------------------------------------------------------------
+
+// The raw order in which the system gives the entries of a folder.
+Lines enumerationOrder(const std::string& dir) {
+    Lines out;
+    platform::forEachEntry(dir, [&](const platform::DirEntry& e) { out.emplace_back(e.name); });
+    return out;
+}
+
+// tmpfs gives the entries of a folder newest first, so two folders filled in opposite
+// orders enumerate differently (ext4 gives both in the same hash order).
+TEST_F(ScannerTest, EqualTreesGiveEqualListingsWhateverOrderTheSystemGivesEntriesIn) {
+    const std::string base = t.dir / "trees/";
+    testkit::SmallDisk disk(base, "4m");
+    const Lines files = {"a.txt",   "B.txt",   "c/d.txt",   "c/E.txt",   "f/g/h.txt",
+                         "Read.me", "read.me", "Sub/x.txt", "sub/x.txt", "sub/y.txt"};
+    const std::string one = base + "one/", two = base + "two/";
+    for (size_t k = 0; k < files.size(); ++k) {
+        writeFile(one + files[k], files[k], testkit::kBaseTime + 2 * static_cast<int>(k));
+        const size_t r = files.size() - 1 - k;
+        writeFile(two + files[r], files[r], testkit::kBaseTime + 2 * static_cast<int>(r));
+    }
+    if (enumerationOrder(one) == enumerationOrder(two))
+        GTEST_SKIP() << "the file system gives both folders in the same order";
+    Search(s, one, false);
+    auto first = std::move(s.FoundList);
+    Search(s, two, false);
+    auto second = std::move(s.FoundList);
+    ASSERT_EQ(itemNames(first.get()), itemNames(second.get()));
+    for (int k = 0; k < first->Count(); ++k) {
+        EXPECT_EQ(first->Record(k)->time, second->Record(k)->time) << first->Name(k);
+        EXPECT_EQ(first->Record(k)->size, second->Record(k)->size) << first->Name(k);
+    }
+}
+
+TEST_F(ScannerTest, ScanningATreeTwiceGivesEqualListings) {
+    for (const char* f : {"a.txt", "B.txt", "c/d.txt", "Read.me", "read.me", "Sub/x", "sub/x"})
+        writeFile(root + f, f);
+    const Lines first = search(root);
+    EXPECT_EQ(search(root), first);
+    EXPECT_EQ(first, (Lines{"a.txt", "B.txt", "c\\d.txt", "read.me", "sub\\x"}));
+}
+
+// --- entries that are not listed ----------------------------------------------------------
+
+bool makeSocket(const std::string& path) {
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    struct sockaddr_un addr {};
+    addr.sun_family = AF_UNIX;
+    if (fd < 0 || path.size() >= sizeof addr.sun_path) return false;
+    std::strcpy(addr.sun_path, path.c_str());
+    const bool ok = ::bind(fd, reinterpret_cast<const sockaddr*>(&addr), sizeof addr) == 0;
+    ::close(fd);
+    return ok;
+}
+
+TEST_F(ScannerTest, LinksFifosSocketsAndDevicesAreSkippedAndLogged) {
+    writeFile(root + "real.txt", "r");
+    writeFile(t.dir / "outside/secret.txt", "not below the root");
+    ASSERT_EQ(::symlink("real.txt", (root + "link.txt").c_str()), 0);
+    ASSERT_EQ(::symlink((t.dir / "outside").c_str(), (root + "linked_dir").c_str()), 0);
+    ASSERT_EQ(::mkfifo((root + "pipe").c_str(), 0644), 0);
+    const bool socket = makeSocket(root + "sock");
+    const bool device = ::mknod((root + "null").c_str(), S_IFCHR | 0644, makedev(1, 3)) == 0;
+
+    EXPECT_EQ(search(root), Lines{"real.txt"});
+    EXPECT_FALSE(s.FoundListIncomplete);
+    Lines skipped = only(t.log(), "skip ");
+    std::sort(skipped.begin(), skipped.end());
+    Lines expected = {
+        "skip FIFO " + root + "pipe (not a regular file)",
+        "skip symbolic link " + root + "link.txt (symbolic links are not followed)",
+        "skip symbolic link " + root + "linked_dir (symbolic links are not followed)"};
+    if (socket) expected.push_back("skip socket " + root + "sock (not a regular file)");
+    if (device) expected.push_back("skip device " + root + "null (not a regular file)");
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(skipped, expected);
+
+    s.log.LogLevel = 3;
+    t.clearLog();
+    search(root);
+    EXPECT_EQ(only(t.log(), "skip "), Lines{});
+}
+
+TEST_F(ScannerTest, NamesThatCannotBeStoredAreSkippedWithAnErrorLine) {
+    writeFile(root + "good.txt", "g");
+    writeFile(root + "back\\slash.txt", "b");
+    writeFile(root + "line\nfeed.txt", "l");
+    writeFile(root + "carriage\rreturn.txt", "c");
+    writeFile(root + "odd\\dir/inside.txt", "i");
+    s.log.LogLevel = 1;
+    EXPECT_EQ(search(root), Lines{"good.txt"});
+    Lines lines = t.log();
+    std::sort(lines.begin(), lines.end());
+    const std::string tail = ": a name holding \"\\\", CR or LF cannot be listed";
+    EXPECT_EQ(lines,
+              (Lines{"skip directory " + root + "odd\\dir" + tail + ", its files are not listed",
+                     "skip file " + root + "back\\slash.txt" + tail,
+                     "skip file " + root + "carriage\\rreturn.txt" + tail,
+                     "skip file " + root + "line\\nfeed.txt" + tail}));
+}
+
+struct ClashCase {
+    const char* what;
+    std::vector<std::string> files{};  // each file's content is its own path
+    Lines names{};
+    std::string winnerContent{};  // of the one item that holds the clash
+    Lines skipped{};              // the native paths named as not listed
+};
+
+class ScanClashes : public ScannerTest, public ::testing::WithParamInterface<ClashCase> {};
+
+TEST_P(ScanClashes, NamesEqualButForCaseKeepOneFileAndReportTheOthers) {
+    const ClashCase& c = GetParam();
+    for (const auto& f : c.files) writeFile(root + f, f);
+    EXPECT_EQ(search(root), c.names);
+    const int at = s.FoundList->IndexOf(c.names.front());
+    ASSERT_GE(at, 0);
+    EXPECT_EQ(s.FoundList->Record(at)->realSize, static_cast<int64_t>(c.winnerContent.size()));
+    Lines expected;
+    for (const auto& lost : c.skipped)
+        expected.push_back("skip file " + root + lost + ": its name equals that of " + root +
+                           c.winnerContent + " when case is ignored, and only that one is listed");
+    Lines lines = only(t.log(), "skip file");
+    std::sort(lines.begin(), lines.end());
+    EXPECT_EQ(lines, expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ScanClashes,
+                         ::testing::Values(ClashCase{"the_bytewise_last_wins",
+                                                     {"READ.ME", "read.me"},
+                                                     {"read.me"},
+                                                     "read.me",
+                                                     {"READ.ME"}},
+                                           ClashCase{"three_ways",
+                                                     {"Ab.txt", "aB.txt", "ab.txt"},
+                                                     {"ab.txt"},
+                                                     "ab.txt",
+                                                     {"Ab.txt", "aB.txt"}},
+                                           ClashCase{"across_folders",
+                                                     {"Sub/x.txt", "sub/x.txt"},
+                                                     {"sub\\x.txt"},
+                                                     "sub/x.txt",
+                                                     {"Sub/x.txt"}}),
+                         [](const auto& info) { return std::string(info.param.what); });
+
+TEST_F(ScannerTest, FoldersEqualButForCaseAreBothScanned) {
+    writeFile(root + "Sub/only_upper.txt", "u");
+    writeFile(root + "sub/only_lower.txt", "l");
+    EXPECT_EQ(search(root), (Lines{"sub\\only_lower.txt", "Sub\\only_upper.txt"}));
+}
+
+// --- what cannot be read ------------------------------------------------------------------
+
+TEST_F(ScannerTest, AMissingRootGivesAnEmptyIncompleteListing) {
+    EXPECT_EQ(search(root + "missing/"), Lines{});
+    EXPECT_TRUE(s.FoundListIncomplete);
+    EXPECT_EQ(t.log(), (Lines{"search " + root + "missing/",
+                              "search root not found " + root + "missing/", "search done."}));
+    writeFile(root + "file", "a file is no folder");
+    EXPECT_EQ(search(root + "file"), Lines{});
+    EXPECT_TRUE(s.FoundListIncomplete);
+    makeDirs(root + "now");
+    search(root + "now");
+    EXPECT_FALSE(s.FoundListIncomplete);
+}
+
+// Root reads every folder: this runs the scan as a user that permissions bind.
+TEST_F(ScannerTest, UnreadableFoldersAreReportedAndMakeTheListingIncomplete) {
+    writeFile(root + "ok.txt", "o");
+    writeFile(root + "locked/inside.txt", "i");
+    writeFile(root + "open/deeper/locked/x.txt", "x");
+    writeFile(root + "open/deeper/y.txt", "y");
+    writeFile(t.dir / "closed/z.txt", "z");
+    writeFile(s.log.LogFileName, "");
+    openUp(t.dir.path(), 0777);
+    openUp(s.log.LogFileName, 0666);
+    ASSERT_EQ(::chmod((root + "locked").c_str(), 0), 0);
+    ASSERT_EQ(::chmod((root + "open/deeper/locked").c_str(), 0), 0);
+    ASSERT_EQ(::chmod((t.dir / "closed").c_str(), 0), 0);
+    Session& session = s;
+    const std::string tree = root, closed = t.dir / "closed/";
+    const int result = runUnprivileged([&] {
+        Search(session, tree, false);
+        if (!session.FoundListIncomplete) return 1;
+        if (itemNames(session.FoundList.get()) != Lines{"ok.txt", "open\\deeper\\y.txt"}) return 2;
+        Search(session, closed, false);
+        if (!session.FoundListIncomplete || session.FoundList->Count() != 0) return 3;
+        return 0;
+    });
+    ASSERT_EQ(result, 0);
+    EXPECT_EQ(only(t.log(), "cannot read"),
+              (Lines{"cannot read directory " + root +
+                         "locked/ (Permission denied), its files are not listed",
+                     "cannot read directory " + root +
+                         "open/deeper/locked/ (Permission denied), its files are not listed",
+                     "cannot read directory " + closed +
+                         " (Permission denied), its files are not listed"}));
+}
+
+}  // namespace
+}  // namespace dorvan

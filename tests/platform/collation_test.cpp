@@ -1,0 +1,138 @@
+#include "platform/collation.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <clocale>
+#include <string>
+#include <vector>
+
+namespace dorvan::platform {
+namespace {
+
+int sign(int v) {
+    return (v > 0) - (v < 0);
+}
+
+struct PairCase {
+    const char* locale;
+    const char* a;
+    const char* b;
+    int expected;  // the sign of compare(a, b)
+};
+
+class ComparesNames : public ::testing::TestWithParam<PairCase> {};
+
+TEST_P(ComparesNames, GivesTheExpectedOrder) {
+    const PairCase& c = GetParam();
+    const NameCollator collator(c.locale);
+    EXPECT_EQ(sign(collator.compare(c.a, c.b)), c.expected) << c.a << " / " << c.b;
+    EXPECT_EQ(sign(collator.compare(c.b, c.a)), -c.expected) << c.b << " / " << c.a;
+    EXPECT_EQ(collator.sortKey(c.a) == collator.sortKey(c.b), c.expected == 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    CaseIgnored, ComparesNames,
+    ::testing::Values(PairCase{"", "Sub\\File.TXT", "sub\\file.txt", 0},
+                      PairCase{"C", "README", "readme", 0},
+                      PairCase{"de_DE", "\xC3\x84RGER.txt", "\xC3\xA4rger.txt", 0},  // ÄRGER/ärger
+                      PairCase{"de_DE.UTF-8",
+                               "\xC3\x9C"
+                               "ber\xC2\xAD"
+                               "sicht",  // Über­sicht
+                               "\xC3\xBC"
+                               "ber\xC2\xAD"
+                               "SICHT",
+                               0},
+                      PairCase{"sv_SE", "\xC3\x85R.txt", "\xC3\xA5r.txt", 0},  // ÅR/år
+                      PairCase{"", "b", "A", 1}, PairCase{"", "a", "B", -1}));
+
+INSTANTIATE_TEST_SUITE_P(
+    AccentsKept, ComparesNames,
+    ::testing::Values(PairCase{"", "resume.txt", "r\xC3\xA9sum\xC3\xA9.txt", -1},  // résumé
+                      PairCase{"de_DE", "a.txt", "\xC3\xA4.txt", -1},              // ä
+                      PairCase{"de_DE", "\xC3\xA4.txt", "b.txt", -1},              // ä before b
+                      PairCase{"sv_SE", "z.txt", "\xC3\xA4.txt", -1},              // ä after z
+                      PairCase{"fr_FR", "cote", "c\xC3\xB4te", -1}));              // côte
+
+// Names the collation alone would take for one, yet different files: never one item.
+class KeepsApart : public ::testing::TestWithParam<PairCase> {};
+
+TEST_P(KeepsApart, NamesThatAreDifferentFiles) {
+    const PairCase& c = GetParam();
+    const NameCollator collator(c.locale);
+    EXPECT_NE(collator.sortKey(c.a), collator.sortKey(c.b)) << c.a << " / " << c.b;
+    EXPECT_NE(collator.compare(c.a, c.b), 0);
+    EXPECT_EQ(sign(collator.compare(c.a, c.b)), -sign(collator.compare(c.b, c.a)));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    IgnorablesAndNormalisation, KeepsApart,
+    ::testing::Values(PairCase{"", "file.txt", "file\xE2\x80\x8B.txt", 0},  // zero-width space
+                      PairCase{"", "file.txt",
+                               "fi\xC2\xAD"
+                               "le.txt",
+                               0},                                       // soft hyphen
+                      PairCase{"de_DE", "file.txt", "file\x01.txt", 0},  // control character
+                      PairCase{"sv_SE", "file.txt", "file\x01.txt", 0},
+                      PairCase{"", "caf\xC3\xA9", "cafe\xCC\x81", 0}));  // NFC / NFD é
+
+INSTANTIATE_TEST_SUITE_P(
+    InvalidUtf8, ComparesNames,
+    ::testing::Values(PairCase{"", "a\xFE", "a\xFF", -1},
+                      PairCase{"", "a\xEF\xBF\xBD", "a\xFF", -1},  // U+FFFD itself
+                      PairCase{"", "a\xFF", "A\xFF", 1},           // raw bytes decide
+                      PairCase{"", "\xC3", "\xC3\xC3", -1}, PairCase{"", "a\xFF", "a\xFF", 0}));
+
+TEST(NameCollator, SortsAListingCaseInsensitively) {
+    const NameCollator collator("de_DE");
+    std::vector<std::string> names = {"b.txt", "Zebra",  "A.txt", "\xC3\xA4pfel", "apfel",
+                                      "c.txt", "10.txt", "9.txt", "sub\\x"};
+    std::sort(names.begin(), names.end(), [&](const std::string& x, const std::string& y) {
+        return collator.sortKey(x) < collator.sortKey(y);
+    });
+    const std::vector<std::string> expected = {"10.txt", "9.txt", "A.txt",  "apfel", "\xC3\xA4pfel",
+                                               "b.txt",  "c.txt", "sub\\x", "Zebra"};
+    EXPECT_EQ(names, expected);
+}
+
+TEST(NameCollator, LongNamesKeepTheRules) {
+    const NameCollator collator("");
+    const std::string lower(300, 'x');
+    std::string upper(300, 'X');
+    EXPECT_EQ(collator.compare(lower + ".txt", upper + ".TXT"), 0);
+    EXPECT_LT(collator.compare(lower + "a", upper + "B"), 0);
+    // Long names outside plain ASCII take the slower path.
+    std::string accented;
+    for (int i = 0; i < 200; ++i) accented += "\xC3\xA9";  // é
+    std::string accentedUpper;
+    for (int i = 0; i < 200; ++i) accentedUpper += "\xC3\x89";  // É
+    EXPECT_EQ(collator.compare(accented, accentedUpper), 0);
+    EXPECT_NE(collator.compare(accented, accented + "\xE2\x80\x8B"), 0);
+}
+
+TEST(NameCollator, LocaleNamesInPosixFormAreUnderstood) {
+    const std::vector<std::string> names = {"z.txt", "\xC3\xA4.txt", "a.txt", "\xC3\xB6.txt"};
+    const NameCollator icu("sv_SE"), posix("sv_SE.UTF-8@euro");
+    for (const std::string& a : names)
+        for (const std::string& b : names) EXPECT_EQ(icu.compare(a, b), posix.compare(a, b));
+    const NameCollator root(""), c("C"), utf8("C.UTF-8"), unknown("xx_YY");
+    for (const std::string& a : names)
+        for (const std::string& b : names) {
+            EXPECT_EQ(root.compare(a, b), c.compare(a, b));
+            EXPECT_EQ(root.compare(a, b), utf8.compare(a, b));
+            EXPECT_EQ(root.compare(a, b), unknown.compare(a, b));
+        }
+}
+
+TEST(NameCollator, UserLocaleFollowsTheProcessCollation) {
+    const char* current = std::setlocale(LC_COLLATE, nullptr);
+    ASSERT_NE(current, nullptr);
+    const NameCollator same(current);
+    for (const char* name : {"Sub\\File.TXT", "\xC3\xA4pfel", "a\xFF"})
+        EXPECT_EQ(NameCollator::userLocale().sortKey(name), same.sortKey(name)) << name;
+    EXPECT_EQ(&NameCollator::userLocale(), &NameCollator::userLocale());
+}
+
+}  // namespace
+}  // namespace dorvan::platform

@@ -1,0 +1,81 @@
+#include "platform/paths.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace dorvan::platform {
+namespace {
+
+struct NameCase {
+    const char* listing;
+    const char* native;
+};
+
+class ConvertsNames : public ::testing::TestWithParam<NameCase> {};
+
+TEST_P(ConvertsNames, BothWays) {
+    const NameCase& c = GetParam();
+    EXPECT_EQ(toNativeName(c.listing), c.native);
+    EXPECT_EQ(toListingName(c.native), c.listing);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Names, ConvertsNames,
+    ::testing::Values(NameCase{"", ""}, NameCase{"file.txt", "file.txt"},
+                      NameCase{"sub\\file.txt", "sub/file.txt"}, NameCase{"a\\b\\c\\d", "a/b/c/d"},
+                      NameCase{"dir\\", "dir/"},
+                      NameCase{"\xC3\xA4\\\xC3\xB6.txt", "\xC3\xA4/\xC3\xB6.txt"}));
+
+TEST(Paths, JoinNativePutsRootAndNameTogetherDirectly) {
+    EXPECT_EQ(joinNative("/d/", "a\\b"), "/d/a/b");
+    EXPECT_EQ(joinNative("/d/", "file.txt"), "/d/file.txt");
+    EXPECT_EQ(joinNative("/", "x\\y.txt"), "/x/y.txt");
+    // No separator is added or folded: the root is expected to end with one.
+    EXPECT_EQ(joinNative("/d", "x"), "/dx");
+    EXPECT_EQ(joinNative("/d/", ""), "/d/");
+    // The root keeps its own text; only the name's separators change.
+    EXPECT_EQ(joinNative("/we\\ird/", "a\\b"), "/we\\ird/a/b");
+}
+
+struct SplitCase {
+    const char* path;
+    const char* directory;
+    const char* file;
+};
+
+class SplitsPaths : public ::testing::TestWithParam<SplitCase> {};
+
+TEST_P(SplitsPaths, IntoDirectoryAndFileName) {
+    const SplitCase& c = GetParam();
+    EXPECT_EQ(directoryPart(c.path), c.directory);
+    EXPECT_EQ(fileNamePart(c.path), c.file);
+    EXPECT_EQ(directoryPart(c.path) + fileNamePart(c.path), c.path);
+}
+
+INSTANTIATE_TEST_SUITE_P(Paths, SplitsPaths,
+                         ::testing::Values(SplitCase{"/home/ann/data/x.txt", "/home/ann/data/",
+                                                     "x.txt"},
+                                           SplitCase{"/home/ann/data/", "/home/ann/data/", ""},
+                                           SplitCase{"/x", "/", "x"}, SplitCase{"/", "/", ""},
+                                           SplitCase{"x.txt", "", "x.txt"}, SplitCase{"", "", ""},
+                                           SplitCase{"rel/dir/f", "rel/dir/", "f"},
+                                           // a backslash is part of a native name
+                                           SplitCase{"/d/a\\b", "/d/", "a\\b"}));
+
+TEST(Paths, TrailingSeparator) {
+    EXPECT_TRUE(endsWithSeparator("/d/"));
+    EXPECT_TRUE(endsWithSeparator("/"));
+    EXPECT_FALSE(endsWithSeparator("/d"));
+    EXPECT_FALSE(endsWithSeparator(""));
+    EXPECT_FALSE(endsWithSeparator("d\\"));
+
+    EXPECT_EQ(withTrailingSeparator("/d"), "/d/");
+    EXPECT_EQ(withTrailingSeparator("/d/"), "/d/");
+    EXPECT_EQ(withTrailingSeparator("/"), "/");
+    EXPECT_EQ(withTrailingSeparator(""), "");
+    EXPECT_EQ(withTrailingSeparator("rel"), "rel/");
+}
+
+}  // namespace
+}  // namespace dorvan::platform

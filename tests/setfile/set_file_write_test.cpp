@@ -1,0 +1,214 @@
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <string>
+#include <vector>
+
+#include "setfile/set_file.h"
+#include "testkit/test_session.h"
+
+namespace dorvan {
+namespace {
+
+using testkit::TestSession;
+
+const std::string kWorkedExample =
+    "[List0]\r\n"
+    "*source=/work/Letters/\r\n"
+    "*destination=/backup/Letters/\r\n"
+    "*adestination=\r\n"
+    "notes.txt | 716067776 | 2048 | 32\r\n"
+    "old\\draft.doc | 711100581 | 19456 | 33\r\n"
+    "[List1]\r\n"
+    "*source=/work/plan.txt\r\n"
+    "*destination=/backup/Plans/\r\n"
+    "*adestination=/copies/\r\n"
+    "*single\r\n"
+    "plan.txt | 696336885 | 512 | 32\r\n";
+
+std::unique_ptr<tfileinfo> record(int32_t time, int32_t size, uint32_t attr) {
+    auto r = std::make_unique<tfileinfo>();
+    r->time = time;
+    r->size = size;
+    r->attr = attr;
+    return r;
+}
+
+void addListing(tslot1& entry, std::initializer_list<std::pair<const char*, tfileinfo>> items) {
+    entry.destList = std::make_unique<Listing>();
+    for (const auto& [name, r] : items)
+        entry.destList->AddObject(name, record(r.time, r.size, r.attr));
+    entry.destListed = true;
+}
+
+void buildWorkedExample(TestSession& ts) {
+    ts.addEntry("/work/Letters/", "/backup/Letters/");
+    addListing(ts.session.BackupSet[0],
+               {{"old\\draft.doc", {711100581, 19456, 33}}, {"notes.txt", {716067776, 2048, 32}}});
+    ts.addEntry("/work/plan.txt", "/backup/Plans/", "/copies/", true);
+    addListing(ts.session.BackupSet[1], {{"plan.txt", {696336885, 512, 32}}});
+}
+
+// Temporary files of a save left behind in the folder.
+std::vector<std::string> leftovers(const testkit::TempDir& dir) {
+    std::vector<std::string> out;
+    for (const std::string& name : testkit::listTree(dir.path()))
+        if (name.find(".tmp") != std::string::npos) out.push_back(name);
+    return out;
+}
+
+TEST(WriteSetFile, WritesTheWorkedExampleByteForByte) {
+    TestSession ts;
+    buildWorkedExample(ts);
+    const std::string path = ts.dir / "set.dvk";
+    EXPECT_EQ(WriteSetFile(ts.session, path), 0);
+    EXPECT_EQ(testkit::readFile(path), kWorkedExample);
+    EXPECT_TRUE(ts.log().empty());
+}
+
+TEST(WriteSetFile, WorkedExampleRoundTrips) {
+    for (const std::string& text :
+         {kWorkedExample,
+          std::string("[List0]\r\n*source=C:\\Work\\Letters\\\r\n*destination=E:\\Backup\\Letters\\"
+                      "\r\n*adestination=\r\nnotes.txt | 716067776 | 2048 | 32\r\nold\\draft.doc | "
+                      "711100581 | 19456 | 33\r\n[List1]\r\n*source=C:\\Work\\plan.txt\r\n"
+                      "*destination=E:\\Backup\\Plans\\\r\n*adestination=F:\\Copies\\\r\n*single"
+                      "\r\nplan.txt | 696336885 | 512 | 32\r\n")}) {
+        TestSession ts;
+        testkit::writeFile(ts.dir / "in.dvk", text);
+        ASSERT_TRUE(ReadSetFile(ts.session, ts.dir / "in.dvk"));
+        ASSERT_EQ(ts.session.BackupSet.Count(), 2);
+        EXPECT_TRUE(ts.session.BackupSet[0].destListed);
+        EXPECT_TRUE(ts.session.BackupSet[1].destListed);
+        ASSERT_EQ(WriteSetFile(ts.session, ts.dir / "out.dvk"), 0);
+        EXPECT_EQ(testkit::readFile(ts.dir / "out.dvk"), text);
+    }
+}
+
+TEST(WriteSetFile, WritesListingsOnlyWhenCurrentAndNotEmpty) {
+    TestSession ts;
+    ts.addEntry("/a/", "/b/");
+    addListing(ts.session.BackupSet[0], {{"x", {1, 2, 3}}});
+    ts.session.BackupSet[0].destListed = false;  // the destination changed since
+    ts.addEntry("/c/", "/d/");
+    addListing(ts.session.BackupSet[1], {});
+    ts.addEntry("/e/", "/f/");
+    ts.session.BackupSet[2].destListed = true;  // listed but no list
+    const std::string path = ts.dir / "set.dvk";
+    ASSERT_EQ(WriteSetFile(ts.session, path), 0);
+    EXPECT_EQ(testkit::readFile(path),
+              "[List0]\r\n*source=/a/\r\n*destination=/b/\r\n*adestination=\r\n"
+              "[List1]\r\n*source=/c/\r\n*destination=/d/\r\n*adestination=\r\n"
+              "[List2]\r\n*source=/e/\r\n*destination=/f/\r\n*adestination=\r\n");
+
+    TestSession back;
+    ASSERT_TRUE(ReadSetFile(back.session, path));
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_FALSE(back.session.BackupSet[i].destListed);
+        EXPECT_FALSE(back.session.BackupSet[i].destList);
+    }
+}
+
+TEST(WriteSetFile, OddPathsReadBackAsWritten) {
+    TestSession ts;
+    ts.addEntry("/ends/with/separator/", "C:\\Backup\\", "", true);
+    ts.addEntry("", "", "", true);
+    ts.addEntry("x", "/d/", "/o/", true);
+    ts.addEntry("", "", "");
+    ASSERT_EQ(WriteSetFile(ts.session, ts.dir / "set.dvk"), 0);
+    TestSession back;
+    ASSERT_TRUE(ReadSetFile(back.session, ts.dir / "set.dvk"));
+    ASSERT_EQ(back.session.BackupSet.Count(), 4);
+    for (int i = 0; i < 4; ++i) {
+        const tslot1& a = ts.session.BackupSet[i];
+        const tslot1& b = back.session.BackupSet[i];
+        EXPECT_EQ(b.source, a.source) << i;
+        EXPECT_EQ(b.destination, a.destination) << i;
+        EXPECT_EQ(b.adestination, a.adestination) << i;
+        EXPECT_EQ(b.single, a.single) << i;
+    }
+}
+
+TEST(WriteSetFile, AnEmptySetGivesAnEmptyFile) {
+    TestSession ts;
+    const std::string path = ts.dir / "set.dvk";
+    testkit::writeFile(path, kWorkedExample);
+    ASSERT_EQ(WriteSetFile(ts.session, path), 0);
+    EXPECT_EQ(testkit::readFile(path), "");
+}
+
+TEST(WriteSetFile, ReplacesAnExistingFileKeepingItsMode) {
+    TestSession ts;
+    buildWorkedExample(ts);
+    const std::string path = ts.dir / "set.dvk";
+    testkit::writeFile(path, "old contents, longer than nothing");
+    ASSERT_EQ(chmod(path.c_str(), 0640), 0);
+    ASSERT_EQ(WriteSetFile(ts.session, path), 0);
+    EXPECT_EQ(testkit::readFile(path), kWorkedExample);
+    struct stat st;
+    ASSERT_EQ(stat(path.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0640u);
+    EXPECT_EQ(leftovers(ts.dir), std::vector<std::string>{});
+}
+
+TEST(WriteSetFile, FollowsASymbolicLink) {
+    TestSession ts;
+    buildWorkedExample(ts);
+    testkit::makeDirs(ts.dir / "real");
+    testkit::writeFile(ts.dir / "real/set.dvk", "old");
+    ASSERT_EQ(symlink("real/set.dvk", (ts.dir / "link.dvk").c_str()), 0);
+    ASSERT_EQ(WriteSetFile(ts.session, ts.dir / "link.dvk"), 0);
+    struct stat st;
+    ASSERT_EQ(lstat((ts.dir / "link.dvk").c_str(), &st), 0);
+    EXPECT_TRUE(S_ISLNK(st.st_mode));
+    EXPECT_EQ(testkit::readFile(ts.dir / "real/set.dvk"), kWorkedExample);
+}
+
+TEST(WriteSetFile, FailureIsReportedAndLeavesNothingBehind) {
+    TestSession ts;
+    buildWorkedExample(ts);
+    // A folder where the file should be: the rename over it fails.
+    testkit::makeDirs(ts.dir / "taken.dvk/inside");
+    EXPECT_NE(WriteSetFile(ts.session, ts.dir / "taken.dvk"), 0);
+    EXPECT_TRUE(testkit::exists(ts.dir / "taken.dvk/inside"));
+    EXPECT_EQ(WriteSetFile(ts.session, ts.dir / "no/such/folder/set.dvk"), ENOENT);
+    EXPECT_EQ(leftovers(ts.dir), std::vector<std::string>{});
+    EXPECT_EQ(ts.session.OtherFailures, 2);
+}
+
+// Unmounts on every way out of the test.
+struct Mount {
+    explicit Mount(const std::string& at) : path(at) {
+        mounted = testkit::shell("mount -t tmpfs -o size=64k tmpfs '" + at + "' 2>/dev/null") == 0;
+    }
+    ~Mount() {
+        if (mounted) testkit::shell("umount '" + path + "'");
+    }
+    std::string path;
+    bool mounted = false;
+};
+
+TEST(WriteSetFile, FullDiskKeepsThePreviousFile) {
+    if (!testkit::canMount()) GTEST_SKIP() << "cannot mount a tmpfs here";
+    TestSession ts;
+    testkit::TempDir disk;
+    Mount mount(disk.path());
+    ASSERT_TRUE(mount.mounted);
+    const std::string path = disk / "set.dvk";
+    testkit::writeFile(path, kWorkedExample);
+
+    ts.addEntry("/a/", "/b/");
+    ts.session.BackupSet[0].destList = std::make_unique<Listing>();
+    for (int i = 0; i < 5000; ++i)
+        ts.session.BackupSet[0].destList->appendUnsorted("file" + std::to_string(i),
+                                                         record(1, 1, 1));
+    ts.session.BackupSet[0].destList->finish();
+    ts.session.BackupSet[0].destListed = true;
+    EXPECT_EQ(WriteSetFile(ts.session, path), ENOSPC);
+    EXPECT_EQ(testkit::readFile(path), kWorkedExample);
+    EXPECT_EQ(testkit::listTree(disk.path()), std::vector<std::string>{"set.dvk"});
+}
+
+}  // namespace
+}  // namespace dorvan

@@ -1,0 +1,181 @@
+#include "ui/options_command.h"
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "testkit/test_session.h"
+
+namespace dorvan {
+namespace {
+
+using testkit::TestSession;
+
+class OptionsTest : public ::testing::Test {
+  protected:
+    TestSession t;
+    Session& s = t.session;
+    ScriptedPort& port = t.port;
+
+    std::string ini() const { return t.dir / "dorvan.ini"; }
+    std::string value(const char* key) const {
+        return s.settingsFile->readString(kCommon, key, "<missing>");
+    }
+    // The keys of the settings file in the order of their lines.
+    std::vector<std::string> keysInFile() const {
+        std::istringstream in(testkit::readFile(ini()));
+        std::vector<std::string> keys;
+        for (std::string line; std::getline(in, line);) {
+            const size_t eq = line.find('=');
+            if (eq != std::string::npos) keys.push_back(line.substr(0, eq));
+        }
+        return keys;
+    }
+};
+
+TEST_F(OptionsTest, DialogShowsTheSessionsValues) {
+    s.settings = {false, true, false, true, true, 3, 0, true};
+    s.log.LogLevel = 2;
+    const OptionsDialog d = optionsFromSession(s, 2);
+    EXPECT_FALSE(d.checkAttr);
+    EXPECT_TRUE(d.showDifference);
+    EXPECT_FALSE(d.showProgress);
+    EXPECT_TRUE(d.showErrors);
+    EXPECT_TRUE(d.checkFree);
+    EXPECT_EQ(d.newerFile, 3);
+    EXPECT_EQ(d.existFile, 0);
+    EXPECT_TRUE(d.ntCopy);
+    EXPECT_TRUE(d.ntCopyEnabled);
+    EXPECT_EQ(d.logItem, 2);
+}
+
+TEST_F(OptionsTest, LogLevelsOutsideTheItemsShowTheNearestItem) {
+    const std::pair<int32_t, int> cases[] = {{0, 0}, {5, 5}, {6, 5}, {10, 5}, {-1, 0}};
+    for (auto [level, item] : cases) {
+        s.log.LogLevel = level;
+        EXPECT_EQ(optionsFromSession(s, 2).logItem, item) << level;
+    }
+}
+
+TEST_F(OptionsTest, LogLevelTenShowsDebugAndOkWritesFive) {
+    ASSERT_EQ(s.log.LogLevel, 10);
+    int shownItem = -1;
+    port.answerOptions([&](OptionsDialog& d) {
+        shownItem = d.logItem;
+        return 1;
+    });
+    Options1Click(s, 2);
+    EXPECT_EQ(shownItem, 5);
+    EXPECT_EQ(s.log.LogLevel, 5);
+    EXPECT_EQ(value("LogLevel"), "5");
+}
+
+TEST_F(OptionsTest, OkStoresTheEditedValuesAndWritesTheKeysInOrder) {
+    port.answerOptions([](OptionsDialog& d) {
+        d.checkAttr = false;
+        d.showDifference = false;
+        d.showProgress = false;
+        d.showErrors = false;
+        d.checkFree = true;
+        d.ntCopy = true;
+        d.logItem = 3;
+        d.newerFile = 0;
+        d.existFile = 2;
+        return 1;
+    });
+    Options1Click(s, 2);
+
+    const Settings& v = s.settings;
+    EXPECT_FALSE(v.CheckAttr);
+    EXPECT_FALSE(v.ShowDifference);
+    EXPECT_FALSE(v.ShowProgress);
+    EXPECT_FALSE(v.ShowErrors);
+    EXPECT_TRUE(v.CheckFree);
+    EXPECT_TRUE(v.NTCopy);
+    EXPECT_EQ(s.log.LogLevel, 3);
+    EXPECT_EQ(v.NewerFile, 0);
+    EXPECT_EQ(v.ExistFile, 2);
+    EXPECT_EQ(keysInFile(), (std::vector<std::string>{"checkAttr", "ShowDifference", "ShowProgress",
+                                                      "ShowErrors", "LogLevel", "checkFree",
+                                                      "NewerFile", "ExistFile", "NTCopy"}));
+    const std::pair<const char*, const char*> written[] = {
+        {"CheckAttr", "0"},  {"ShowDifference", "0"}, {"ShowProgress", "0"},
+        {"ShowErrors", "0"}, {"LogLevel", "3"},       {"CheckFree", "1"},
+        {"NewerFile", "0"},  {"ExistFile", "2"},      {"NTCopy", "1"}};
+    for (auto [key, text] : written) EXPECT_EQ(value(key), text) << key;
+    EXPECT_TRUE(port.messages().empty());
+}
+
+TEST_F(OptionsTest, WithoutAccessRightsTheBoxIsDisabledAndNTCopyWrittenAsZero) {
+    s.settings.NTCopy = false;  // as start-up leaves it on such a platform
+    bool enabled = true;
+    port.answerOptions([&](OptionsDialog& d) {
+        enabled = d.ntCopyEnabled;
+        d.ntCopy = true;  // a disabled box cannot really be ticked
+        return 1;
+    });
+    Options1Click(s, 1);
+    EXPECT_FALSE(enabled);
+    EXPECT_FALSE(s.settings.NTCopy);
+    EXPECT_EQ(value("NTCopy"), "0");
+}
+
+TEST_F(OptionsTest, OnThisPlatformAccessRightsCanBeChosen) {
+    bool enabled = false;
+    port.answerOptions([&](OptionsDialog& d) {
+        enabled = d.ntCopyEnabled;
+        return 2;
+    });
+    Options1Click(s);
+    EXPECT_TRUE(enabled);
+}
+
+TEST_F(OptionsTest, CancelChangesNeitherMemoryNorFile) {
+    s.settingsFile->writeString(kCommon, "LogLevel", "10");
+    const std::string before = testkit::readFile(ini());
+    port.answerOptions([](OptionsDialog& d) {
+        d.showErrors = false;
+        d.logItem = 1;
+        d.newerFile = 3;
+        return 2;
+    });
+    Options1Click(s, 2);
+    EXPECT_TRUE(s.settings.ShowErrors);
+    EXPECT_EQ(s.log.LogLevel, 10);
+    EXPECT_EQ(s.settings.NewerFile, 2);
+    EXPECT_EQ(testkit::readFile(ini()), before);
+}
+
+TEST_F(OptionsTest, ItemsOutsideTheDialogsRangeKeepTheirValues) {
+    s.log.LogLevel = 4;
+    port.answerOptions([](OptionsDialog& d) {
+        d.logItem = -1;
+        d.newerFile = -1;
+        d.existFile = 7;
+        return 1;
+    });
+    Options1Click(s, 2);
+    EXPECT_EQ(s.log.LogLevel, 4);
+    EXPECT_EQ(s.settings.NewerFile, 2);
+    EXPECT_EQ(s.settings.ExistFile, 1);
+    EXPECT_EQ(value("LogLevel"), "4");
+}
+
+TEST_F(OptionsTest, AFailedWriteIsReportedNamingTheFileAndTheValuesStayInMemory) {
+    const std::string unwritable = t.dir / "no/such/dir/dorvan.ini";
+    s.settingsFile = std::make_unique<SettingsFile>(unwritable);
+    port.answerOptions([](OptionsDialog& d) {
+        d.showProgress = false;
+        return 1;
+    });
+    Options1Click(s, 2);
+    EXPECT_FALSE(s.settings.ShowProgress);
+    ASSERT_EQ(port.messages().size(), 1u);
+    EXPECT_NE(port.messages()[0].find(unwritable), std::string::npos) << port.messages()[0];
+    EXPECT_FALSE(testkit::exists(unwritable));
+}
+
+}  // namespace
+}  // namespace dorvan

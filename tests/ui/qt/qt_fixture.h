@@ -1,0 +1,44 @@
+#pragma once
+// A main window over a fresh session, for the Qt tests.
+
+#include <QColor>
+#include <QImage>
+#include <QListWidget>
+#include <QRect>
+
+#include "engine/session.h"
+#include "testkit/temp_tree.h"
+#include "ui/qt/qt_port.h"
+#include "ui/qt/tform1.h"
+
+namespace dorvan::testkit {
+
+struct QtWindowFixture {
+    QtWindowFixture() {
+        session.ProgramDir = dir.path();
+        session.settingsFile = std::make_unique<SettingsFile>(dir / "dorvan.ini");
+        session.log.LogFileName = dir / "dorvan.log";
+        port.attach(&window, &session);
+    }
+
+    // Sets the window's outer size as the layout rule counts it.
+    void resizeOuter(int w, int h) {
+        window.resize(w - qt::TForm1::kFrameWidth, h - qt::TForm1::kFrameHeight);
+        window.FormResize();
+    }
+
+    // The colour in the middle of row's marker, as the list paints it.
+    QColor markerColour(int tag, int row) {
+        QListWidget* list = window.list(tag);
+        const QRect r = list->visualItemRect(list->item(row));
+        const QImage image = list->viewport()->grab().toImage();
+        return image.pixelColor(r.left() + 7, r.top() + 8);
+    }
+
+    TempDir dir;
+    qt::QtPort port;
+    Session session{port};
+    qt::TForm1 window{session, port};
+};
+
+}  // namespace dorvan::testkit

@@ -1,0 +1,156 @@
+#include "ui/list_editing.h"
+
+#include <optional>
+
+#include "platform/file_ops.h"
+#include "platform/paths.h"
+
+namespace dorvan {
+
+namespace {
+
+constexpr MainList kAllLists[] = {kSourceList, kDestList, kOtherDestList};
+
+void showError(Session& session, const std::string& text) {
+    if (session.settings.ShowErrors) session.port.showMessage(text);
+}
+
+// The chooser's answer when it names an existing directory, with the separator appended;
+// nothing on Cancel or for a missing directory.
+std::optional<std::string> chooseExistingDirectory(Session& session, const std::string& start) {
+    auto chosen = session.port.chooseDirectory(start);
+    if (!chosen || !platform::directoryExists(*chosen)) return std::nullopt;
+    return platform::withTrailingSeparator(*chosen);
+}
+
+// The first entry other than skip whose source is exactly path, or -1.
+int sourceRow(const tnsbackup& set, const std::string& path, int skip) {
+    for (int i = 0; i < set.Count(); ++i)
+        if (i != skip && set[i].source == path) return i;
+    return -1;
+}
+
+std::string alreadyListed(const std::string& path) {
+    return "Directory \"" + path + "\" already exists in list";
+}
+
+void appendEntry(Session& session, const std::string& label, const std::string& source,
+                 const std::string& destination, bool single) {
+    const int row = session.BackupSet.add(label, source, destination, "", single);
+    showRows(session, row);
+}
+
+}  // namespace
+
+int selectedListEntry(const Session& session, MainList list) {
+    const int row = session.port.selectedRow(list);
+    return row >= 0 && row < session.BackupSet.Count() ? row : -1;
+}
+
+void showRows(Session& session, int row) {
+    session.port.refreshLists();
+    for (MainList list : kAllLists) session.port.setSelectedRow(list, row);
+}
+
+void Button1addClick(Session& session) {
+    const int selected = selectedListEntry(session, kSourceList);
+    const std::string start = selected >= 0 ? session.BackupSet[selected].source : std::string();
+    auto chosen = session.port.chooseDirectory(start);
+    if (!chosen) return;
+    if (!platform::directoryExists(*chosen)) {
+        showError(session, "Directory \"" + *chosen + "\" doesn't exists");
+        return;
+    }
+    const std::string path = platform::withTrailingSeparator(*chosen);
+    if (sourceRow(session.BackupSet, path, -1) >= 0) {
+        showError(session, alreadyListed(path));
+        return;
+    }
+    appendEntry(session, path, path, "", false);
+}
+
+void Button1changeClick(Session& session) {
+    const int row = selectedListEntry(session, kSourceList);
+    if (row < 0) return;
+    auto path = chooseExistingDirectory(session, session.BackupSet[row].source);
+    if (!path) return;
+    if (sourceRow(session.BackupSet, *path, row) >= 0) {
+        showError(session, alreadyListed(*path));
+        return;
+    }
+    session.BackupSet[row].source = *path;
+    showRows(session, row);
+}
+
+void Button1deleteClick(Session& session) {
+    const int row = selectedListEntry(session, kSourceList);
+    if (row < 0 || session.busy()) return;
+    session.BackupSet.remove(row);
+    showRows(session, -1);
+}
+
+void addfile1Click(Session& session) {
+    FileDialogSpec spec;
+    spec.title = "add file to backup set";
+    spec.filter = "All files (*.*)|*.*";
+    auto chosen = session.port.openFileDialog(spec);
+    if (!chosen) return;
+    if (!platform::fileExists(*chosen)) {
+        showError(session, "File \"" + *chosen + "\" doesn't exists");
+        return;
+    }
+    appendEntry(session, *chosen, *chosen, "", true);
+}
+
+void Button2addClick(Session& session) {
+    const int selected = selectedListEntry(session, kDestList);
+    const std::string start =
+        selected >= 0 ? session.BackupSet[selected].destination : std::string();
+    auto path = chooseExistingDirectory(session, start);
+    if (!path) return;
+    appendEntry(session, *path, "", *path, false);
+}
+
+void Button2ChangeClick(Session& session) {
+    const int row = selectedListEntry(session, kDestList);
+    if (row < 0) return;
+    tslot1& entry = session.BackupSet[row];
+    const std::string start =
+        platform::directoryExists(entry.destination) ? entry.destination : std::string();
+    auto path = chooseExistingDirectory(session, start);
+    if (!path) return;
+    entry.destination = *path;
+    entry.destListed = false;
+    showRows(session, row);
+}
+
+void Button3addClick(Session& session) {
+    const int row = selectedListEntry(session, kOtherDestList);
+    if (row < 0) return;
+    auto path = chooseExistingDirectory(session, session.BackupSet[row].adestination);
+    if (!path) return;
+    session.BackupSet[row].adestination = *path;
+    showRows(session, row);
+}
+
+void Clear1Click(Session& session) {
+    tnsbackup& set = session.BackupSet;
+    if (set.empty() || session.busy()) return;
+    session.port.setBusyText(kBusy);
+    for (int i = 0; i < set.Count(); ++i) set[i].adestination.clear();
+    const int selected = session.port.selectedRow(kSourceList);
+    showRows(session, selected < set.Count() ? selected : -1);
+    CheckBox1Click(session, false);
+    session.port.setBusyText(kReady);
+}
+
+void CheckBox1Click(Session& session, bool checked) {
+    session.port.setOtherDestChecked(checked);
+    for (int i = 0; i < session.BackupSet.Count(); ++i) session.port.redrawRow(kOtherDestList, i);
+}
+
+void ListBox1Enter(Session& session, int tag) {
+    session.ActiveList = tag;
+}
+
+}  // namespace dorvan

@@ -1,0 +1,248 @@
+#include "ui/qt/qt_port.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QInputDialog>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+
+#include "platform/file_ops.h"
+#include "ui/qt/tform1.h"
+#include "ui/qt/tform2.h"
+#include "ui/qt/tform3.h"
+#include "ui/qt/tform4.h"
+#include "ui/qt/tform6.h"
+#include "ui/qt/tform_opt.h"
+#include "ui/qt/tinpdir.h"
+
+namespace dorvan::qt {
+
+namespace {
+
+QString q(const std::string& s) { return QString::fromStdString(s); }
+// Message texts use CR for a line break.
+QString messageText(const std::string& s) { return q(s).replace('\r', '\n'); }
+
+constexpr int kPumpIntervalMs = 15;
+
+class QtProgress : public ProgressWindow {
+public:
+    QtProgress(QWidget* owner, const std::string& caption, const std::string& firstText)
+        : m_form(new ProgressForm(owner, q(caption), q(firstText))) {
+        m_form->show();
+    }
+    ~QtProgress() override { delete m_form; }
+    void setText(const std::string& text) override { m_form->setLabelText(q(text)); }
+    void setProgress(int64_t done, int64_t total) override { m_form->setProgress(done, total); }
+
+private:
+    ProgressForm* m_form;
+};
+
+}  // namespace
+
+QString qtFilter(const std::string& filter) {
+    const QStringList parts = q(filter).split('|');
+    QStringList out;
+    for (int i = 0; i + 1 < parts.size(); i += 2) {
+        QString name = parts[i];
+        name.replace("(*.*)", "(*)");
+        QString patterns = parts[i + 1];
+        patterns.replace(';', ' ');
+        if (patterns == "*.*") patterns = "*";
+        out << (name.contains('(') ? name : name + " (" + patterns + ")");
+    }
+    return out.join(";;");
+}
+
+QtPort::QtPort() { m_sincePump.start(); }
+
+void QtPort::attach(TForm1* mainWindow, Session* session) {
+    m_main = mainWindow;
+    m_session = session;
+}
+
+QWidget* QtPort::owner() const { return m_main; }
+
+void QtPort::showMessage(const std::string& text) {
+    QMessageBox box(QMessageBox::NoIcon, QApplication::applicationName(), messageText(text),
+                    QMessageBox::Ok, owner());
+    box.exec();
+}
+
+Answer QtPort::confirm(const std::string& text, Buttons buttons) {
+    QMessageBox box(QMessageBox::Question, "Confirm", messageText(text), QMessageBox::NoButton,
+                    owner());
+    switch (buttons) {
+        case Buttons::YesNoCancel:
+            box.setStandardButtons(QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+            break;
+        case Buttons::YesNo:
+            box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
+            break;
+        case Buttons::AbortRetryIgnore:
+            box.setStandardButtons(QMessageBox::Abort | QMessageBox::Retry | QMessageBox::Ignore);
+            box.setDefaultButton(QMessageBox::Retry);
+            break;
+        case Buttons::YesNoCancelAll:
+            box.setStandardButtons(QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel |
+                                   QMessageBox::YesToAll);
+            box.button(QMessageBox::YesToAll)->setText("All");
+            break;
+    }
+    box.exec();
+    switch (box.standardButton(box.clickedButton())) {
+        case QMessageBox::Yes: return Answer::Yes;
+        case QMessageBox::No: return Answer::No;
+        case QMessageBox::Abort: return Answer::Abort;
+        case QMessageBox::Retry: return Answer::Retry;
+        case QMessageBox::Ignore: return Answer::Ignore;
+        case QMessageBox::YesToAll: return Answer::All;
+        default: return Answer::Cancel;
+    }
+}
+
+int QtPort::askQuestion(const Question& question) {
+    const QString buttons[3] = {q(question.buttons[0]), q(question.buttons[1]), q(question.buttons[2])};
+    return askThreeButtonQuestion(owner(), q(question.caption), messageText(question.text), buttons);
+}
+
+std::unique_ptr<ProgressWindow> QtPort::openProgress(const std::string& caption,
+                                                     const std::string& firstText) {
+    return std::make_unique<QtProgress>(owner(), caption, firstText);
+}
+
+void QtPort::processMessages() {
+    // Every text change is made at once; painting and input run at most every few
+    // milliseconds, which keeps the window alive without slowing a long run.
+    if (m_sincePump.elapsed() < kPumpIntervalMs) return;
+    QCoreApplication::processEvents();
+    m_sincePump.restart();
+}
+
+std::string QtPort::busyText() const {
+    return m_main ? m_main->busyText().toStdString() : m_busyWithoutWindow;
+}
+
+void QtPort::setBusyText(const std::string& text) {
+    m_busyWithoutWindow = text;
+    if (m_main) m_main->setBusyText(q(text));
+}
+
+void QtPort::setTitle(const std::string& title) {
+    if (m_main) m_main->setWindowTitle(q(title));
+}
+
+void QtPort::showMainWindow() {
+    if (m_main && !m_main->isVisible()) m_main->show();
+}
+
+void QtPort::refreshLists() {
+    if (m_main) m_main->refreshLists();
+}
+
+void QtPort::redrawRow(MainList list, int row) {
+    if (m_main) m_main->redrawRow(list, row);
+}
+
+int QtPort::selectedRow(MainList list) const { return m_main ? m_main->selectedRow(list) : -1; }
+
+void QtPort::setSelectedRow(MainList list, int row) {
+    if (m_main) m_main->setSelectedRow(list, row);
+}
+
+bool QtPort::otherDestChecked() const { return m_main && m_main->otherDestChecked(); }
+
+void QtPort::setOtherDestChecked(bool checked) {
+    if (m_main) m_main->setOtherDestChecked(checked);
+}
+
+std::optional<std::string> QtPort::openFileDialog(const FileDialogSpec& spec) {
+    QFileDialog dialog(owner(), q(spec.title));
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    dialog.setFileMode(QFileDialog::ExistingFile);
+    dialog.setNameFilter(qtFilter(spec.filter));
+    dialog.setDefaultSuffix(q(spec.defaultExt));
+    if (!spec.initialName.empty()) dialog.selectFile(q(spec.initialName));
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
+    return dialog.selectedFiles().first().toStdString();
+}
+
+std::optional<std::string> QtPort::saveFileDialog(const FileDialogSpec& spec) {
+    QFileDialog dialog(owner(), q(spec.title));
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    dialog.setOption(QFileDialog::DontConfirmOverwrite, !spec.confirmOverwrite);
+    dialog.setNameFilter(qtFilter(spec.filter));
+    dialog.setDefaultSuffix(q(spec.defaultExt));
+    if (!spec.initialName.empty()) dialog.selectFile(q(spec.initialName));
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
+    return dialog.selectedFiles().first().toStdString();
+}
+
+std::optional<std::string> QtPort::chooseDirectory(const std::string& start) {
+    QFileDialog dialog(owner(), "Select directory");
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setFileMode(QFileDialog::Directory);
+    dialog.setOption(QFileDialog::ShowDirsOnly);
+    // A typed folder need not exist yet: the chooser offers to create it below.
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setLabelText(QFileDialog::Accept, "OK");
+    dialog.setDirectory(start.empty() ? QDir::currentPath() : q(start));
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
+    std::string path = QDir::cleanPath(dialog.selectedFiles().first()).toStdString();
+    if (!platform::directoryExists(path)) {
+        const Answer a = confirm("Directory \"" + path + "\" does not exist. Create it?", Buttons::YesNo);
+        if (a == Answer::Yes) platform::makeDirectories(path);
+    }
+    return path;
+}
+
+std::string QtPort::inputBox(const std::string& caption, const std::string& prompt,
+                             const std::string& value, int maxLength) {
+    QInputDialog dialog(owner());
+    dialog.setWindowTitle(q(caption));
+    dialog.setLabelText(messageText(prompt));
+    dialog.setTextValue(q(value));
+    if (auto* edit = dialog.findChild<QLineEdit*>()) edit->setMaxLength(maxLength);
+    if (dialog.exec() != QDialog::Accepted) return value;
+    return dialog.textValue().toStdString();
+}
+
+std::optional<std::string> QtPort::enterPath(const std::string& caption, const std::string& prompt) {
+    TInpDir dialog(owner(), *this);
+    dialog.setWindowTitle(q(caption));
+    dialog.setPrompt(q(prompt));
+    if (dialog.exec() != QDialog::Accepted) return std::nullopt;
+    return dialog.path().toStdString();
+}
+
+int QtPort::showDifferences(DifferencesTable& table, const std::string& caption) {
+    TForm2 form(owner(), table);
+    form.setWindowTitle(q(caption));
+    const int result = form.exec();
+    return result == 1 ? 1 : 2;
+}
+
+int QtPort::showArchiverDialog(ArchiverDialog& dialog) {
+    TForm4 form(owner(), dialog);
+    return form.exec() == 1 ? 1 : 2;
+}
+
+int QtPort::showOptions(OptionsDialog& dialog) {
+    TForm_opt form(owner(), dialog);
+    return form.exec() == 1 ? 1 : 2;
+}
+
+void QtPort::showAbout() {
+    if (!m_session) return;
+    TForm6 form(owner(), *m_session);
+    form.exec();
+}
+
+}  // namespace dorvan::qt

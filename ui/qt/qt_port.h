@@ -1,0 +1,71 @@
+#pragma once
+// QtPort: the window port's Qt form. Messages and questions are message boxes, the
+// progress window and the question window are TForm3s, the dialogs are the Qt ones and our
+// own forms, and "let pending window messages run" is Qt's event processing, run at most
+// every few milliseconds so that a run of many small files is not slowed by painting.
+
+#include <QElapsedTimer>
+#include <QPointer>
+#include <QWidget>
+
+#include "support/window_port.h"
+
+namespace dorvan {
+class Session;
+}
+
+namespace dorvan::qt {
+
+class TForm1;
+
+class QtPort : public WindowPort {
+public:
+    QtPort();
+
+    // The main window whose state the commands read and change; set once it exists.
+    void attach(TForm1* mainWindow, Session* session);
+    TForm1* mainWindow() const { return m_main; }
+
+    void showMessage(const std::string& text) override;
+    Answer confirm(const std::string& text, Buttons buttons) override;
+    int askQuestion(const Question& question) override;
+    std::unique_ptr<ProgressWindow> openProgress(const std::string& caption,
+                                                 const std::string& firstText) override;
+    void processMessages() override;
+
+    std::string busyText() const override;
+    void setBusyText(const std::string& text) override;
+    void setTitle(const std::string& title) override;
+    void showMainWindow() override;
+    void refreshLists() override;
+    void redrawRow(MainList list, int row) override;
+    int selectedRow(MainList list) const override;
+    void setSelectedRow(MainList list, int row) override;
+    bool otherDestChecked() const override;
+    void setOtherDestChecked(bool checked) override;
+
+    std::optional<std::string> openFileDialog(const FileDialogSpec& spec) override;
+    std::optional<std::string> saveFileDialog(const FileDialogSpec& spec) override;
+    std::optional<std::string> chooseDirectory(const std::string& start) override;
+    std::string inputBox(const std::string& caption, const std::string& prompt,
+                         const std::string& value, int maxLength) override;
+    std::optional<std::string> enterPath(const std::string& caption,
+                                         const std::string& prompt) override;
+    int showDifferences(DifferencesTable& table, const std::string& caption) override;
+    int showArchiverDialog(ArchiverDialog& dialog) override;
+    int showOptions(OptionsDialog& dialog) override;
+    void showAbout() override;
+
+private:
+    QWidget* owner() const;
+
+    QPointer<TForm1> m_main;
+    Session* m_session = nullptr;
+    QElapsedTimer m_sincePump;
+    std::string m_busyWithoutWindow = "Ready";
+};
+
+// "Name (*.x)|*.x|All files (*.*)|*.*" -> "Name (*.x);;All files (*)".
+QString qtFilter(const std::string& filter);
+
+}  // namespace dorvan::qt

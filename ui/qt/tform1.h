@@ -1,0 +1,76 @@
+#pragma once
+// TForm1: the main window. Three owner-drawn lists (sources, destinations, other
+// destinations) whose rows are the entries of the backup set, the buttons beside them, the
+// "Other copy destination" box, the status bar whose first panel is the busy marker, and
+// the menu. Every handler forwards to the toolkit-free commands.
+
+#include <QMainWindow>
+
+class QCheckBox;
+class QLabel;
+class QListWidget;
+class QPushButton;
+
+namespace dorvan {
+class Session;
+}
+
+namespace dorvan::qt {
+
+class QtPort;
+
+class TForm1 : public QMainWindow {
+    Q_OBJECT
+public:
+    TForm1(Session& session, QtPort& port);
+
+    Session& session() const { return m_session; }
+
+    // The window port's main-window state.
+    QString busyText() const;
+    void setBusyText(const QString& text);
+    void refreshLists();
+    void redrawRow(int list, int row);
+    int selectedRow(int list) const;
+    void setSelectedRow(int list, int row);
+    bool otherDestChecked() const;
+    void setOtherDestChecked(bool checked);
+
+    QListWidget* list(int tag) const;
+    QPushButton* button(const char* name) const;
+    QCheckBox* otherDestBox() const { return m_checkBox1; }
+
+    // The layout rule, run on show and on every resize.
+    void FormResize();
+    // Outer size as the layout rule counts it (the frame the window manager adds).
+    static constexpr int kFrameWidth = 8;
+    static constexpr int kFrameHeight = 30;
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    QPushButton* makeButton(const char* name, const char* caption, QRect place);
+    QListWidget* makeList(int tag, QRect place);
+    void buildMenus();
+    void ListBox1Enter(int tag);
+    void followSelection(int tag, int row);
+    void CheckBox1Click();
+    // Runs a command while keeping the window's own state in step.
+    template <class Command>
+    void run(Command command);
+
+    Session& m_session;
+    QtPort& m_port;
+    QWidget* m_client;
+    QLabel* m_label1;
+    QLabel* m_label2;
+    QLabel* m_statusPanel;
+    QCheckBox* m_checkBox1;
+    QListWidget* m_lists[3];
+    bool m_following = false;
+};
+
+}  // namespace dorvan::qt

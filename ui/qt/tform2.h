@@ -1,0 +1,88 @@
+#pragma once
+// TForm2: the differences window. A model/view grid over the differences table: row 0 of
+// the table is the grid's header, column 0 (the running number with the action letter at
+// its right edge) its fixed first column, columns 2 and 4 are hidden for good.
+
+#include <QAbstractTableModel>
+#include <QDialog>
+#include <QHeaderView>
+
+class QPushButton;
+class QTableView;
+
+namespace dorvan {
+class DifferencesTable;
+}
+
+namespace dorvan::qt {
+
+class DifferencesModel : public QAbstractTableModel {
+    Q_OBJECT
+public:
+    explicit DifferencesModel(DifferencesTable& table, QObject* parent = nullptr);
+
+    int rowCount(const QModelIndex& parent = {}) const override;
+    int columnCount(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& index, int role) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
+
+    DifferencesTable& table() { return m_table; }
+    // The table's row of a view row, and back.
+    static int tableRow(int viewRow) { return viewRow + 1; }
+    // Toggles the mark of a view row; the letter follows.
+    void toggle(int viewRow);
+    // Runs one of the table's sorts and shows the new order.
+    template <class Sort>
+    void sortWith(Sort sort) {
+        beginResetModel();
+        sort(m_table);
+        endResetModel();
+    }
+
+private:
+    DifferencesTable& m_table;
+};
+
+// The fixed first column: the running number, and the action letter in its colour at the
+// right edge.
+class NumberColumn : public QHeaderView {
+    Q_OBJECT
+public:
+    explicit NumberColumn(DifferencesModel& model, QWidget* parent);
+
+protected:
+    void paintSection(QPainter* painter, const QRect& rect, int logicalIndex) const override;
+
+private:
+    DifferencesModel& m_model;
+};
+
+class TForm2 : public QDialog {
+    Q_OBJECT
+public:
+    TForm2(QWidget* owner, DifferencesTable& table);
+
+    QTableView* grid() const { return m_grid; }
+    DifferencesModel* model() const { return m_model; }
+
+public slots:
+    void StringGrid1DblClick();
+    void Legend1Click();
+    void SortbyName1Click();
+    void SortbyExt1Click();
+    void SortbySize1Click();
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void FormResize();
+
+    DifferencesModel* m_model;
+    QTableView* m_grid;
+    QPushButton* m_ok;
+    QPushButton* m_cancel;
+};
+
+}  // namespace dorvan::qt

@@ -1,0 +1,119 @@
+#include "ui/qt/tform3.h"
+
+#include <QCloseEvent>
+#include <QFont>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+
+#include "support/differences_table.h"
+
+namespace dorvan::qt {
+
+TForm3::TForm3(QWidget* owner) : QDialog(owner, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint |
+                                                    Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                                                    Qt::WindowCloseButtonHint) {
+    setWindowTitle("Form3");
+    move(285, 285);
+    resize(551, 29);
+}
+
+void TForm3::closeEvent(QCloseEvent* event) {
+    if (m_refuseClose)
+        event->ignore();
+    else
+        QDialog::closeEvent(event);
+}
+
+void TForm3::keyPressEvent(QKeyEvent* event) {
+    // Escape would reject the dialog, which is a close by another way.
+    if (m_refuseClose && event->key() == Qt::Key_Escape) {
+        event->ignore();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
+ProgressForm::ProgressForm(QWidget* owner, const QString& caption, const QString& firstText)
+    : TForm3(owner), m_label(new QLabel(this)), m_bar(new QProgressBar(this)) {
+    setWindowTitle(caption);
+    setModal(false);
+    m_label->move(0, 0);
+    m_label->setText(firstText);
+    m_label->adjustSize();
+    m_bar->setGeometry(4, 30, 543, 16);
+    m_bar->setTextVisible(true);
+    m_bar->hide();
+    setFixedSize(551, 29);
+}
+
+void ProgressForm::setLabelText(const QString& text) {
+    m_label->setText(text);
+    m_label->adjustSize();
+}
+
+QString ProgressForm::labelText() const { return m_label->text(); }
+
+void ProgressForm::setProgress(qint64 done, qint64 total) {
+    if (total <= 0) return;
+    if (m_bar->isHidden()) {
+        setFixedSize(551, 52);
+        m_bar->show();
+    }
+    m_bar->setRange(0, 1000);
+    m_bar->setValue(static_cast<int>(done * 1000 / total));
+}
+
+int askThreeButtonQuestion(QWidget* owner, const QString& caption, const QString& text,
+                           const QString buttons[3]) {
+    TForm3 form(owner);
+    form.setCloseRefused(false);
+    form.setWindowTitle(caption);
+    form.setFixedSize(315, 100);
+    auto* label = new QLabel(text, &form);
+    label->move(20, 10);
+    label->adjustSize();
+    for (int i = 0; i < 3; ++i) {
+        auto* button = new QPushButton(buttons[i], &form);
+        button->setGeometry(10 + 100 * i, 40, 90, 25);
+        const int result = 3 + i;
+        QObject::connect(button, &QPushButton::clicked, &form, [&form, result] { form.done(result); });
+    }
+    // Closing with the close box rejects: result 2, handled as "Don't touch".
+    const int result = form.exec();
+    return result == QDialog::Rejected ? 2 : result;
+}
+
+void showLegend(QWidget* owner) {
+    static const struct {
+        int code;
+        const char* text;
+    } lines[] = {{0, "- new file"},
+                 {1, "- updated file"},
+                 {3, "- to overwrite newer file on destination"},
+                 {4, "- to copy new or newer file to source"},
+                 {6, "- to delete file"},
+                 {100, "- don't touch this file"}};
+    TForm3 form(owner);
+    form.setCloseRefused(false);
+    form.setWindowTitle("Legend");
+    form.setFixedSize(300, 300);
+    for (int i = 0; i < 6; ++i) {
+        const ActionMark mark = actionMark(lines[i].code);
+        const int top = 30 * (i + 1) - 20;
+        auto* letter = new QLabel(QString(QChar(mark.letter)), &form);
+        QFont bold = letter->font();
+        bold.setBold(true);
+        letter->setFont(bold);
+        letter->setStyleSheet(QString("color: rgb(%1,%2,%3)").arg(mark.red).arg(mark.green).arg(mark.blue));
+        letter->setObjectName(QString("letter%1").arg(i + 1));
+        letter->move(10, top);
+        auto* text = new QLabel(lines[i].text, &form);
+        text->setObjectName(QString("text%1").arg(i + 1));
+        text->move(50, top);
+    }
+    form.exec();
+}
+
+}  // namespace dorvan::qt

@@ -1,0 +1,94 @@
+#include "ui/qt/tform6.h"
+
+#include <QDesktopServices>
+#include <QEvent>
+#include <QFrame>
+#include <QLabel>
+#include <QPixmap>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QUrl>
+
+#include "engine/session.h"
+
+namespace dorvan::qt {
+
+namespace {
+
+QLabel* label(QWidget* parent, const QString& text, QRect place, bool bold, int pointSize = 0) {
+    auto* l = new QLabel(text, parent);
+    l->setGeometry(place);
+    QFont f = l->font();
+    f.setBold(bold);
+    if (pointSize) f.setPointSize(pointSize);
+    l->setFont(f);
+    return l;
+}
+
+}  // namespace
+
+TForm6::TForm6(QWidget* owner, const Session& session)
+    : QDialog(owner, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
+                         Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint),
+      m_data(readAboutBox(session.settingsFile.get())) {
+    setWindowTitle("About");
+    setFixedSize(470, 293);
+    auto* bevel = new QFrame(this);
+    bevel->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    bevel->setGeometry(16, 8, 441, 166);
+    auto* image = new QLabel(this);
+    image->setObjectName("Image1");
+    image->setGeometry(24, 16, 150, 150);
+    image->setPixmap(QPixmap(":/dorvan/dorvan.png").scaled(150, 150, Qt::KeepAspectRatio, Qt::SmoothTransformation));
+    image->setAlignment(Qt::AlignCenter);
+
+    struct Link {
+        QLabel* label;
+        int tag;
+    };
+    const Link links[] = {
+        {label(this, QString::fromStdString(m_data.productLabel), {240, 16, 81, 24}, true, 16), kHomePageTag},
+        {label(this, QString::fromStdString(m_data.authorLabel), {320, 96, 73, 17}, true), kMailTag},
+        {label(this, QString::fromStdString(m_data.mailLabel), {320, 120, 121, 17}, true), kMailTag},
+    };
+    int n = 0;
+    for (const Link& link : links) {
+        link.label->setObjectName(QString("Label%1").arg(n == 0 ? 1 : n == 1 ? 3 : 5));
+        link.label->setStyleSheet("color: blue");
+        link.label->setCursor(Qt::PointingHandCursor);
+        link.label->adjustSize();
+        link.label->setProperty("tag", link.tag);
+        link.label->installEventFilter(this);
+        ++n;
+    }
+    label(this, "Created by ", {200, 96, 129, 25}, true);
+    label(this, "E-Mail:", {208, 120, 105, 17}, true);
+
+    auto* memo = new QPlainTextEdit(this);
+    memo->setObjectName("Memo1");
+    memo->setGeometry(16, 184, 449, 73);
+    memo->setFrameStyle(QFrame::NoFrame);
+    memo->setReadOnly(true);
+    memo->setStyleSheet("background: palette(button)");
+    QStringList lines;
+    for (const auto& line : m_data.memo) lines << QString::fromStdString(line);
+    memo->setPlainText(lines.join('\n'));
+
+    auto* ok = new QPushButton("OK", this);
+    ok->setGeometry(128, 264, 233, 25);
+    connect(ok, &QPushButton::clicked, this, &QDialog::accept);
+}
+
+bool TForm6::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::MouseButtonRelease) {
+        const QVariant tag = watched->property("tag");
+        if (tag.isValid()) lclick(tag.toInt());
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void TForm6::lclick(int tag) {
+    QDesktopServices::openUrl(QUrl(QString::fromStdString(aboutLinkUrl(m_data, tag))));
+}
+
+}  // namespace dorvan::qt
