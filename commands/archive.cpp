@@ -116,6 +116,7 @@ void archiveChanges(Session& session, const SettingsFile& settings, int planned)
         reportListFileError(session, listFile);
         return;
     }
+    // The archive's name goes right after the folder, so the folder ends with a separator.
     dialog.path = platform::withTrailingSeparator(dialog.path);
     const std::string commandLine =
         archiverCommandLine(dialog, settings.readString(section, "run", kDefaultArchiverProgram),
