@@ -7,6 +7,7 @@
 #include "platform/file_ops.h"
 #include "platform/paths.h"
 #include "platform/process.h"
+#include "platform/program_lookup.h"
 #include "support/archiver_dialog.h"
 #include "support/number_text.h"
 #include "support/settings.h"
@@ -138,7 +139,8 @@ std::string archiverSection(int n) {
 
 void checkArchiver(Session& session, const SettingsFile& settings) {
     const std::string run = settings.readString(archiverSection(0), "run", "-");
-    if (platform::fileExists(run)) return;
+    // The check finds the program as its start will: a bare name on PATH.
+    if (platform::programFound(run)) return;
     const std::string text = "arhiver \"" + run + "\" not found";
     if (session.settings.ShowErrors) session.port.showMessage(text);
     session.WriteLog(text, 1);

@@ -93,8 +93,11 @@ int attemptCopy(CopyContext& c, const CopyItem& item, int64_t& bytes) {
 }
 
 // The copied file goes into destList as a fresh record: the plan may still point at the
-// one it replaces.
+// one it replaces. A copy back to the source leaves the destination file as it was, so a
+// record that destList holds for it already still describes it; replacing it with the
+// source's old facts would make the next run copy the file yet again.
 void recordCopy(tslot1& entry, const CopyItem& item, int64_t bytes) {
+    if (item.towardSource && entry.destList && entry.destList->IndexOf(item.name) >= 0) return;
     if (!entry.destList) entry.destList = std::make_unique<Listing>();
     auto rec = std::make_unique<tfileinfo>();
     rec->time = item.rec.time;

@@ -263,6 +263,16 @@ class BlockWriter {
     int m_error = 0;
 };
 
+// Whether a listing name reads back as itself. Linux names may hold a bar, a byte 26 or
+// blanks at either end, which a listing line cannot carry: such a name is left out of the
+// stored listing, so the next run copies that file again instead of failing to read the set.
+bool storableName(std::string_view name) {
+    if (name.empty() || static_cast<unsigned char>(name.front()) <= 32 ||
+        static_cast<unsigned char>(name.back()) <= 32)
+        return false;
+    return name.find_first_of("|\r\n\x1a"sv) == std::string_view::npos;
+}
+
 void writeEntries(const tnsbackup& set, BlockWriter& out) {
     for (int i = 0; i < set.Count(); ++i) {
         const tslot1& entry = set[i];
@@ -279,6 +289,7 @@ void writeEntries(const tnsbackup& set, BlockWriter& out) {
         if (!entry.destListed || !entry.destList) continue;
         const Listing& list = *entry.destList;
         for (int k = 0; k < list.Count(); ++k) {
+            if (!storableName(list.Name(k))) continue;
             const tfileinfo& r = *list.Record(k);
             out.put(list.Name(k));
             out.put(" | "sv);

@@ -467,8 +467,8 @@ TEST_F(Archive, AsksAboutAChangedDestinationEvenInBatchMode) {
     EXPECT_EQ(ts.port.busyText(), kReady);
 }
 
-TEST_F(Archive, TheArchiverCheckLooksForTheExactPath) {
-    testkit::writeFile(work / "local-archiver", "");
+// The check finds the program as its start will: a path as it stands, a bare name on PATH.
+TEST_F(Archive, TheArchiverCheckFindsTheProgramAsItsStartWould) {
     struct Case {
         std::string ini;
         bool showErrors;
@@ -477,7 +477,9 @@ TEST_F(Archive, TheArchiverCheckLooksForTheExactPath) {
     } cases[] = {
         {"[ARC0]\r\nName=x\r\n", true, "arhiver \"-\" not found", "arhiver \"-\" not found"},
         {"[ARC0]\r\nrun=$NOOP\r\n", true, "", ""},
-        {"[ARC0]\r\nrun=local-archiver\r\n", true, "", ""},
+        {"[ARC0]\r\nrun=sh\r\n", true, "", ""},
+        {"[ARC0]\r\nrun=no-such-archiver-here\r\n", true,
+         "arhiver \"no-such-archiver-here\" not found", "arhiver \"no-such-archiver-here\" not found"},
         {"[ARC0]\r\nrun=$W/gone\r\n", true, "arhiver \"$W/gone\" not found",
          "arhiver \"$W/gone\" not found"},
         {"[ARC0]\r\nrun=$W/gone\r\n", false, "", "arhiver \"$W/gone\" not found"},

@@ -320,3 +320,24 @@ TEST_F(Synchronize, AnUnreadableSourcePlansNoDeletion) {
 
 }  // namespace
 }  // namespace dorvan
+
+namespace dorvan {
+namespace {
+
+// Files copied back to the source keep their destination listing, so the run right after
+// finds both sides in step and copies nothing.
+TEST_F(Synchronize, ASecondRunAfterCopiesBothWaysPlansNothing) {
+    mixedTrees();
+    listDestinations();
+    s().settings.ShowDifference = false;
+    s().settings.ExistFile = 3;
+    SynchronizeCommand(s());
+    SynchronizeCommand(s());
+    ASSERT_EQ(messages().size(), 2u);
+    EXPECT_EQ(readFile(path("src/older.txt")), "dest copy");
+    EXPECT_EQ(readFile(path("src/only/dest.txt")), "keep?");
+    EXPECT_EQ(messages()[1], message(SyncTotals{}));
+}
+
+}  // namespace
+}  // namespace dorvan

@@ -210,5 +210,26 @@ TEST(WriteSetFile, FullDiskKeepsThePreviousFile) {
     EXPECT_EQ(testkit::listTree(disk.path()), std::vector<std::string>{"set.dvk"});
 }
 
+// Linux names that a listing line cannot carry are left out of the stored listing, so the
+// set reads back whole (the file is copied again next run instead of breaking the set).
+TEST(WriteSetFile, LeavesOutNamesThatCannotBeReadBack) {
+    TestSession ts;
+    ts.addEntry("/work/", "/backup/");
+    addListing(ts.session.BackupSet[0], {{"a|b.txt", {1, 2, 32}},
+                                          {" lead.txt", {1, 2, 32}},
+                                          {"trail.txt ", {1, 2, 32}},
+                                          {"ok.txt", {1, 2, 32}}});
+    const std::string path = ts.dir / "set.dvk";
+    ASSERT_EQ(WriteSetFile(ts.session, path), 0);
+    EXPECT_EQ(testkit::readFile(path),
+              "[List0]\r\n*source=/work/\r\n*destination=/backup/\r\n*adestination=\r\n"
+              "ok.txt | 1 | 2 | 32\r\n");
+    ts.session.BackupSet.Clear();
+    int reported = -1;
+    ASSERT_TRUE(ReadSetFile(ts.session, path, &reported));
+    EXPECT_EQ(reported, 0);
+    EXPECT_EQ(ts.session.OtherFailures, 0);
+}
+
 }  // namespace
 }  // namespace dorvan
