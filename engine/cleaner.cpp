@@ -22,9 +22,7 @@ void dropFromDestList(Session& s, tslot1& entry, const std::string& name, const 
         reportFailure(s, "Can't delete file from dest list" + path);
         return;
     }
-    Listing& list = *entry.destList;
-    list.AddObjectWithKey(list.Name(at), list.Key(at), std::make_unique<tfileinfo>());
-    list.Delete(at);
+    entry.destList->Delete(at);
 }
 
 void deleteItem(Session& s, tslot1& entry, const std::string& name, ProgressWindow& label) {

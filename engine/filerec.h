@@ -28,9 +28,113 @@ namespace dorvan {
 using Owned = std::unique_ptr<tfileinfo>;
 using Borrowed = tfileinfo*;
 
+namespace filerec_detail {
+
+// Puts keys in ascending byte order, equal keys in the order given, eight bytes at a time.
+// Each round reads the next eight bytes of every key still tied with another, walking the
+// keys in their own order (the order they were made in, so mostly forward through
+// memory), and sorts each tied group as small fixed-size entries. The sort so stays within
+// the cache and near n log n for a million keys that share long beginnings, where
+// comparing whole keys would chase a pointer into the heap at every step.
+class KeyOrder {
+  public:
+    struct Result {
+        std::vector<uint32_t> order;          // [k]: the position in keys of the k-th key
+        std::vector<uint8_t> sameAsPrevious;  // [k]: the k-th key equals the one before
+    };
+
+    explicit KeyOrder(std::vector<const std::string*> keys) : m_keys(std::move(keys)) {
+        const size_t n = m_keys.size();
+        m_result.order.resize(n);
+        for (size_t i = 0; i < n; ++i) m_result.order[i] = static_cast<uint32_t>(i);
+        m_result.sameAsPrevious.assign(n, 0);
+        m_tied.assign(n, 1);
+        m_chunks.resize(n);
+        m_rests.resize(n);
+    }
+
+    Result sort() && {
+        std::vector<Group> open, next;
+        if (m_keys.size() > 1) open.push_back(Group{0, m_keys.size()});
+        for (size_t offset = 0; !open.empty(); offset += 8) {
+            readChunks(offset);
+            next.clear();
+            for (const Group& g : open) sortGroup(g, next);
+            open.swap(next);
+        }
+        return std::move(m_result);
+    }
+
+  private:
+    struct Entry {
+        uint64_t chunk;  // eight key bytes, zero-padded, as a big-endian number
+        uint32_t index;
+        uint8_t rest;  // key bytes left from the offset on, counted up to 9
+        bool operator<(const Entry& o) const {
+            if (chunk != o.chunk) return chunk < o.chunk;
+            if (rest != o.rest) return rest < o.rest;
+            return index < o.index;
+        }
+        bool sameBytes(const Entry& o) const { return chunk == o.chunk && rest == o.rest; }
+    };
+    struct Group {
+        size_t begin, end;  // a range of the order whose keys agree so far
+    };
+
+    void readChunks(size_t offset) {
+        for (size_t i = 0; i < m_keys.size(); ++i) {
+            if (!m_tied[i]) continue;
+            const std::string& key = *m_keys[i];
+            uint64_t chunk = 0;
+            for (size_t b = offset; b < offset + 8; ++b)
+                chunk = chunk << 8 | (b < key.size() ? static_cast<unsigned char>(key[b]) : 0u);
+            m_chunks[i] = chunk;
+            m_rests[i] = static_cast<uint8_t>(key.size() > offset + 8 ? 9 : key.size() - offset);
+        }
+    }
+
+    // Orders one group by its next eight bytes; the parts still tied go to next.
+    void sortGroup(const Group& g, std::vector<Group>& next) {
+        std::vector<uint32_t>& order = m_result.order;
+        m_entries.clear();
+        for (size_t k = g.begin; k < g.end; ++k) {
+            const uint32_t i = order[k];
+            m_entries.push_back(Entry{m_chunks[i], i, m_rests[i]});
+        }
+        const bool allSame = std::all_of(m_entries.begin(), m_entries.end(), [&](const Entry& e) {
+            return e.sameBytes(m_entries.front());
+        });
+        if (!allSame) std::sort(m_entries.begin(), m_entries.end());
+        size_t run = 0;
+        for (size_t k = 0; k <= m_entries.size(); ++k) {
+            if (k < m_entries.size()) {
+                order[g.begin + k] = m_entries[k].index;
+                if (m_entries[k].sameBytes(m_entries[run])) continue;
+            }
+            // Entries [run, k) agree up to here: tied still, unless alone or ended (equal).
+            if (k - run > 1 && m_entries[run].rest > 8) {
+                next.push_back(Group{g.begin + run, g.begin + k});
+            } else {
+                for (size_t r = run; r < k; ++r) m_tied[m_entries[r].index] = 0;
+                for (size_t r = run + 1; r < k; ++r) m_result.sameAsPrevious[g.begin + r] = 1;
+            }
+            run = k;
+        }
+    }
+
+    std::vector<const std::string*> m_keys;
+    Result m_result;
+    std::vector<uint8_t> m_tied;  // [i]: key i still agrees with another so far
+    std::vector<uint64_t> m_chunks;
+    std::vector<uint8_t> m_rests;
+    std::vector<Entry> m_entries;
+};
+
+}  // namespace filerec_detail
+
 template <class Ref>
 class filerec {
-public:
+  public:
     static constexpr bool kOwning = std::is_same_v<Ref, Owned>;
 
     explicit filerec(const platform::NameCollator& collator = platform::NameCollator::userLocale())
@@ -80,11 +184,10 @@ public:
     }
     template <class OnDropped>
     void finish(OnDropped&& onDropped) {
-        std::stable_sort(m_items.begin(), m_items.end(),
-                         [](const Item& a, const Item& b) { return a.key < b.key; });
+        const std::vector<uint8_t> sameAsPrevious = sortByKey();
         size_t out = 0;
         for (size_t in = 0; in < m_items.size(); ++in) {
-            if (out > 0 && m_items[out - 1].key == m_items[in].key) {
+            if (out > 0 && sameAsPrevious[in]) {
                 onDropped(m_items[out - 1].name, raw(m_items[out - 1].rec), m_items[in].name);
                 replaceRecord(m_items[out - 1], std::move(m_items[in].rec));
                 continue;
@@ -98,7 +201,14 @@ public:
         finish([](const std::string&, tfileinfo*, const std::string&) {});
     }
 
-    void Delete(int i) { m_items.erase(m_items.begin() + i); }
+    // Removes the item. An owning list retires its record, as a replacement does: a plan
+    // may still point at it.
+    void Delete(int i) {
+        if constexpr (kOwning) {
+            if (m_items[i].rec) m_retired.push_back(std::move(m_items[i].rec));
+        }
+        m_items.erase(m_items.begin() + i);
+    }
     void Clear() {
         m_items.clear();
         m_retired.clear();
@@ -110,7 +220,7 @@ public:
 
     const platform::NameCollator& collator() const { return *m_collator; }
 
-private:
+  private:
     struct Item {
         std::string name;
         std::string key;
@@ -132,13 +242,30 @@ private:
         item.rec = std::move(rec);
     }
 
+    // A stable sort of the items by key. Gives for each new position whether its key equals
+    // the one before.
+    std::vector<uint8_t> sortByKey() {
+        std::vector<const std::string*> keys(m_items.size());
+        for (size_t i = 0; i < m_items.size(); ++i) keys[i] = &m_items[i].key;
+        auto [order, sameAsPrevious] = filerec_detail::KeyOrder(std::move(keys)).sort();
+        // Into a new vector rather than along cycles in place: each move is then independent
+        // of the one before, so the processor fetches many items at once.
+        std::vector<Item> sorted;
+        sorted.reserve(m_items.size());
+        for (uint32_t from : order) sorted.push_back(std::move(m_items[from]));
+        m_items = std::move(sorted);
+        return std::move(sameAsPrevious);
+    }
+
     typename std::vector<Item>::const_iterator lowerBound(const std::string& key) const {
-        return std::lower_bound(m_items.begin(), m_items.end(), key,
-                                [](const Item& item, const std::string& k) { return item.key < k; });
+        return std::lower_bound(
+            m_items.begin(), m_items.end(), key,
+            [](const Item& item, const std::string& k) { return item.key < k; });
     }
     typename std::vector<Item>::iterator lowerBound(const std::string& key) {
-        return std::lower_bound(m_items.begin(), m_items.end(), key,
-                                [](const Item& item, const std::string& k) { return item.key < k; });
+        return std::lower_bound(
+            m_items.begin(), m_items.end(), key,
+            [](const Item& item, const std::string& k) { return item.key < k; });
     }
 
     const platform::NameCollator* m_collator;

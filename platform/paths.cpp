@@ -33,7 +33,9 @@ std::string fileNamePart(std::string_view path) {
     return std::string(pos == std::string_view::npos ? path : path.substr(pos + 1));
 }
 
-bool endsWithSeparator(std::string_view path) { return !path.empty() && path.back() == kDirSep; }
+bool endsWithSeparator(std::string_view path) {
+    return !path.empty() && path.back() == kDirSep;
+}
 
 std::string withTrailingSeparator(std::string path) {
     if (!path.empty() && path.back() != kDirSep) path.push_back(kDirSep);

@@ -47,7 +47,8 @@ class SpawnAttributes {
 
 // Runs in the intermediate child: starts the program, reports the outcome through the
 // pipe and ends at once, leaving the program an orphan that init (or the nearest
-// subreaper) reaps. Only calls that need no lock taken in the parent are made here.
+// subreaper) reaps. Only posix_spawnp, write and _exit run here: none of them allocates,
+// so a lock another thread held at the fork cannot stall the child.
 [[noreturn]] void spawnAndLeave(char* const* argv, const SpawnAttributes& attributes,
                                 int reportFd) {
     pid_t pid = 0;

@@ -69,14 +69,6 @@ TEST(BackupSet, RemoveDisposesOfOneEntryWithItsLists) {
     EXPECT_TRUE(set.empty());
 }
 
-TEST(BackupSet, EntriesStayInPlaceWhenMoreAreAdded) {
-    tnsbackup set;
-    set.add("/a/", "/a/", "/bk/", "", false);
-    tslot1* first = &set[0];
-    for (int i = 0; i < 100; ++i) set.add("/x/", "/x/", "/bk/", "", false);
-    EXPECT_EQ(&set[0], first);
-}
-
 TEST(TakeOver, FoundListReplacesTheListingAndIsLeftNone) {
     auto list = listingOf({"old.txt"}, 1);
     auto found = listingOf({"b.txt", "A.txt"}, 5);

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <random>
 #include <string>
 #include <utility>
 #include <vector>
@@ -213,6 +214,53 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<BuildCase>& info) {
         return "case" + std::to_string(info.index);
     });
+
+// Many names sharing long beginnings, of every length around the eight-byte steps of the
+// sort, with case variants, accents, ignorable characters and exact repeats.
+std::vector<Add> generatedAdds() {
+    std::mt19937 random(7);
+    const std::vector<std::string> parts = {"a",  "A", "ab",   "dir", "DIR", "\xC3\xA4", "\xC3\x84",
+                                            "\\", "x", ".txt", "1",   "10",  "\xC2\xAD", " "};
+    const std::string deep = "common\\prefix\\longer\\than\\eight\\bytes\\";
+    std::vector<Add> adds;
+    for (int32_t id = 0; id < 2000; ++id) {
+        std::string name = random() % 2 ? deep : "";
+        const int count = static_cast<int>(random() % 6);
+        for (int p = 0; p < count; ++p) name += parts[random() % parts.size()];
+        adds.push_back(Add{name, id});
+        if (random() % 5 == 0) adds.push_back(Add{adds[random() % adds.size()].name, -id});
+    }
+    return adds;
+}
+
+TEST(BulkBuild, MatchesSequentialAddObjectOnGeneratedNames) {
+    const platform::NameCollator collator("de_DE");
+    Listing sequential(collator), bulk(collator);
+    for (const Add& a : generatedAdds()) {
+        sequential.AddObject(a.name, rec(a.id));
+        bulk.appendUnsorted(a.name, rec(a.id));
+    }
+    bulk.finish();
+    ASSERT_EQ(names(bulk), names(sequential));
+    EXPECT_EQ(ids(bulk), ids(sequential));
+    for (int i = 1; i < bulk.Count(); ++i) EXPECT_LT(bulk.Key(i - 1), bulk.Key(i)) << i;
+}
+
+// The cleaner takes deleted names out of destList while the deleteList still points at
+// their records.
+TEST_F(FileRec, ADeletedRecordStaysValidUntilReleased) {
+    Listing dest(m_collator);
+    dest.AddObject("a.txt", rec(1));
+    dest.AddObject("b.txt", rec(2));
+    Plan plan(m_collator);
+    plan.AddObject("a.txt", dest.Record(0));
+    dest.Delete(0);
+    EXPECT_EQ(dest.Count(), 1);
+    EXPECT_EQ(dest.Name(0), "b.txt");
+    EXPECT_EQ(plan.Record(0)->time, 1);  // still readable: retired, not freed
+    plan.Clear();
+    dest.releaseRetired();
+}
 
 // Records dropped by finish() in an owning list stay valid until releaseRetired(), as
 // those of AddObject do.
