@@ -3,6 +3,8 @@
 
 namespace dorvan {
 
-int runFrontEnd(int argc, char** argv) { return runConsoleFrontEnd(argc, argv); }
+int runFrontEnd(int argc, char** argv) {
+    return runConsoleFrontEnd(argc, argv);
+}
 
 }  // namespace dorvan

@@ -8,7 +8,7 @@
 namespace dorvan {
 
 struct PrepareOptions {
-    bool synchronize = false;        // no destination question, Compare then BCompare
+    bool synchronize = false;            // no destination question, Compare then BCompare
     bool askDestinationInBatch = false;  // Archive asks even in batch mode
 };
 

@@ -20,7 +20,9 @@ int tnsbackup::add(std::string label, std::string source, std::string destinatio
     return Count() - 1;
 }
 
-void tnsbackup::remove(int i) { m_items.erase(m_items.begin() + i); }
+void tnsbackup::remove(int i) {
+    m_items.erase(m_items.begin() + i);
+}
 
 void takeOver(std::unique_ptr<Listing>& list, std::unique_ptr<Listing>& found) {
     list = std::move(found);

@@ -11,12 +11,12 @@
 namespace dorvan {
 
 struct tslot1 {
-    std::string source;       // a directory ending in the separator, or one file when single
-    std::string destination;  // a directory
-    std::string adestination; // the other destination; may be empty
-    bool destListed = false;  // destList describes the current destination
-    bool skipApply = false;   // the review of this command was cancelled
-    bool single = false;      // the source is one file
+    std::string source;        // a directory ending in the separator, or one file when single
+    std::string destination;   // a directory
+    std::string adestination;  // the other destination; may be empty
+    bool destListed = false;   // destList describes the current destination
+    bool skipApply = false;    // the review of this command was cancelled
+    bool single = false;       // the source is one file
     std::unique_ptr<Listing> sourceList;
     std::unique_ptr<Listing> destList;
     std::unique_ptr<Plan> copyList;
@@ -31,7 +31,7 @@ struct tslot1 {
 
 // The backup set: entries by position, each with the label it was created with.
 class tnsbackup {
-public:
+  public:
     int Count() const { return static_cast<int>(m_items.size()); }
     bool empty() const { return m_items.empty(); }
     tslot1& operator[](int i) { return *m_items[i].entry; }
@@ -46,7 +46,7 @@ public:
     void remove(int i);
     void Clear() { m_items.clear(); }
 
-private:
+  private:
     struct Item {
         std::string label;
         std::unique_ptr<tslot1> entry;

@@ -31,7 +31,7 @@ struct Totals {
 };
 
 class Session {
-public:
+  public:
     explicit Session(WindowPort& windowPort) : port(windowPort) {}
 
     WindowPort& port;

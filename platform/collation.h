@@ -10,7 +10,7 @@
 namespace dorvan::platform {
 
 class NameCollator {
-public:
+  public:
     // locale: an ICU or POSIX locale name ("de_DE", "de_DE.UTF-8", "C"); "" is the root.
     explicit NameCollator(std::string_view locale);
     ~NameCollator();
@@ -27,7 +27,7 @@ public:
     // <0, 0, >0 as a is before, equal to, after b.
     int compare(std::string_view a, std::string_view b) const;
 
-private:
+  private:
     struct Impl;
     std::unique_ptr<Impl> m_impl;
 };

@@ -10,7 +10,7 @@
 namespace dorvan::platform {
 
 class ProfileFile {
-public:
+  public:
     explicit ProfileFile(std::string path);
 
     const std::string& path() const { return m_path; }
@@ -25,7 +25,7 @@ public:
     // holding "=" and a section holding "]" are refused with EINVAL.
     int writeString(std::string_view section, std::string_view key, std::string_view value);
 
-private:
+  private:
     std::string m_path;
 };
 

@@ -10,7 +10,7 @@ namespace dorvan {
 class SettingsFile;
 
 class ArchiverDialog {
-public:
+  public:
     explicit ArchiverDialog(const SettingsFile& settings) : m_settings(&settings) {}
 
     std::vector<std::string> names;  // ComboBox1's list
@@ -21,7 +21,7 @@ public:
     std::string options;             // Edit3
     int volumeChoice = -1;           // RadioGroup1: 0..3, -1 none selected
     bool volumeEnabled = true;
-    std::string volumeSize;          // Edit4
+    std::string volumeSize;  // Edit4
 
     // The list's change handler: Name, Options, the volume choice and Size from section
     // "ARC" + position; Path stays.
@@ -29,7 +29,7 @@ public:
     // Applies multi as onch does: negative disables the group and keeps its selection.
     void applyMulti(int multi);
 
-private:
+  private:
     const SettingsFile* m_settings;
 };
 

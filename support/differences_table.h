@@ -15,10 +15,10 @@
 namespace dorvan {
 
 class DifferencesTable {
-public:
+  public:
     static constexpr int kColumns = 6;
-    static constexpr int kNumberCol = 0, kNameCol = 1, kCodeCol = 2, kSizeCol = 3,
-                         kPositionCol = 4, kTypeCol = 5;
+    static constexpr int kNumberCol = 0, kNameCol = 1, kCodeCol = 2, kSizeCol = 3, kPositionCol = 4,
+                         kTypeCol = 5;
 
     int rowCount() const { return static_cast<int>(m_rows.size()); }
     void setRowCount(int rows);  // new rows are empty
@@ -43,7 +43,7 @@ public:
     void sortByExt();
     void sortBySize();
 
-private:
+  private:
     template <class Less>
     void sortSections(int keyCol, Less less);
     template <class Less>

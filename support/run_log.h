@@ -12,7 +12,7 @@ class SettingsFile;
 class WindowPort;
 
 class RunLog {
-public:
+  public:
     std::string LogFileName;
     int32_t LogLevel = 10;
 

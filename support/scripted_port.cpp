@@ -7,7 +7,7 @@
 namespace dorvan {
 
 class ScriptedPort::Progress : public ProgressWindow {
-public:
+  public:
     explicit Progress(ScriptedPort& port) : m_port(port) {}
     ~Progress() override {
         m_port.m_events.push_back("progress closed");
@@ -18,14 +18,15 @@ public:
         m_port.m_events.push_back("progress text: " + text);
     }
 
-private:
+  private:
     ScriptedPort& m_port;
 };
 
 namespace {
 const char* kindName(int kind) {
-    static const char* names[] = {"confirm",  "question", "open file",   "save file", "choose directory",
-                                  "input",    "enter path", "differences", "archiver", "options"};
+    static const char* names[] = {"confirm",          "question", "open file",  "save file",
+                                  "choose directory", "input",    "enter path", "differences",
+                                  "archiver",         "options"};
     return names[kind];
 }
 }  // namespace
@@ -35,7 +36,8 @@ ScriptedPort::~ScriptedPort() = default;
 
 std::optional<ScriptedPort::Reply> ScriptedPort::take(Kind kind, const std::string& what) {
     if (m_replies.empty()) {
-        m_failures.push_back(std::string("unexpected ") + kindName(static_cast<int>(kind)) + ": " + what);
+        m_failures.push_back(std::string("unexpected ") + kindName(static_cast<int>(kind)) + ": " +
+                             what);
         return std::nullopt;
     }
     if (m_replies.front().kind != kind) {
@@ -108,7 +110,9 @@ std::vector<std::string> ScriptedPort::messages() const {
     return out;
 }
 
-void ScriptedPort::showMessage(const std::string& text) { m_events.push_back("message: " + text); }
+void ScriptedPort::showMessage(const std::string& text) {
+    m_events.push_back("message: " + text);
+}
 
 Answer ScriptedPort::confirm(const std::string& text, Buttons buttons) {
     m_events.push_back("confirm: " + text);
@@ -136,7 +140,8 @@ void ScriptedPort::setTitle(const std::string& title) {
 }
 
 void ScriptedPort::showMainWindow() {
-    if (m_events.empty() || m_events.back() != "show main window") m_events.push_back("show main window");
+    if (m_events.empty() || m_events.back() != "show main window")
+        m_events.push_back("show main window");
 }
 
 void ScriptedPort::redrawRow(MainList, int) {}
@@ -200,6 +205,8 @@ int ScriptedPort::showOptions(OptionsDialog& dialog) {
     return reply && reply->options ? reply->options(dialog) : 2;
 }
 
-void ScriptedPort::showAbout() { m_events.push_back("about"); }
+void ScriptedPort::showAbout() {
+    m_events.push_back("about");
+}
 
 }  // namespace dorvan

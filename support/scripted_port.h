@@ -15,7 +15,7 @@
 namespace dorvan {
 
 class ScriptedPort : public WindowPort {
-public:
+  public:
     // Out of line, where DifferencesTable is complete.
     ScriptedPort();
     ~ScriptedPort() override;
@@ -85,9 +85,19 @@ public:
     // The specs the file dialogs were opened with, in order.
     const std::vector<FileDialogSpec>& fileDialogs() const { return m_fileDialogs; }
 
-private:
-    enum class Kind { Confirm, Question, OpenFile, SaveFile, ChooseDirectory, Input, EnterPath,
-                      Differences, Archiver, Options };
+  private:
+    enum class Kind {
+        Confirm,
+        Question,
+        OpenFile,
+        SaveFile,
+        ChooseDirectory,
+        Input,
+        EnterPath,
+        Differences,
+        Archiver,
+        Options
+    };
     struct Reply {
         explicit Reply(Kind k) : kind(k) {}
         Kind kind;

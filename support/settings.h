@@ -18,7 +18,7 @@ inline constexpr const char* kVersionText = "Dorvane (DORVAN) Ver. 2.0";
 std::optional<int32_t> parseProfileInteger(std::string_view text);
 
 class SettingsFile {
-public:
+  public:
     explicit SettingsFile(std::string path) : m_file(std::move(path)) {}
     const std::string& path() const { return m_file.path(); }
 
@@ -31,7 +31,7 @@ public:
     int writeInteger(std::string_view section, std::string_view key, int32_t value);
     int writeBool(std::string_view section, std::string_view key, bool value);
 
-private:
+  private:
     platform::ProfileFile m_file;
 };
 

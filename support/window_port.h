@@ -40,7 +40,7 @@ struct Question {
 
 // One progress window; it cannot be closed by the user and goes when destroyed.
 class ProgressWindow {
-public:
+  public:
     virtual ~ProgressWindow() = default;
     virtual void setText(const std::string& text) = 0;
     // Where the work knows its total: done of total items.
@@ -60,7 +60,7 @@ struct FileDialogSpec {
 enum MainList : int { kSourceList = 1, kDestList = 2, kOtherDestList = 3 };
 
 class WindowPort {
-public:
+  public:
     virtual ~WindowPort() = default;
 
     // Messages and questions.

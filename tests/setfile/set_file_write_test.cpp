@@ -216,9 +216,9 @@ TEST(WriteSetFile, LeavesOutNamesThatCannotBeReadBack) {
     TestSession ts;
     ts.addEntry("/work/", "/backup/");
     addListing(ts.session.BackupSet[0], {{"a|b.txt", {1, 2, 32}},
-                                          {" lead.txt", {1, 2, 32}},
-                                          {"trail.txt ", {1, 2, 32}},
-                                          {"ok.txt", {1, 2, 32}}});
+                                         {" lead.txt", {1, 2, 32}},
+                                         {"trail.txt ", {1, 2, 32}},
+                                         {"ok.txt", {1, 2, 32}}});
     const std::string path = ts.dir / "set.dvk";
     ASSERT_EQ(WriteSetFile(ts.session, path), 0);
     EXPECT_EQ(testkit::readFile(path),

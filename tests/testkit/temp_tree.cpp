@@ -36,7 +36,9 @@ TempDir::~TempDir() {
     fs::remove_all(m_path, ec);
 }
 
-void makeDirs(const std::string& path) { fs::create_directories(path); }
+void makeDirs(const std::string& path) {
+    fs::create_directories(path);
+}
 
 void writeFile(const std::string& path, const std::string& content, std::time_t mtime) {
     fs::path p(path);
@@ -104,7 +106,8 @@ int shell(const std::string& command) {
 bool canMount() {
     if (geteuid() != 0) return false;
     TempDir probe;
-    const bool ok = shell("mount -t tmpfs -o size=64k tmpfs '" + probe.path() + "' 2>/dev/null") == 0;
+    const bool ok =
+        shell("mount -t tmpfs -o size=64k tmpfs '" + probe.path() + "' 2>/dev/null") == 0;
     if (ok) shell("umount '" + probe.path() + "'");
     return ok;
 }

@@ -10,7 +10,7 @@ namespace dorvan::testkit {
 
 // A fresh directory below $TMPDIR (or /tmp), removed with everything in it at the end.
 class TempDir {
-public:
+  public:
     TempDir();
     ~TempDir();
     TempDir(const TempDir&) = delete;
@@ -21,7 +21,7 @@ public:
     // path() + relative.
     std::string operator/(const std::string& relative) const { return m_path + relative; }
 
-private:
+  private:
     std::string m_path;
 };
 

@@ -27,7 +27,9 @@ std::vector<std::string> TestSession::logWith(const std::string& prefix) const {
     return out;
 }
 
-void TestSession::clearLog() const { std::ofstream(session.log.LogFileName, std::ios::trunc); }
+void TestSession::clearLog() const {
+    std::ofstream(session.log.LogFileName, std::ios::trunc);
+}
 
 int TestSession::addEntry(const std::string& source, const std::string& destination,
                           const std::string& adestination, bool single) {

@@ -14,7 +14,7 @@
 namespace dorvan::testkit {
 
 class TestSession {
-public:
+  public:
     TestSession();
     ~TestSession();  // adds a test failure for port problems
 
