@@ -14,7 +14,7 @@ namespace {
 using testkit::TestSession;
 
 const std::string kSavedSet =
-    "[List0]\r\n*source=/work/a/\r\n*destination=/backup/a/\r\n*adestination=\r\n"
+    "[List0]\r\n*source=/data/a/\r\n*destination=/backup/a/\r\n*adestination=\r\n"
     "x.txt | 1 | 2 | 32\r\n";
 
 // A session as it is after start: the default name and title, one entry with a listing.
@@ -22,7 +22,7 @@ class FileCommands : public ::testing::Test {
   protected:
     void SetUp() override {
         s.SetFileName = defaultSetFileName(s);
-        ts.addEntry("/work/a/", "/backup/a/");
+        ts.addEntry("/data/a/", "/backup/a/");
         auto& entry = s.BackupSet[0];
         entry.destList = std::make_unique<Listing>();
         auto r = std::make_unique<tfileinfo>();
@@ -216,7 +216,7 @@ TEST_F(FileCommands, NewAndOpenWhileBusyDoNothing) {
 TEST_F(FileCommands, OpenReadsTheChosenFile) {
     const std::string path = ts.dir / "letters.dvk";
     testkit::writeFile(path, kSavedSet +
-                                 "[List1]\r\n*source=/work/b/\r\n*destination=/backup/b/\r\n"
+                                 "[List1]\r\n*source=/data/b/\r\n*destination=/backup/b/\r\n"
                                  "*adestination=/other/\r\n");
     s.BackupSet.Clear();
     s.Modified = true;
@@ -309,14 +309,14 @@ TEST_F(FileCommands, OpenInBatchModeReadsSetFileNameWithoutADialog) {
 
 TEST_F(FileCommands, SavedSetOpensAsItWasSaved) {
     s.BackupSet[0].single = false;
-    ts.addEntry("/work/plan.txt", "/backup/plans/", "/copies/", true);
+    ts.addEntry("/data/plan.txt", "/backup/plans/", "/copies/", true);
     ts.port.answerSaveFile(ts.dir / "both.dvk");
     ASSERT_TRUE(SaveAs1Click(s));
     const std::string saved = testkit::readFile(ts.dir / "both.dvk");
     ts.port.answerOpenFile(ts.dir / "both.dvk");
     ASSERT_TRUE(Open1Click(s));
     ASSERT_EQ(s.BackupSet.Count(), 2);
-    EXPECT_EQ(s.BackupSet[1].source, "/work/plan.txt");
+    EXPECT_EQ(s.BackupSet[1].source, "/data/plan.txt");
     EXPECT_TRUE(s.BackupSet[1].single);
     ASSERT_TRUE(Save1Click(s));
     EXPECT_EQ(testkit::readFile(ts.dir / "both.dvk"), saved);

@@ -79,11 +79,11 @@ INSTANTIATE_TEST_SUITE_P(
                  "[list7] src=/a/ dst= adst=\n[LIST] src= dst= adst=\n"
                  "[List2] more src= dst= adst=\n"},
         ReadCase{"mixed-case keyword, blank before and two after the \"=\"",
-                 "[List0]\r\n*SoUrCe =  /work/Letters\r\n",
-                 "[List0] src=/work/Letters/ dst= adst=\n"},
+                 "[List0]\r\n*SoUrCe =  /data/Letters\r\n",
+                 "[List0] src=/data/Letters/ dst= adst=\n"},
         ReadCase{"values that end with a separator get no second one",
-                 "[List0]\r\n*source=/work/a/\r\n*DESTINATION=C:\\Backup\\\r\n",
-                 "[List0] src=/work/a/ dst=C:\\Backup\\ adst=\n"},
+                 "[List0]\r\n*source=/data/a/\r\n*DESTINATION=C:\\Backup\\\r\n",
+                 "[List0] src=/data/a/ dst=C:\\Backup\\ adst=\n"},
         ReadCase{"an empty other destination stays empty; one character is a value",
                  "[List0]\r\n*source=x\r\n*destination=y\r\n*adestination=\r\n",
                  "[List0] src=x/ dst=y/ adst=\n"},
@@ -97,17 +97,17 @@ INSTANTIATE_TEST_SUITE_P(
                  "[List0] src=/b/ dst= adst=\n",
                  {3, 4}},
         ReadCase{"a single entry in the written order keeps its source as written",
-                 "[List0]\r\n*source=/work/plan.txt\r\n*destination=/b\r\n"
+                 "[List0]\r\n*source=/data/plan.txt\r\n*destination=/b\r\n"
                  "*adestination=/c/\r\n*single\r\n",
-                 "[List0] src=/work/plan.txt dst=/b/ adst=/c/ single\n"},
+                 "[List0] src=/data/plan.txt dst=/b/ adst=/c/ single\n"},
         ReadCase{
             "the single mark removes only the separator the reader appended",
-            "[List0]\r\n*source=/work/dir/\r\n*single\r\n[List1]\r\n*source=C:\\plan\r\n"
+            "[List0]\r\n*source=/data/dir/\r\n*single\r\n[List1]\r\n*source=C:\\plan\r\n"
             "*source=\r\n*single\r\n",
-            "[List0] src=/work/dir/ dst= adst= single\n[List1] src=C:\\plan dst= adst= single\n"},
+            "[List0] src=/data/dir/ dst= adst= single\n[List1] src=C:\\plan dst= adst= single\n"},
         ReadCase{"a source after the single mark gets no separator",
-                 "[List0]\r\n*single\r\n*source=/work/plan.txt\r\n",
-                 "[List0] src=/work/plan.txt dst= adst= single\n"},
+                 "[List0]\r\n*single\r\n*source=/data/plan.txt\r\n",
+                 "[List0] src=/data/plan.txt dst= adst= single\n"},
         ReadCase{"listing lines with and without blanks around the bars",
                  kSet + "a.txt|1|2|32\r\nb.txt  |  -3 |4|  33  \r\n",
                  kEntry + " listed {a.txt 1 2 32} {b.txt -3 4 33}\n"},
@@ -196,15 +196,15 @@ TEST(ReadSetFile, LogsEveryStepAtLevelFive) {
     TestSession ts;
     const std::string path = ts.dir / "set.dvk";
     testkit::writeFile(path,
-                       "[List0]\r\n*source=/work/Letters/\r\n*destination=/backup/Letters/\r\n"
+                       "[List0]\r\n*source=/data/Letters/\r\n*destination=/backup/Letters/\r\n"
                        "*adestination=\r\nnotes.txt | 716067776 | 2048 | 32\r\n"
                        "old\\draft.doc | 711100581 | 19456 | 33\r\n[List1]\r\n"
-                       "*source=/work/plan.txt\r\n*destination=/backup/Plans/\r\n"
+                       "*source=/data/plan.txt\r\n*destination=/backup/Plans/\r\n"
                        "*adestination=/copies/\r\n*single\r\nplan.txt|+0696336885|512|32|x\r\n");
     ASSERT_TRUE(ReadSetFile(ts.session, path));
     const std::vector<std::string> expected = {
         "Curr=0",
-        "source /work/Letters/",
+        "source /data/Letters/",
         "destination /backup/Letters/",
         "other destination ",
         "Curr=0 dest created",
@@ -221,7 +221,7 @@ TEST(ReadSetFile, LogsEveryStepAtLevelFive) {
         "33-33",
         "Curr=0",
         "Curr=1",
-        "source /work/plan.txt/",
+        "source /data/plan.txt/",
         "destination /backup/Plans/",
         "other destination /copies/",
         "single file!",

@@ -15,13 +15,13 @@ using testkit::TestSession;
 
 const std::string kWorkedExample =
     "[List0]\r\n"
-    "*source=/work/Letters/\r\n"
+    "*source=/data/Letters/\r\n"
     "*destination=/backup/Letters/\r\n"
     "*adestination=\r\n"
     "notes.txt | 716067776 | 2048 | 32\r\n"
     "old\\draft.doc | 711100581 | 19456 | 33\r\n"
     "[List1]\r\n"
-    "*source=/work/plan.txt\r\n"
+    "*source=/data/plan.txt\r\n"
     "*destination=/backup/Plans/\r\n"
     "*adestination=/copies/\r\n"
     "*single\r\n"
@@ -43,10 +43,10 @@ void addListing(tslot1& entry, std::initializer_list<std::pair<const char*, tfil
 }
 
 void buildWorkedExample(TestSession& ts) {
-    ts.addEntry("/work/Letters/", "/backup/Letters/");
+    ts.addEntry("/data/Letters/", "/backup/Letters/");
     addListing(ts.session.BackupSet[0],
                {{"old\\draft.doc", {711100581, 19456, 33}}, {"notes.txt", {716067776, 2048, 32}}});
-    ts.addEntry("/work/plan.txt", "/backup/Plans/", "/copies/", true);
+    ts.addEntry("/data/plan.txt", "/backup/Plans/", "/copies/", true);
     addListing(ts.session.BackupSet[1], {{"plan.txt", {696336885, 512, 32}}});
 }
 
@@ -214,7 +214,7 @@ TEST(WriteSetFile, FullDiskKeepsThePreviousFile) {
 // set reads back whole (the file is copied again next run instead of breaking the set).
 TEST(WriteSetFile, LeavesOutNamesThatCannotBeReadBack) {
     TestSession ts;
-    ts.addEntry("/work/", "/backup/");
+    ts.addEntry("/data/", "/backup/");
     addListing(ts.session.BackupSet[0], {{"a|b.txt", {1, 2, 32}},
                                          {" lead.txt", {1, 2, 32}},
                                          {"trail.txt ", {1, 2, 32}},
@@ -222,7 +222,7 @@ TEST(WriteSetFile, LeavesOutNamesThatCannotBeReadBack) {
     const std::string path = ts.dir / "set.dvk";
     ASSERT_EQ(WriteSetFile(ts.session, path), 0);
     EXPECT_EQ(testkit::readFile(path),
-              "[List0]\r\n*source=/work/\r\n*destination=/backup/\r\n*adestination=\r\n"
+              "[List0]\r\n*source=/data/\r\n*destination=/backup/\r\n*adestination=\r\n"
               "ok.txt | 1 | 2 | 32\r\n");
     ts.session.BackupSet.Clear();
     int reported = -1;
