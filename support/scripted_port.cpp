@@ -123,6 +123,7 @@ Answer ScriptedPort::confirm(const std::string& text, Buttons buttons) {
 
 int ScriptedPort::askQuestion(const Question& question) {
     m_events.push_back("question: " + question.caption + " | " + question.text);
+    m_questions.push_back(question);
     auto reply = take(Kind::Question, question.text);
     return reply ? reply->result : 2;
 }

@@ -39,6 +39,8 @@ class ScriptedPort : public WindowPort {
     // "enter path: <caption> | <prompt>", "archiver", "options", "about", "title: <title>",
     // "show main window".
     const std::vector<std::string>& events() const { return m_events; }
+    // Every three-button question asked, with its caption, text and buttons.
+    const std::vector<Question>& questions() const { return m_questions; }
     std::vector<std::string> messages() const;  // the texts of showMessage, in order
     void clearEvents() { m_events.clear(); }
     // Problems found: unexpected questions and dialogs. unusedReplies() counts the rest.
@@ -114,6 +116,7 @@ class ScriptedPort : public WindowPort {
 
     std::deque<Reply> m_replies;
     std::vector<std::string> m_events;
+    std::vector<Question> m_questions;
     std::vector<std::string> m_failures;
     std::vector<FileDialogSpec> m_fileDialogs;
     std::vector<Buttons> m_confirmButtons;

@@ -252,19 +252,9 @@ TEST_F(BCompareTest, NewCountHoldsNewSourceFilesAndCopiesBack) {
     EXPECT_EQ(s.totals.UpdatedCount, 0);
 }
 
-// The question window's texts and buttons, as a window would show them.
-class QuestionPort : public ScriptedPort {
-  public:
-    int askQuestion(const Question& question) override {
-        asked.push_back(question);
-        return ScriptedPort::askQuestion(question);
-    }
-    std::vector<Question> asked;
-};
-
 TEST(BCompareQuestion, AsksWithTheCaptionTextAndButtonsOfTheDestinationOnlyWindow) {
     testkit::TempDir dir;
-    QuestionPort port;
+    ScriptedPort port;
     Session s(port);
     s.log.LogFileName = dir / "dorvan.log";
     s.settings.ExistFile = 0;
@@ -276,8 +266,8 @@ TEST(BCompareQuestion, AsksWithTheCaptionTextAndButtonsOfTheDestinationOnlyWindo
     e.destList->AddObject("Sub\\old.doc", std::make_unique<tfileinfo>());
     port.answerQuestion(4);
     BCompare(s, i);
-    ASSERT_EQ(port.asked.size(), 1u);
-    const Question& q = port.asked[0];
+    ASSERT_EQ(port.questions().size(), 1u);
+    const Question& q = port.questions()[0];
     EXPECT_EQ(q.caption, kDestOnlyCaption);
     EXPECT_EQ(q.text, "file \"Sub\\old.doc\". What do you wish?");
     EXPECT_EQ(q.buttons[0], "Don't touch");

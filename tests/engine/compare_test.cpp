@@ -292,19 +292,9 @@ TEST_F(CompareTest, ListingsOfDifferentCollatorsAreMatchedByName) {
     e().sourceList.reset();
 }
 
-// The question window's texts and buttons, as a window would show them.
-class QuestionPort : public ScriptedPort {
-  public:
-    int askQuestion(const Question& question) override {
-        asked.push_back(question);
-        return ScriptedPort::askQuestion(question);
-    }
-    std::vector<Question> asked;
-};
-
 TEST(CompareQuestion, AsksWithTheCaptionTextAndButtonsOfTheNewerFileWindow) {
     testkit::TempDir dir;
-    QuestionPort port;
+    ScriptedPort port;
     Session s(port);
     s.log.LogFileName = dir / "dorvan.log";
     s.settings.NewerFile = 0;
@@ -318,8 +308,8 @@ TEST(CompareQuestion, AsksWithTheCaptionTextAndButtonsOfTheNewerFileWindow) {
     e.destList->AddObject("sub\\Report.doc", std::move(newer));
     port.answerQuestion(5);
     Compare(s, i);
-    ASSERT_EQ(port.asked.size(), 1u);
-    const Question& q = port.asked[0];
+    ASSERT_EQ(port.questions().size(), 1u);
+    const Question& q = port.questions()[0];
     EXPECT_EQ(q.caption, kNewerCaption);
     EXPECT_EQ(q.text, "file \"Sub\\report.doc\". What do you wish?");
     EXPECT_EQ(q.buttons[0], "Don't touch");
