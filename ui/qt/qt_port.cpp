@@ -1,15 +1,14 @@
 #include "ui/qt/qt_port.h"
 
 #include <QApplication>
-#include <QDir>
 #include <QFileDialog>
-#include <QFileInfo>
+#include <QGuiApplication>
 #include <QInputDialog>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
 
-#include "platform/file_ops.h"
+#include "ui/qt/directory_chooser.h"
 #include "ui/qt/tform1.h"
 #include "ui/qt/tform2.h"
 #include "ui/qt/tform3.h"
@@ -22,23 +21,24 @@ namespace dorvan::qt {
 
 namespace {
 
-QString q(const std::string& s) { return QString::fromStdString(s); }
+QString q(const std::string& s) {
+    return QString::fromStdString(s);
+}
 // Message texts use CR for a line break.
-QString messageText(const std::string& s) { return q(s).replace('\r', '\n'); }
+QString messageText(const std::string& s) {
+    return q(s).replace('\r', '\n');
+}
 
 constexpr int kPumpIntervalMs = 15;
 
 class QtProgress : public ProgressWindow {
-public:
-    QtProgress(QWidget* owner, const std::string& caption, const std::string& firstText)
-        : m_form(new ProgressForm(owner, q(caption), q(firstText))) {
-        m_form->show();
-    }
+  public:
+    explicit QtProgress(ProgressForm* form) : m_form(form) { m_form->show(); }
     ~QtProgress() override { delete m_form; }
     void setText(const std::string& text) override { m_form->setLabelText(q(text)); }
     void setProgress(int64_t done, int64_t total) override { m_form->setProgress(done, total); }
 
-private:
+  private:
     ProgressForm* m_form;
 };
 
@@ -58,14 +58,22 @@ QString qtFilter(const std::string& filter) {
     return out.join(";;");
 }
 
-QtPort::QtPort() { m_sincePump.start(); }
+QtPort::QtPort() {
+    m_sincePump.start();
+}
 
 void QtPort::attach(TForm1* mainWindow, Session* session) {
     m_main = mainWindow;
     m_session = session;
 }
 
-QWidget* QtPort::owner() const { return m_main; }
+TForm1* QtPort::mainWindow() const {
+    return m_main;
+}
+
+QWidget* QtPort::owner() const {
+    return m_main;
+}
 
 void QtPort::showMessage(const std::string& text) {
     QMessageBox box(QMessageBox::NoIcon, QApplication::applicationName(), messageText(text),
@@ -86,6 +94,9 @@ Answer QtPort::confirm(const std::string& text, Buttons buttons) {
         case Buttons::AbortRetryIgnore:
             box.setStandardButtons(QMessageBox::Abort | QMessageBox::Retry | QMessageBox::Ignore);
             box.setDefaultButton(QMessageBox::Retry);
+            // Escape and the close box must not stop the whole run as Abort would: they
+            // count as Ignore, the file is reported and the run goes on.
+            box.setEscapeButton(QMessageBox::Ignore);
             break;
         case Buttons::YesNoCancelAll:
             box.setStandardButtons(QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel |
@@ -95,31 +106,51 @@ Answer QtPort::confirm(const std::string& text, Buttons buttons) {
     }
     box.exec();
     switch (box.standardButton(box.clickedButton())) {
-        case QMessageBox::Yes: return Answer::Yes;
-        case QMessageBox::No: return Answer::No;
-        case QMessageBox::Abort: return Answer::Abort;
-        case QMessageBox::Retry: return Answer::Retry;
-        case QMessageBox::Ignore: return Answer::Ignore;
-        case QMessageBox::YesToAll: return Answer::All;
-        default: return Answer::Cancel;
+        case QMessageBox::Yes:
+            return Answer::Yes;
+        case QMessageBox::No:
+            return Answer::No;
+        case QMessageBox::Abort:
+            return Answer::Abort;
+        case QMessageBox::Retry:
+            return Answer::Retry;
+        case QMessageBox::Ignore:
+            return Answer::Ignore;
+        case QMessageBox::YesToAll:
+            return Answer::All;
+        default:
+            return Answer::Cancel;
     }
 }
 
 int QtPort::askQuestion(const Question& question) {
-    const QString buttons[3] = {q(question.buttons[0]), q(question.buttons[1]), q(question.buttons[2])};
-    return askThreeButtonQuestion(owner(), q(question.caption), messageText(question.text), buttons);
+    const QString buttons[3] = {q(question.buttons[0]), q(question.buttons[1]),
+                                q(question.buttons[2])};
+    return askThreeButtonQuestion(owner(), q(question.caption), messageText(question.text),
+                                  buttons);
 }
 
 std::unique_ptr<ProgressWindow> QtPort::openProgress(const std::string& caption,
                                                      const std::string& firstText) {
-    return std::make_unique<QtProgress>(owner(), caption, firstText);
+    m_progress = new ProgressForm(owner(), q(caption), q(firstText));
+    // The engine lets messages run once right after opening: that pump must not be skipped,
+    // or a run without ShowProgress would leave the window unpainted until its end.
+    m_pumpNow = true;
+    return std::make_unique<QtProgress>(m_progress);
 }
 
 void QtPort::processMessages() {
-    // Every text change is made at once; painting and input run at most every few
+    // Every text change is taken at once; painting and input run at most every few
     // milliseconds, which keeps the window alive without slowing a long run.
-    if (m_sincePump.elapsed() < kPumpIntervalMs) return;
-    QCoreApplication::processEvents();
+    if (!m_pumpNow && m_sincePump.elapsed() < kPumpIntervalMs) return;
+    if (m_progress) m_progress->flush();
+    if (m_pumpNow) {
+        // A window just shown is mapped and exposed only after a round trip to the server.
+        m_pumpNow = false;
+        QGuiApplication::sync();
+    } else {
+        QCoreApplication::processEvents();
+    }
     m_sincePump.restart();
 }
 
@@ -148,13 +179,17 @@ void QtPort::redrawRow(MainList list, int row) {
     if (m_main) m_main->redrawRow(list, row);
 }
 
-int QtPort::selectedRow(MainList list) const { return m_main ? m_main->selectedRow(list) : -1; }
+int QtPort::selectedRow(MainList list) const {
+    return m_main ? m_main->selectedRow(list) : -1;
+}
 
 void QtPort::setSelectedRow(MainList list, int row) {
     if (m_main) m_main->setSelectedRow(list, row);
 }
 
-bool QtPort::otherDestChecked() const { return m_main && m_main->otherDestChecked(); }
+bool QtPort::otherDestChecked() const {
+    return m_main && m_main->otherDestChecked();
+}
 
 void QtPort::setOtherDestChecked(bool checked) {
     if (m_main) m_main->setOtherDestChecked(checked);
@@ -186,21 +221,11 @@ std::optional<std::string> QtPort::saveFileDialog(const FileDialogSpec& spec) {
 }
 
 std::optional<std::string> QtPort::chooseDirectory(const std::string& start) {
-    QFileDialog dialog(owner(), "Select directory");
-    dialog.setOption(QFileDialog::DontUseNativeDialog);
-    dialog.setFileMode(QFileDialog::Directory);
-    dialog.setOption(QFileDialog::ShowDirsOnly);
-    // A typed folder need not exist yet: the chooser offers to create it below.
-    dialog.setAcceptMode(QFileDialog::AcceptSave);
-    dialog.setLabelText(QFileDialog::Accept, "OK");
-    dialog.setDirectory(start.empty() ? QDir::currentPath() : q(start));
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
-    std::string path = QDir::cleanPath(dialog.selectedFiles().first()).toStdString();
-    if (!platform::directoryExists(path)) {
-        const Answer a = confirm("Directory \"" + path + "\" does not exist. Create it?", Buttons::YesNo);
-        if (a == Answer::Yes) platform::makeDirectories(path);
-    }
-    return path;
+    DirectoryChooser dialog(owner(), q(start));
+    if (dialog.exec() != QDialog::Accepted) return std::nullopt;
+    const QString path = dialog.chosenPath();
+    if (path.isEmpty()) return std::nullopt;
+    return path.toStdString();
 }
 
 std::string QtPort::inputBox(const std::string& caption, const std::string& prompt,
@@ -214,7 +239,8 @@ std::string QtPort::inputBox(const std::string& caption, const std::string& prom
     return dialog.textValue().toStdString();
 }
 
-std::optional<std::string> QtPort::enterPath(const std::string& caption, const std::string& prompt) {
+std::optional<std::string> QtPort::enterPath(const std::string& caption,
+                                             const std::string& prompt) {
     TInpDir dialog(owner(), *this);
     dialog.setWindowTitle(q(caption));
     dialog.setPrompt(q(prompt));

@@ -16,15 +16,16 @@ class Session;
 
 namespace dorvan::qt {
 
+class ProgressForm;
 class TForm1;
 
 class QtPort : public WindowPort {
-public:
+  public:
     QtPort();
 
     // The main window whose state the commands read and change; set once it exists.
     void attach(TForm1* mainWindow, Session* session);
-    TForm1* mainWindow() const { return m_main; }
+    TForm1* mainWindow() const;
 
     void showMessage(const std::string& text) override;
     Answer confirm(const std::string& text, Buttons buttons) override;
@@ -56,12 +57,14 @@ public:
     int showOptions(OptionsDialog& dialog) override;
     void showAbout() override;
 
-private:
+  private:
     QWidget* owner() const;
 
     QPointer<TForm1> m_main;
     Session* m_session = nullptr;
+    QPointer<ProgressForm> m_progress;  // the open progress window, if any
     QElapsedTimer m_sincePump;
+    bool m_pumpNow = false;
     std::string m_busyWithoutWindow = "Ready";
 };
 

@@ -28,15 +28,22 @@ namespace dorvan::qt {
 
 namespace {
 
-QColor color(Rgb c) { return QColor(c.r, c.g, c.b); }
-QRect toQRect(const LayoutRect& r) { return QRect(r.left, r.top, r.width, r.height); }
-LayoutRect layoutRect(const QRect& r) { return {r.left(), r.top(), r.width(), r.height()}; }
+QColor color(Rgb c) {
+    return QColor(c.r, c.g, c.b);
+}
+QRect toQRect(const LayoutRect& r) {
+    return QRect(r.left, r.top, r.width, r.height);
+}
+LayoutRect layoutRect(const QRect& r) {
+    return {r.left(), r.top(), r.width(), r.height()};
+}
 
 // Paints one row of the three lists: the text 17 pixels in, the coloured marker at the
 // left, and the "F" of a single-file source.
 class RowDelegate : public QStyledItemDelegate {
-public:
-    RowDelegate(TForm1& form, MainList list) : QStyledItemDelegate(&form), m_form(form), m_list(list) {}
+  public:
+    RowDelegate(TForm1& form, MainList list)
+        : QStyledItemDelegate(&form), m_form(form), m_list(list) {}
 
     void paint(QPainter* painter, const QStyleOptionViewItem& option,
                const QModelIndex& index) const override {
@@ -45,14 +52,15 @@ public:
         painter->save();
         painter->fillRect(option.rect, selected ? pal.highlight() : pal.base());
         const LayoutRect row = layoutRect(option.rect);
-        const RowLook look = rowLook(m_form.session().BackupSet, m_list, index.row(),
-                                     m_form.otherDestChecked());
+        const RowLook look =
+            rowLook(m_form.session().BackupSet, m_list, index.row(), m_form.otherDestChecked());
         QColor text = selected ? pal.highlightedText().color() : pal.text().color();
         if (look.text) text = color(*look.text);
         painter->setPen(text);
         const LayoutPoint origin = rowTextOrigin(row);
-        painter->drawText(QRect(origin.x, origin.y, option.rect.right() - origin.x, option.rect.height()),
-                          Qt::AlignLeft | Qt::AlignVCenter, index.data().toString());
+        painter->drawText(
+            QRect(origin.x, origin.y, option.rect.right() - origin.x, option.rect.height()),
+            Qt::AlignLeft | Qt::AlignVCenter, index.data().toString());
         const QRect marker = toQRect(markerRect(row));
         painter->fillRect(marker, color(look.marker));
         if (look.letterF) {
@@ -60,7 +68,8 @@ public:
             const LayoutPoint at = letterOrigin(markerRect(row), w);
             painter->setClipRect(marker);
             painter->setPen(Qt::black);
-            painter->drawText(QRect(at.x, at.y, w + 1, marker.height()), Qt::AlignLeft | Qt::AlignTop, "F");
+            painter->drawText(QRect(at.x, at.y, w + 1, marker.height()),
+                              Qt::AlignLeft | Qt::AlignTop, "F");
         }
         painter->restore();
     }
@@ -69,21 +78,22 @@ public:
         return {QStyledItemDelegate::sizeHint(option, index).width(), kListRowHeight};
     }
 
-private:
+  private:
     TForm1& m_form;
     MainList m_list;
 };
 
 // Tells the window which list took the focus.
 class FocusWatcher : public QObject {
-public:
-    FocusWatcher(QObject* parent, std::function<void()> onFocus) : QObject(parent), m_onFocus(std::move(onFocus)) {}
+  public:
+    FocusWatcher(QObject* parent, std::function<void()> onFocus)
+        : QObject(parent), m_onFocus(std::move(onFocus)) {}
     bool eventFilter(QObject* watched, QEvent* event) override {
         if (event->type() == QEvent::FocusIn) m_onFocus();
         return QObject::eventFilter(watched, event);
     }
 
-private:
+  private:
     std::function<void()> m_onFocus;
 };
 
@@ -165,7 +175,8 @@ QListWidget* TForm1::makeList(int tag, QRect place) {
     list->setUniformItemSizes(true);
     list->setItemDelegate(new RowDelegate(*this, static_cast<MainList>(tag)));
     list->installEventFilter(new FocusWatcher(list, [this, tag] { ListBox1Enter(tag); }));
-    connect(list, &QListWidget::currentRowChanged, this, [this, tag](int row) { followSelection(tag, row); });
+    connect(list, &QListWidget::currentRowChanged, this,
+            [this, tag](int row) { followSelection(tag, row); });
     return list;
 }
 
@@ -189,12 +200,14 @@ void TForm1::buildMenus() {
         {"Destination", "Add...", "Add2", Button2addClick},
         {"Destination", "Change...", "Change2", Button2ChangeClick},
         {"Destination", "Update Destination", "UpdateDestination1", UpdateDestination1Click},
-        {"Destination", "Update All destinations", "UpdateAlldestinations1", UpdateAlldestinations1Click},
+        {"Destination", "Update All destinations", "UpdateAlldestinations1",
+         UpdateAlldestinations1Click},
         {"Destination", "Force update All destinations", "ForceupdateAlldestinations1",
          ForceupdateAlldestinations1Click},
         {"Destination", "Set all path (base)", "Autosetbasepath1", Autosetbasepath1Click},
         {"Destination", "Set all path (add)", "Autosetaddpath1", Autosetaddpath1Click},
-        {"Destination", "Add-Update Destination", "AddUpdateDestination1", AddUpdateDestination1Click},
+        {"Destination", "Add-Update Destination", "AddUpdateDestination1",
+         AddUpdateDestination1Click},
         {"OtherDest", "Change...", "Change3", Button3addClick},
         {"OtherDest", "Set all path (base)", "Setallpathbase1", Setallpathbase1Click},
         {"OtherDest", "Set all path (add)", "Setallpathadd1", Setallpathadd1Click},
@@ -237,12 +250,20 @@ void TForm1::run(Command command) {
     for (auto* list : m_lists) list->viewport()->update();
 }
 
-QString TForm1::busyText() const { return m_statusPanel->text(); }
-void TForm1::setBusyText(const QString& text) { m_statusPanel->setText(text); }
+QString TForm1::busyText() const {
+    return m_statusPanel->text();
+}
+void TForm1::setBusyText(const QString& text) {
+    m_statusPanel->setText(text);
+}
 
-QListWidget* TForm1::list(int tag) const { return m_lists[tag - 1]; }
+QListWidget* TForm1::list(int tag) const {
+    return m_lists[tag - 1];
+}
 
-QPushButton* TForm1::button(const char* name) const { return m_client->findChild<QPushButton*>(name); }
+QPushButton* TForm1::button(const char* name) const {
+    return m_client->findChild<QPushButton*>(name);
+}
 
 void TForm1::refreshLists() {
     const tnsbackup& set = m_session.BackupSet;
@@ -252,7 +273,9 @@ void TForm1::refreshLists() {
         l->clear();
         for (int i = 0; i < set.Count(); ++i) {
             const tslot1& e = set[i];
-            const std::string& text = tag == kSourceList ? e.source : tag == kDestList ? e.destination : e.adestination;
+            const std::string& text = tag == kSourceList ? e.source
+                                      : tag == kDestList ? e.destination
+                                                         : e.adestination;
             l->addItem(QString::fromStdString(text));
         }
     }
@@ -283,13 +306,17 @@ void TForm1::setSelectedRow(int tag, int row) {
     m_following = was;
 }
 
-bool TForm1::otherDestChecked() const { return m_checkBox1->isChecked(); }
+bool TForm1::otherDestChecked() const {
+    return m_checkBox1->isChecked();
+}
 
 void TForm1::setOtherDestChecked(bool checked) {
     if (m_checkBox1->isChecked() != checked) m_checkBox1->setChecked(checked);
 }
 
-void TForm1::ListBox1Enter(int tag) { dorvan::ListBox1Enter(m_session, tag); }
+void TForm1::ListBox1Enter(int tag) {
+    dorvan::ListBox1Enter(m_session, tag);
+}
 
 void TForm1::followSelection(int tag, int row) {
     if (m_following || !leadsSelection(m_session.ActiveList, static_cast<MainList>(tag))) return;
@@ -303,8 +330,9 @@ void TForm1::CheckBox1Click() {
     // The caption turns grey and the other destinations are disabled while unchecked.
     const bool checked = m_checkBox1->isChecked();
     QPalette pal = m_checkBox1->palette();
-    pal.setColor(QPalette::WindowText, checked ? palette().color(QPalette::ButtonText)
-                                               : palette().color(QPalette::Disabled, QPalette::Text));
+    pal.setColor(QPalette::WindowText, checked
+                                           ? palette().color(QPalette::ButtonText)
+                                           : palette().color(QPalette::Disabled, QPalette::Text));
     m_checkBox1->setPalette(pal);
     list(kOtherDestList)->setEnabled(checked);
     button("Button3add")->setEnabled(checked);

@@ -21,7 +21,7 @@ class QtPort;
 
 class TForm1 : public QMainWindow {
     Q_OBJECT
-public:
+  public:
     TForm1(Session& session, QtPort& port);
 
     Session& session() const { return m_session; }
@@ -46,12 +46,12 @@ public:
     static constexpr int kFrameWidth = 8;
     static constexpr int kFrameHeight = 30;
 
-protected:
+  protected:
     void showEvent(QShowEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
 
-private:
+  private:
     QPushButton* makeButton(const char* name, const char* caption, QRect place);
     QListWidget* makeList(int tag, QRect place);
     void buildMenus();

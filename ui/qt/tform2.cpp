@@ -5,6 +5,7 @@
 #include <QMenu>
 #include <QPainter>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTableView>
 
 #include "support/differences_table.h"
@@ -14,10 +15,19 @@ namespace dorvan::qt {
 
 namespace {
 // The grid shows the table's columns 1 to 5; column 0 is the vertical header.
-int tableColumn(int viewColumn) { return viewColumn + 1; }
+int tableColumn(int viewColumn) {
+    return viewColumn + 1;
+}
 // Window frame around the client area, as the layout figures count outer sizes.
 constexpr int kFrameHeight = 30;
 constexpr int kFrameWidth = 8;
+// Name, Size and Type; the number column is the vertical header, the others are hidden.
+struct ColumnWidth {
+    int viewColumn;
+    int width;
+};
+constexpr ColumnWidth kColumnWidths[] = {{0, 469}, {2, 115}, {4, 60}};
+constexpr int kNumberWidth = 60;
 }  // namespace
 
 DifferencesModel::DifferencesModel(DifferencesTable& table, QObject* parent)
@@ -55,7 +65,8 @@ QVariant DifferencesModel::data(const QModelIndex& index, int role) const {
 
 QVariant DifferencesModel::headerData(int section, Qt::Orientation orientation, int role) const {
     if (role != Qt::DisplayRole) return {};
-    if (orientation == Qt::Horizontal) return QString::fromStdString(m_table.cell(0, tableColumn(section)));
+    if (orientation == Qt::Horizontal)
+        return QString::fromStdString(m_table.cell(0, tableColumn(section)));
     return QString::fromStdString(m_table.cell(tableRow(section), DifferencesTable::kNumberCol));
 }
 
@@ -76,7 +87,8 @@ void NumberColumn::paintSection(QPainter* painter, const QRect& rect, int logica
     painter->save();
     QHeaderView::paintSection(painter, rect, logicalIndex);
     painter->restore();
-    const ActionMark mark = actionMark(m_model.table().codeOf(DifferencesModel::tableRow(logicalIndex)));
+    const ActionMark mark =
+        actionMark(m_model.table().codeOf(DifferencesModel::tableRow(logicalIndex)));
     if (!mark.letter) return;
     painter->save();
     QFont bold = font();
@@ -105,7 +117,8 @@ TForm2::TForm2(QWidget* owner, DifferencesTable& table)
     m_grid->setObjectName("StringGrid1");
     m_grid->setModel(m_model);
     m_grid->setVerticalHeader(new NumberColumn(*m_model, m_grid));
-    m_grid->verticalHeader()->setFixedWidth(60);
+    m_grid->verticalHeader()->setFixedWidth(kNumberWidth);
+    m_grid->verticalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     m_grid->verticalHeader()->setDefaultSectionSize(18);
     m_grid->verticalHeader()->setSectionResizeMode(QHeaderView::Interactive);
     m_grid->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
@@ -114,12 +127,12 @@ TForm2::TForm2(QWidget* owner, DifferencesTable& table)
     m_grid->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_grid->setShowGrid(true);
     m_grid->setWordWrap(false);
-    m_grid->setColumnWidth(0, 469);
-    m_grid->setColumnWidth(2, 115);
-    m_grid->setColumnWidth(4, 60);
+    for (const ColumnWidth& c : kColumnWidths) m_grid->setColumnWidth(c.viewColumn, c.width);
     // The code and the record's position stay hidden whatever the user drags.
     m_grid->setColumnHidden(1, true);
     m_grid->setColumnHidden(3, true);
+    // A wider window gives the room to the type column rather than to an empty strip.
+    m_grid->horizontalHeader()->setStretchLastSection(true);
     m_ok->setObjectName("Button1");
     m_cancel->setObjectName("Button2");
     m_ok->resize(122, 24);
@@ -132,18 +145,38 @@ TForm2::TForm2(QWidget* owner, DifferencesTable& table)
         StringGrid1DblClick();
     });
 
-    auto* menu = new QMenu(this);
+    auto* menu = m_menu = new QMenu(this);
     menu->setObjectName("PopupMenu1");
     menu->addAction("Legend", this, &TForm2::Legend1Click)->setObjectName("Legend1");
     menu->addAction("Sort by Name", this, &TForm2::SortbyName1Click)->setObjectName("SortbyName1");
     menu->addAction("Sort by Ext", this, &TForm2::SortbyExt1Click)->setObjectName("SortbyExt1");
     menu->addAction("Sort by Size", this, &TForm2::SortbySize1Click)->setObjectName("SortbySize1");
-    for (QWidget* w : {static_cast<QWidget*>(this), static_cast<QWidget*>(m_grid)}) {
+    // A scroll area reports its menu position in the coordinates of its viewport.
+    const std::pair<QWidget*, QWidget*> menuOwners[] = {
+        {this, this},
+        {m_grid, m_grid->viewport()},
+        {m_grid->verticalHeader(), m_grid->verticalHeader()->viewport()}};
+    for (const auto& [w, coordinates] : menuOwners) {
         w->setContextMenuPolicy(Qt::CustomContextMenu);
         connect(w, &QWidget::customContextMenuRequested, this,
-                [menu, w](const QPoint& pos) { menu->popup(w->mapToGlobal(pos)); });
+                [menu, c = coordinates](const QPoint& pos) { menu->popup(c->mapToGlobal(pos)); });
     }
+    fitColumns();
     FormResize();
+}
+
+void TForm2::fitColumns() {
+    // The designed window is narrower than its columns; it opens wide enough to show them
+    // all, so that no text is cut off before the user has done anything.
+    int needed =
+        kNumberWidth + 2 * m_grid->frameWidth() + m_grid->verticalScrollBar()->sizeHint().width();
+    for (const ColumnWidth& c : kColumnWidths) needed += c.width;
+    if (needed > width()) resize(needed, height());
+}
+
+void TForm2::reject() {
+    // The close box and Escape count as "Cancel".
+    done(2);
 }
 
 void TForm2::StringGrid1DblClick() {
@@ -151,7 +184,9 @@ void TForm2::StringGrid1DblClick() {
     if (current.isValid()) m_model->toggle(current.row());
 }
 
-void TForm2::Legend1Click() { showLegend(parentWidget()); }
+void TForm2::Legend1Click() {
+    showLegend(parentWidget());
+}
 
 void TForm2::SortbyName1Click() {
     m_model->sortWith([](DifferencesTable& t) { t.sortByName(); });

@@ -7,6 +7,7 @@
 #include <QDialog>
 #include <QHeaderView>
 
+class QMenu;
 class QPushButton;
 class QTableView;
 
@@ -18,7 +19,7 @@ namespace dorvan::qt {
 
 class DifferencesModel : public QAbstractTableModel {
     Q_OBJECT
-public:
+  public:
     explicit DifferencesModel(DifferencesTable& table, QObject* parent = nullptr);
 
     int rowCount(const QModelIndex& parent = {}) const override;
@@ -39,7 +40,7 @@ public:
         endResetModel();
     }
 
-private:
+  private:
     DifferencesTable& m_table;
 };
 
@@ -47,42 +48,48 @@ private:
 // right edge.
 class NumberColumn : public QHeaderView {
     Q_OBJECT
-public:
+  public:
     explicit NumberColumn(DifferencesModel& model, QWidget* parent);
 
-protected:
+  protected:
     void paintSection(QPainter* painter, const QRect& rect, int logicalIndex) const override;
 
-private:
+  private:
     DifferencesModel& m_model;
 };
 
 class TForm2 : public QDialog {
     Q_OBJECT
-public:
+  public:
     TForm2(QWidget* owner, DifferencesTable& table);
 
     QTableView* grid() const { return m_grid; }
     DifferencesModel* model() const { return m_model; }
 
-public slots:
+    QMenu* popupMenu() const { return m_menu; }
+
+  public slots:
+    // 2, as "Cancel" gives.
+    void reject() override;
     void StringGrid1DblClick();
     void Legend1Click();
     void SortbyName1Click();
     void SortbyExt1Click();
     void SortbySize1Click();
 
-protected:
+  protected:
     void showEvent(QShowEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
 
-private:
+  private:
     void FormResize();
+    void fitColumns();
 
     DifferencesModel* m_model;
     QTableView* m_grid;
     QPushButton* m_ok;
     QPushButton* m_cancel;
+    QMenu* m_menu;
 };
 
 }  // namespace dorvan::qt

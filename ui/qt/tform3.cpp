@@ -1,5 +1,7 @@
 #include "ui/qt/tform3.h"
 
+#include <algorithm>
+
 #include <QCloseEvent>
 #include <QFont>
 #include <QKeyEvent>
@@ -11,9 +13,9 @@
 
 namespace dorvan::qt {
 
-TForm3::TForm3(QWidget* owner) : QDialog(owner, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint |
-                                                    Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                                                    Qt::WindowCloseButtonHint) {
+TForm3::TForm3(QWidget* owner)
+    : QDialog(owner, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
+                         Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint) {
     setWindowTitle("Form3");
     move(285, 285);
     resize(551, 29);
@@ -36,33 +38,55 @@ void TForm3::keyPressEvent(QKeyEvent* event) {
 }
 
 ProgressForm::ProgressForm(QWidget* owner, const QString& caption, const QString& firstText)
-    : TForm3(owner), m_label(new QLabel(this)), m_bar(new QProgressBar(this)) {
+    : TForm3(owner), m_label(new QLabel(this)), m_bar(new QProgressBar(this)), m_text(firstText) {
+    setObjectName("ProgressForm");
     setWindowTitle(caption);
     setModal(false);
+    m_label->setObjectName("Label");
     m_label->move(0, 0);
     m_label->setText(firstText);
     m_label->adjustSize();
-    m_bar->setGeometry(4, 30, 543, 16);
+    m_bar->setObjectName("ProgressBar");
+    m_bar->setGeometry(4, 27, 543, 18);
+    m_bar->setRange(0, 1000);
     m_bar->setTextVisible(true);
     m_bar->hide();
     setFixedSize(551, 29);
 }
 
 void ProgressForm::setLabelText(const QString& text) {
-    m_label->setText(text);
-    m_label->adjustSize();
+    m_text = text;
+    m_dirty = true;
 }
 
-QString ProgressForm::labelText() const { return m_label->text(); }
+QString ProgressForm::shownText() const {
+    return m_label->text();
+}
 
 void ProgressForm::setProgress(qint64 done, qint64 total) {
     if (total <= 0) return;
+    const qint64 clamped = std::clamp<qint64>(done, 0, total);
+    m_permille = static_cast<int>(clamped * 1000 / total);
+    m_dirty = true;
+}
+
+int ProgressForm::shownProgress() const {
+    return m_bar->isHidden() ? -1 : m_bar->value();
+}
+
+void ProgressForm::flush() {
+    if (!m_dirty) return;
+    m_dirty = false;
+    if (m_label->text() != m_text) {
+        m_label->setText(m_text);
+        m_label->adjustSize();
+    }
+    if (m_permille < 0) return;
     if (m_bar->isHidden()) {
-        setFixedSize(551, 52);
+        setFixedSize(551, 50);
         m_bar->show();
     }
-    m_bar->setRange(0, 1000);
-    m_bar->setValue(static_cast<int>(done * 1000 / total));
+    m_bar->setValue(m_permille);
 }
 
 int askThreeButtonQuestion(QWidget* owner, const QString& caption, const QString& text,
@@ -78,7 +102,8 @@ int askThreeButtonQuestion(QWidget* owner, const QString& caption, const QString
         auto* button = new QPushButton(buttons[i], &form);
         button->setGeometry(10 + 100 * i, 40, 90, 25);
         const int result = 3 + i;
-        QObject::connect(button, &QPushButton::clicked, &form, [&form, result] { form.done(result); });
+        QObject::connect(button, &QPushButton::clicked, &form,
+                         [&form, result] { form.done(result); });
     }
     // Closing with the close box rejects: result 2, handled as "Don't touch".
     const int result = form.exec();
@@ -106,7 +131,8 @@ void showLegend(QWidget* owner) {
         QFont bold = letter->font();
         bold.setBold(true);
         letter->setFont(bold);
-        letter->setStyleSheet(QString("color: rgb(%1,%2,%3)").arg(mark.red).arg(mark.green).arg(mark.blue));
+        letter->setStyleSheet(
+            QString("color: rgb(%1,%2,%3)").arg(mark.red).arg(mark.green).arg(mark.blue));
         letter->setObjectName(QString("letter%1").arg(i + 1));
         letter->move(10, top);
         auto* text = new QLabel(lines[i].text, &form);

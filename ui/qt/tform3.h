@@ -12,34 +12,46 @@ namespace dorvan::qt {
 
 class TForm3 : public QDialog {
     Q_OBJECT
-public:
+  public:
     explicit TForm3(QWidget* owner);
 
     // Patterns that must be closable switch the refusal off.
     void setCloseRefused(bool refused) { m_refuseClose = refused; }
 
-protected:
+  protected:
     void closeEvent(QCloseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
 
-private:
+  private:
     bool m_refuseClose = true;
 };
 
 // The progress pattern: one label at the top-left corner and, where the work knows its
-// total, a progress bar below it.
+// total, a progress bar below it. Text and progress changes are taken at once but reach the
+// screen only at flush(), which the window port runs when it lets messages run, so a run
+// of many small files does not lay out and paint the window for every file.
 class ProgressForm : public TForm3 {
     Q_OBJECT
-public:
+  public:
     ProgressForm(QWidget* owner, const QString& caption, const QString& firstText);
 
     void setLabelText(const QString& text);
-    QString labelText() const;
+    // The latest text set; the label shows it from the next flush on.
+    QString labelText() const { return m_text; }
+    // The text the label shows now.
+    QString shownText() const;
     void setProgress(qint64 done, qint64 total);
+    // The bar's value in tenths of a percent, or -1 while no total is known.
+    int shownProgress() const;
+    // Puts the latest text and progress on the window.
+    void flush();
 
-private:
+  private:
     QLabel* m_label;
     QProgressBar* m_bar;
+    QString m_text;
+    int m_permille = -1;
+    bool m_dirty = false;
 };
 
 // The three-button question: results 3, 4, 5, or 2 when closed with the close box.

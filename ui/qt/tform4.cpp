@@ -9,6 +9,7 @@
 #include <QRadioButton>
 
 #include "support/archiver_dialog.h"
+#include "ui/qt/dialog_fit.h"
 
 namespace dorvan::qt {
 
@@ -19,9 +20,10 @@ QLineEdit* field(QWidget* parent, const char* name, int left, int top, int width
     edit->setGeometry(left, top, width, 21);
     return edit;
 }
+// A caption left of its field, which starts at 64.
 void label(QWidget* parent, const char* text, int left, int top) {
     auto* l = new QLabel(text, parent);
-    l->move(left, top + 3);
+    l->setGeometry(left, top + 3, 64 - left, 15);
 }
 }  // namespace
 
@@ -30,11 +32,11 @@ TForm4::TForm4(QWidget* owner, ArchiverDialog& dialog)
                          Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint),
       m_dialog(dialog) {
     setWindowTitle("Archiver");
-    setFixedSize(283, 297);
     label(this, "Archiver:", 16, 8);
     m_combo = new QComboBox(this);
     m_combo->setObjectName("ComboBox1");
     m_combo->setEditable(true);
+    m_combo->setInsertPolicy(QComboBox::NoInsert);
     m_combo->setGeometry(64, 8, 97, 21);
     label(this, "Name:", 16, 48);
     m_name = field(this, "Edit1", 64, 48, 201);
@@ -59,6 +61,7 @@ TForm4::TForm4(QWidget* owner, ArchiverDialog& dialog)
     ok->setGeometry(24, 264, 97, 25);
     auto* cancel = new QPushButton("Cancel", this);
     cancel->setGeometry(160, 264, 89, 25);
+    fitDialogToFont(*this, {283, 297});
     connect(ok, &QPushButton::clicked, this, [this] {
         takeFields();
         done(1);

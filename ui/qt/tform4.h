@@ -16,12 +16,12 @@ namespace dorvan::qt {
 
 class TForm4 : public QDialog {
     Q_OBJECT
-public:
+  public:
     TForm4(QWidget* owner, ArchiverDialog& dialog);
 
     QComboBox* archivers() const { return m_combo; }
 
-private:
+  private:
     void showModel();
     void takeFields();
     void onch(int position);

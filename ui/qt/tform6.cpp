@@ -10,6 +10,7 @@
 #include <QUrl>
 
 #include "engine/session.h"
+#include "ui/qt/dialog_fit.h"
 
 namespace dorvan::qt {
 
@@ -32,14 +33,14 @@ TForm6::TForm6(QWidget* owner, const Session& session)
                          Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint),
       m_data(readAboutBox(session.settingsFile.get())) {
     setWindowTitle("About");
-    setFixedSize(470, 293);
     auto* bevel = new QFrame(this);
     bevel->setFrameStyle(QFrame::Panel | QFrame::Sunken);
     bevel->setGeometry(16, 8, 441, 166);
     auto* image = new QLabel(this);
     image->setObjectName("Image1");
     image->setGeometry(24, 16, 150, 150);
-    image->setPixmap(QPixmap(":/dorvan/dorvan.png").scaled(150, 150, Qt::KeepAspectRatio, Qt::SmoothTransformation));
+    image->setPixmap(QPixmap(":/dorvan/dorvan.png")
+                         .scaled(150, 150, Qt::KeepAspectRatio, Qt::SmoothTransformation));
     image->setAlignment(Qt::AlignCenter);
 
     struct Link {
@@ -47,16 +48,19 @@ TForm6::TForm6(QWidget* owner, const Session& session)
         int tag;
     };
     const Link links[] = {
-        {label(this, QString::fromStdString(m_data.productLabel), {240, 16, 81, 24}, true, 16), kHomePageTag},
-        {label(this, QString::fromStdString(m_data.authorLabel), {320, 96, 73, 17}, true), kMailTag},
-        {label(this, QString::fromStdString(m_data.mailLabel), {320, 120, 121, 17}, true), kMailTag},
+        {label(this, QString::fromStdString(m_data.productLabel), {240, 16, 81, 24}, true, 16),
+         kHomePageTag},
+        {label(this, QString::fromStdString(m_data.authorLabel), {320, 96, 73, 17}, true),
+         kMailTag},
+        {label(this, QString::fromStdString(m_data.mailLabel), {320, 120, 121, 17}, true),
+         kMailTag},
     };
     int n = 0;
     for (const Link& link : links) {
         link.label->setObjectName(QString("Label%1").arg(n == 0 ? 1 : n == 1 ? 3 : 5));
         link.label->setStyleSheet("color: blue");
         link.label->setCursor(Qt::PointingHandCursor);
-        link.label->adjustSize();
+        markAutoSized(*link.label);
         link.label->setProperty("tag", link.tag);
         link.label->installEventFilter(this);
         ++n;
@@ -77,6 +81,8 @@ TForm6::TForm6(QWidget* owner, const Session& session)
     auto* ok = new QPushButton("OK", this);
     ok->setGeometry(128, 264, 233, 25);
     connect(ok, &QPushButton::clicked, this, &QDialog::accept);
+    fitDialogToFont(*this, {470, 293});
+    for (const Link& link : links) link.label->adjustSize();
 }
 
 bool TForm6::eventFilter(QObject* watched, QEvent* event) {

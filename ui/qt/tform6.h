@@ -13,17 +13,17 @@ namespace dorvan::qt {
 
 class TForm6 : public QDialog {
     Q_OBJECT
-public:
+  public:
     TForm6(QWidget* owner, const Session& session);
 
     const AboutBoxData& data() const { return m_data; }
     // A click on the label of this tag: the home page, or a new mail to the author.
     void lclick(int tag);
 
-protected:
+  protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
-private:
+  private:
     AboutBoxData m_data;
 };
 

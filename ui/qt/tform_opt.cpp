@@ -9,6 +9,7 @@
 #include <QRadioButton>
 
 #include "support/options_dialog.h"
+#include "ui/qt/dialog_fit.h"
 
 namespace dorvan::qt {
 
@@ -44,17 +45,18 @@ TForm_opt::TForm_opt(QWidget* owner, OptionsDialog& values)
                          Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint),
       m_values(values) {
     setWindowTitle("Options");
-    setFixedSize(427, 214);
     m_showDifference = check(this, "Show differences window", "CheckBox1", {7, 13, 170, 14},
                              values.showDifference);
-    m_showProgress = check(this, "Show progress", "CheckBox2", {7, 33, 162, 13}, values.showProgress);
-    m_checkAttr = check(this, "Compare attributes of files", "CheckBox3", {7, 52, 162, 14},
-                        values.checkAttr);
+    m_showProgress =
+        check(this, "Show progress", "CheckBox2", {7, 33, 162, 13}, values.showProgress);
+    m_checkAttr =
+        check(this, "Compare attributes of files", "CheckBox3", {7, 52, 162, 14}, values.checkAttr);
     auto* logLabel = new QLabel("Log  ", this);
-    logLabel->move(7, 93);
+    logLabel->setGeometry(7, 93, 32, 13);
     m_log = new QComboBox(this);
     m_log->setObjectName("ComboBox1");
     m_log->setEditable(true);
+    m_log->setInsertPolicy(QComboBox::NoInsert);
     m_log->addItems({"None", "Only errors", "Normal", "Detail", "Detailed2", "Debug"});
     m_log->setGeometry(39, 91, 98, 21);
     m_log->setCurrentIndex(values.logItem);
@@ -62,7 +64,8 @@ TForm_opt::TForm_opt(QWidget* owner, OptionsDialog& values)
     ok->setGeometry(49, 188, 100, 20);
     auto* cancel = new QPushButton("Cancel", this);
     cancel->setGeometry(278, 188, 100, 20);
-    m_showErrors = check(this, "Show error on screen", "CheckBox4", {7, 72, 162, 13}, values.showErrors);
+    m_showErrors =
+        check(this, "Show error on screen", "CheckBox4", {7, 72, 162, 13}, values.showErrors);
     static const char* const newerItems[4] = {"Ask", "Don't touch", "Overwrite", "Copy to source"};
     static const char* const existItems[4] = {"Ask", "Don't touch", "Delete", "Copy to source"};
     m_newer = radioGroup(this, " If file on Destination is newer than on Source ", "RadioGroup1",
@@ -73,6 +76,7 @@ TForm_opt::TForm_opt(QWidget* owner, OptionsDialog& values)
                         values.checkFree);
     m_ntCopy = check(this, "Copy access rights", "CheckBox6", {8, 144, 169, 17}, values.ntCopy);
     m_ntCopy->setEnabled(values.ntCopyEnabled);
+    fitDialogToFont(*this, {427, 214});
 
     connect(ok, &QPushButton::clicked, this, [this] {
         takeValues();
@@ -88,7 +92,9 @@ void TForm_opt::takeValues() {
     m_values.showErrors = m_showErrors->isChecked();
     m_values.checkFree = m_checkFree->isChecked();
     m_values.ntCopy = m_ntCopy->isChecked();
-    m_values.logItem = m_log->currentIndex();
+    // A typed text that names no item leaves no item selected.
+    const int item = m_log->currentIndex();
+    m_values.logItem = item >= 0 && m_log->itemText(item) == m_log->currentText() ? item : -1;
     m_values.newerFile = m_newer->checkedId();
     m_values.existFile = m_exist->checkedId();
 }

@@ -15,13 +15,13 @@ namespace dorvan::qt {
 
 class TForm_opt : public QDialog {
     Q_OBJECT
-public:
+  public:
     TForm_opt(QWidget* owner, OptionsDialog& values);
 
     QCheckBox* copyAccessRights() const { return m_ntCopy; }
     QComboBox* logLevel() const { return m_log; }
 
-private:
+  private:
     void takeValues();
 
     OptionsDialog& m_values;

@@ -6,6 +6,7 @@
 #include <QPushButton>
 
 #include "support/window_port.h"
+#include "ui/qt/dialog_fit.h"
 
 namespace dorvan::qt {
 
@@ -16,7 +17,6 @@ TInpDir::TInpDir(QWidget* owner, WindowPort& port)
       m_label(new QLabel("Enter path:", this)),
       m_edit(new QLineEdit(this)) {
     setWindowTitle("Enter path");
-    setFixedSize(322, 105);
     m_label->setObjectName("Label1");
     m_label->setGeometry(8, 8, 313, 17);
     m_edit->setObjectName("Edit1");
@@ -34,14 +34,19 @@ TInpDir::TInpDir(QWidget* owner, WindowPort& port)
     auto* cancel = new QPushButton("Cancel", this);
     cancel->setObjectName("Button3");
     cancel->setGeometry(176, 78, 81, 21);
+    fitDialogToFont(*this, {322, 105});
     connect(browse, &QPushButton::clicked, this, &TInpDir::Button1Click);
     connect(ok, &QPushButton::clicked, this, &QDialog::accept);
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
 }
 
-void TInpDir::setPrompt(const QString& text) { m_label->setText(text); }
+void TInpDir::setPrompt(const QString& text) {
+    m_label->setText(text);
+}
 
-QString TInpDir::path() const { return m_edit->text(); }
+QString TInpDir::path() const {
+    return m_edit->text();
+}
 
 void TInpDir::Button1Click() {
     // The chosen path goes into the edit as chosen; Cancel leaves the typed text.

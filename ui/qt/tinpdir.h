@@ -14,17 +14,17 @@ namespace dorvan::qt {
 
 class TInpDir : public QDialog {
     Q_OBJECT
-public:
+  public:
     TInpDir(QWidget* owner, WindowPort& port);
 
     void setPrompt(const QString& text);
     QString path() const;
     QLineEdit* edit() const { return m_edit; }
 
-public slots:
+  public slots:
     void Button1Click();
 
-private:
+  private:
     WindowPort& m_port;
     QLabel* m_label;
     QLineEdit* m_edit;

@@ -3,16 +3,26 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTimer>
 
+#include <QTest>
+
+#include "modal_script.h"
+#include "qt_fixture.h"
+#include "support/archiver_dialog.h"
 #include "support/options_dialog.h"
 #include "support/settings.h"
-#include "support/archiver_dialog.h"
+#include "ui/options_command.h"
+#include "ui/qt/dialog_fit.h"
+#include "ui/qt/directory_chooser.h"
 #include "ui/qt/tform4.h"
+#include "ui/qt/tform6.h"
 #include "ui/qt/tform_opt.h"
+#include "ui/qt/tinpdir.h"
 
 namespace dorvan::qt {
 namespace {
@@ -31,7 +41,6 @@ TEST(OptionsWindow, ShowsTheValuesAndGivesThemBackOnOk) {
     TForm_opt form(nullptr, values);
     EXPECT_EQ(form.logLevel()->currentText(), "Debug");
     EXPECT_FALSE(form.copyAccessRights()->isEnabled());
-    EXPECT_EQ(form.size(), QSize(427, 214));
     form.logLevel()->setCurrentIndex(2);
     form.findChild<QCheckBox*>("CheckBox1")->setChecked(false);
     QTimer::singleShot(0, [&form] { buttonNamed(form, "Ok")->click(); });
@@ -39,6 +48,52 @@ TEST(OptionsWindow, ShowsTheValuesAndGivesThemBackOnOk) {
     EXPECT_EQ(values.logItem, 2);
     EXPECT_FALSE(values.showDifference);
     EXPECT_EQ(values.existFile, 2);
+}
+
+// Runs with the application font set to a small one, as the dialogs were designed for.
+class SmallFont {
+  public:
+    SmallFont() : m_kept(QApplication::font()) {
+        QFont small = m_kept;
+        small.setPixelSize(8);
+        QApplication::setFont(small);
+    }
+    ~SmallFont() { QApplication::setFont(m_kept); }
+
+  private:
+    QFont m_kept;
+};
+
+TEST(DialogFit, WithTheDesignedFontEveryControlKeepsItsPlace) {
+    SmallFont font;
+    OptionsDialog values;
+    TForm_opt form(nullptr, values);
+    EXPECT_EQ(form.size(), QSize(427, 214));
+    EXPECT_EQ(form.findChild<QCheckBox*>("CheckBox1")->geometry(), QRect(7, 13, 170, 14));
+    EXPECT_EQ(form.findChild<QWidget*>("RadioGroup2")->geometry(), QRect(176, 96, 241, 81));
+}
+
+TEST(DialogFit, WithTheDesktopFontEveryCaptionFitsAndTheLayoutKeepsItsShape) {
+    OptionsDialog values;
+    TForm_opt options(nullptr, values);
+    testkit::TempDir dir;
+    SettingsFile settings(dir / "dorvan.ini");
+    ArchiverDialog archiver(settings);
+    archiver.names = {"rar"};
+    TForm4 archive(nullptr, archiver);
+    QtPort port;
+    TInpDir enterPath(nullptr, port);
+    const struct {
+        QWidget* dialog;
+        QSize designed;
+    } cases[] = {{&options, {427, 214}}, {&archive, {283, 297}}, {&enterPath, {322, 105}}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.dialog->windowTitle().toStdString());
+        EXPECT_LE(fitScale(*c.dialog), 1.0 + 1e-9) << "a caption is cut off";
+        EXPECT_GE(c.dialog->width(), c.designed.width());
+        EXPECT_NEAR(double(c.dialog->width()) / c.dialog->height(),
+                    double(c.designed.width()) / c.designed.height(), 0.02);
+    }
 }
 
 TEST(OptionsWindow, CancelGivesNothingBack) {
@@ -67,6 +122,191 @@ TEST(ArchiverWindow, NegativeMultiDisablesTheGroupAndKeepsItsChoice) {
     EXPECT_EQ(form.exec(), 1);
     EXPECT_EQ(dialog.path, "/backup/");
     EXPECT_EQ(dialog.volumeChoice, 2);
+}
+
+// The Options command run from its menu item, with the dialog answered as a user would.
+class OptionsCommandTest : public ::testing::Test, public testkit::QtWindowFixture {
+  protected:
+    std::string written(const char* key) const {
+        return SettingsFile(dir / "dorvan.ini").readString(kCommon, key, "(none)");
+    }
+    void runFromMenu() { window.findChild<QAction*>("Options1")->trigger(); }
+    testkit::ModalScript script;
+};
+
+TEST_F(OptionsCommandTest, ALogLevelAboveFiveShowsDebugAndIsWrittenAsFive) {
+    session.log.LogLevel = 10;
+    script.window<TForm_opt>("the Options dialog", [](TForm_opt& form) {
+        EXPECT_EQ(form.logLevel()->currentText(), "Debug");
+        EXPECT_TRUE(form.copyAccessRights()->isEnabled()) << "this platform copies access rights";
+        testkit::ModalScript::click(&form, "Ok");
+    });
+    runFromMenu();
+    EXPECT_TRUE(script.done());
+    EXPECT_EQ(session.log.LogLevel, 5);
+    EXPECT_EQ(written("LogLevel"), "5");
+    EXPECT_EQ(written("ExistFile"), "1");
+}
+
+TEST_F(OptionsCommandTest, OkWritesWhatTheUserChanged) {
+    script.window<TForm_opt>("the Options dialog", [](TForm_opt& form) {
+        QTest::mouseClick(form.findChild<QCheckBox*>("CheckBox2"), Qt::LeftButton);
+        form.findChildren<QRadioButton*>().at(4 + 2)->click();  // "Delete"
+        form.logLevel()->setCurrentIndex(1);
+        testkit::ModalScript::click(&form, "Ok");
+    });
+    runFromMenu();
+    EXPECT_TRUE(script.done());
+    EXPECT_FALSE(session.settings.ShowProgress);
+    EXPECT_EQ(session.settings.ExistFile, 2);
+    EXPECT_EQ(written("ShowProgress"), "0");
+    EXPECT_EQ(written("ExistFile"), "2");
+    EXPECT_EQ(written("LogLevel"), "1");
+}
+
+TEST_F(OptionsCommandTest, CopyAccessRightsIsDisabledOffTheNtFamily) {
+    session.settings.NTCopy = true;
+    script.window<TForm_opt>("the Options dialog", [](TForm_opt& form) {
+        EXPECT_FALSE(form.copyAccessRights()->isEnabled());
+        testkit::ModalScript::click(&form, "Ok");
+    });
+    Options1Click(session, 1);
+    EXPECT_TRUE(script.done());
+    EXPECT_FALSE(session.settings.NTCopy);
+    EXPECT_EQ(written("NTCopy"), "0");
+}
+
+TEST_F(OptionsCommandTest, CancelChangesNothing) {
+    session.log.LogLevel = 10;
+    script.window<TForm_opt>("the Options dialog", [](TForm_opt& form) {
+        QTest::mouseClick(form.findChild<QCheckBox*>("CheckBox1"), Qt::LeftButton);
+        form.logLevel()->setCurrentIndex(0);
+        testkit::ModalScript::click(&form, "Cancel");
+    });
+    runFromMenu();
+    EXPECT_TRUE(script.done());
+    EXPECT_TRUE(session.settings.ShowDifference);
+    EXPECT_EQ(session.log.LogLevel, 10);
+    EXPECT_FALSE(testkit::exists(dir / "dorvan.ini"));
+}
+
+TEST(OptionsWindow, ATypedLogTextSelectsNoItem) {
+    OptionsDialog values;
+    TForm_opt form(nullptr, values);
+    form.logLevel()->setEditText("Loud");
+    QTimer::singleShot(0, [&form] { buttonNamed(form, "Ok")->click(); });
+    EXPECT_EQ(form.exec(), 1);
+    EXPECT_EQ(values.logItem, -1);
+}
+
+class ArchiverWindowTest : public ::testing::Test {
+  protected:
+    ArchiverWindowTest() {
+        settings.writeString("ARC0", "Name", "rar");
+        settings.writeString("ARC0", "defName", "arcbkup1");
+        settings.writeInteger("ARC0", "multi", 2);
+        settings.writeString("ARC1", "Name", "zip");
+        settings.writeString("ARC1", "defName", "z1");
+        settings.writeString("ARC1", "opt", "-r");
+        settings.writeInteger("ARC1", "multi", -1);
+        settings.writeString("ARC1", "volume", "720");
+        dialog.names = {"rar", "zip"};
+        dialog.onch(0);
+        dialog.path = "/backup/";
+    }
+    QLineEdit* field(TForm4& form, const char* name) { return form.findChild<QLineEdit*>(name); }
+
+    testkit::TempDir dir;
+    SettingsFile settings{dir / "dorvan.ini"};
+    ArchiverDialog dialog{settings};
+};
+
+TEST_F(ArchiverWindowTest, ChoosingAnotherArchiverReloadsItsFieldsAndKeepsThePath) {
+    TForm4 form(nullptr, dialog);
+    auto radios = form.findChildren<QRadioButton*>();
+    ASSERT_EQ(radios.size(), 4);
+    EXPECT_TRUE(radios[2]->isChecked());
+    EXPECT_EQ(field(form, "Edit1")->text(), "arcbkup1");
+    // The arrow key chooses the next name, as a click into the list does.
+    QTest::keyClick(form.archivers(), Qt::Key_Down);
+    EXPECT_EQ(field(form, "Edit1")->text(), "z1");
+    EXPECT_EQ(field(form, "Edit3")->text(), "-r");
+    EXPECT_EQ(field(form, "Edit4")->text(), "720");
+    EXPECT_EQ(field(form, "Edit2")->text(), "/backup/");
+    EXPECT_FALSE(radios[2]->isEnabled()) << "a negative multi disables the group";
+    EXPECT_TRUE(radios[2]->isChecked()) << "and keeps its choice";
+    QTimer::singleShot(0, [&form] { buttonNamed(form, "Ok")->click(); });
+    EXPECT_EQ(form.exec(), 1);
+    EXPECT_EQ(dialog.chosen, 1);
+    EXPECT_EQ(dialog.name, "z1");
+    EXPECT_EQ(dialog.volumeChoice, 2);
+}
+
+TEST_F(ArchiverWindowTest, TypingInTheListLeavesNoArchiverChosen) {
+    TForm4 form(nullptr, dialog);
+    form.archivers()->lineEdit()->clear();
+    QTest::keyClicks(form.archivers()->lineEdit(), "7z");
+    QTest::keyClick(form.archivers()->lineEdit(), Qt::Key_Return);
+    EXPECT_EQ(form.archivers()->count(), 2) << "a typed name is not added to the list";
+    QTimer::singleShot(0, [&form] { buttonNamed(form, "Ok")->click(); });
+    EXPECT_EQ(form.exec(), 1);
+    EXPECT_EQ(dialog.chosen, -1);
+}
+
+TEST_F(ArchiverWindowTest, TheCloseBoxCancels) {
+    QtPort port;
+    QTimer::singleShot(0, [] { QApplication::activeModalWidget()->close(); });
+    EXPECT_EQ(port.showArchiverDialog(dialog), 2);
+}
+
+TEST(EnterPathWindow, TheChooserButtonFillsTheFieldAndCancelKeepsIt) {
+    testkit::TempDir dir;
+    QtPort port;
+    testkit::ModalScript script;
+    script
+        .window<TInpDir>("the Enter path dialog",
+                         [&dir](TInpDir& form) {
+                             EXPECT_EQ(form.windowTitle(), "Set all path (base)");
+                             QTest::keyClicks(form.edit(), "typed");
+                             testkit::ModalScript::click(&form, " . . . ");
+                             EXPECT_EQ(form.edit()->text(), "typed") << "after Cancel";
+                             testkit::ModalScript::click(&form, " . . . ");
+                             EXPECT_EQ(form.edit()->text().toStdString() + "/", dir.path());
+                             testkit::ModalScript::click(&form, "Ok");
+                         })
+        .window<DirectoryChooser>("the chooser, cancelled", [](DirectoryChooser& d) { d.reject(); })
+        .chooseDirectory(QString::fromStdString(dir.path()));
+    const auto path = port.enterPath("Set all path (base)", "Enter base path:");
+    EXPECT_TRUE(script.done());
+    ASSERT_TRUE(path.has_value());
+    EXPECT_EQ(*path + "/", dir.path());
+}
+
+TEST(EnterPathWindow, CancelGivesNothing) {
+    QtPort port;
+    testkit::ModalScript script;
+    script.window<TInpDir>("the Enter path dialog", [](TInpDir& form) {
+        QTest::keyClicks(form.edit(), "/somewhere");
+        testkit::ModalScript::click(&form, "Cancel");
+    });
+    EXPECT_FALSE(port.enterPath("Enter path", "Enter path:").has_value());
+    EXPECT_TRUE(script.done());
+}
+
+TEST(AboutWindow, ShowsTheProductAndClosesWithTheCloseBox) {
+    testkit::TempDir dir;
+    QtPort port;
+    Session session(port);
+    session.settingsFile = std::make_unique<SettingsFile>(dir / "dorvan.ini");
+    port.attach(nullptr, &session);
+    testkit::ModalScript script;
+    script.window<TForm6>("the About box", [](TForm6& form) {
+        EXPECT_EQ(form.findChild<QLabel*>("Label1")->text(), "DORVAN Ver. 2.0");
+        EXPECT_EQ(form.findChild<QLabel*>("Image1")->pixmap().size(), QSize(150, 150));
+        form.close();
+    });
+    port.showAbout();
+    EXPECT_TRUE(script.done());
 }
 
 }  // namespace

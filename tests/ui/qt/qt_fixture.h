@@ -27,12 +27,20 @@ struct QtWindowFixture {
         window.FormResize();
     }
 
-    // The colour in the middle of row's marker, as the list paints it.
+    // The colour of row's marker, as the list paints it, left of where an "F" would be.
     QColor markerColour(int tag, int row) {
         QListWidget* list = window.list(tag);
         const QRect r = list->visualItemRect(list->item(row));
         const QImage image = list->viewport()->grab().toImage();
-        return image.pixelColor(r.left() + 7, r.top() + 8);
+        return image.pixelColor(r.left() + 2, r.top() + 8);
+    }
+
+    // Whether any pixel of the rectangle has the colour.
+    static bool holds(const QImage& image, const QRect& area, const QColor& colour) {
+        for (int y = area.top(); y <= area.bottom(); ++y)
+            for (int x = area.left(); x <= area.right(); ++x)
+                if (image.pixelColor(x, y) == colour) return true;
+        return false;
     }
 
     TempDir dir;

@@ -3,17 +3,22 @@
 #include <QCheckBox>
 #include <QListWidget>
 #include <QPushButton>
+#include <QTest>
 
+#include "modal_script.h"
+#include "platform/file_ops.h"
 #include "qt_fixture.h"
+#include "ui/qt/directory_chooser.h"
 
 namespace dorvan::testkit {
 namespace {
 
 class MainWindowTest : public ::testing::Test, public QtWindowFixture {
-protected:
+  protected:
     void addEntries(int n) {
         for (int i = 0; i < n; ++i)
-            session.BackupSet.add("e", "/src" + std::to_string(i) + "/", "/dst/", "/other/", i == 0);
+            session.BackupSet.add("e", "/src" + std::to_string(i) + "/", "/dst/", "/other/",
+                                  i == 0);
         window.refreshLists();
         window.show();
     }
@@ -74,6 +79,98 @@ TEST_F(MainWindowTest, SelectionFollowsTheListThatHadTheFocus) {
     // A list that does not lead changes only itself.
     window.list(1)->setCurrentRow(1);
     EXPECT_EQ(window.selectedRow(2), 3);
+}
+
+TEST_F(MainWindowTest, SingleFileSourcesShowAnF) {
+    addEntries(2);
+    QListWidget* list = window.list(1);
+    const QImage image = list->viewport()->grab().toImage();
+    auto marker = [&](int row) {
+        const QRect r = list->visualItemRect(list->item(row));
+        return QRect(r.left() + 1, r.top() + 1, 13, r.height() - 2);
+    };
+    EXPECT_TRUE(holds(image, marker(0), Qt::black)) << "the single file";
+    EXPECT_FALSE(holds(image, marker(1), Qt::black)) << "a directory";
+}
+
+TEST_F(MainWindowTest, OtherDestinationTextsTurnGreyWhileUnchecked) {
+    addEntries(1);
+    auto darkest = [&] {
+        QListWidget* list = window.list(3);
+        const QRect r = list->visualItemRect(list->item(0));
+        const QImage image = list->viewport()->grab().toImage();
+        int least = 255;
+        for (int y = r.top(); y <= r.bottom(); ++y)
+            for (int x = r.left() + 17; x < r.left() + 60; ++x)
+                least = std::min(least, qGray(image.pixel(x, y)));
+        return least;
+    };
+    EXPECT_GE(darkest(), 100) << "grey text";
+    window.otherDestBox()->setChecked(true);
+    EXPECT_LT(darkest(), 60) << "the usual text colour";
+}
+
+// The commands behind the buttons, run through the Qt window port.
+class MainWindowCommandsTest : public MainWindowTest {
+  protected:
+    void SetUp() override {
+        for (const char* d : {"src", "dst", "other"}) makeDirs(dir / d);
+    }
+    QString rowText(int tag, int row) { return window.list(tag)->item(row)->text(); }
+};
+
+TEST_F(MainWindowCommandsTest, MarkerTurnsBlueAfterUpdateAndRedAfterChange) {
+    session.BackupSet.add("e", dir / "src/", dir / "dst/", "", false);
+    window.refreshLists();
+    window.show();
+    for (int tag = 1; tag <= 3; ++tag) window.setSelectedRow(tag, 0);
+    EXPECT_EQ(markerColour(2, 0), QColor(255, 0, 0));
+
+    QTest::mouseClick(window.button("Button2Update"), Qt::LeftButton);
+    EXPECT_TRUE(session.BackupSet[0].destListed);
+    EXPECT_EQ(markerColour(2, 0), QColor(0, 0, 255));
+    EXPECT_EQ(window.busyText(), "Ready");
+
+    ModalScript script;
+    script.chooseDirectory(QString::fromStdString(dir / "other"));
+    QTest::mouseClick(window.button("Button2Change"), Qt::LeftButton);
+    EXPECT_TRUE(script.done());
+    EXPECT_EQ(rowText(2, 0).toStdString(), dir / "other/");
+    EXPECT_EQ(markerColour(2, 0), QColor(255, 0, 0));
+}
+
+TEST_F(MainWindowCommandsTest, TheChooserOffersToCreateAMissingFolder) {
+    const std::string missing = dir / "new/deeper";
+    ModalScript script;
+    script.chooseDirectory(QString::fromStdString(missing)).message("does not exist", "Yes");
+    QTest::mouseClick(window.button("Button1add"), Qt::LeftButton);
+    EXPECT_TRUE(script.done());
+    EXPECT_TRUE(platform::directoryExists(missing));
+    ASSERT_EQ(session.BackupSet.Count(), 1);
+    EXPECT_EQ(session.BackupSet[0].source, missing + "/");
+    EXPECT_EQ(rowText(1, 0).toStdString(), missing + "/");
+}
+
+TEST_F(MainWindowCommandsTest, DecliningToCreateKeepsTheChooserOpen) {
+    const std::string missing = dir / "not-wanted";
+    ModalScript script;
+    script.chooseDirectory(QString::fromStdString(missing))
+        .message("does not exist", "No")
+        .window<qt::DirectoryChooser>("the chooser again, cancelled",
+                                      [](qt::DirectoryChooser& d) { d.reject(); });
+    QTest::mouseClick(window.button("Button1add"), Qt::LeftButton);
+    EXPECT_TRUE(script.done());
+    EXPECT_FALSE(platform::directoryExists(missing));
+    EXPECT_EQ(session.BackupSet.Count(), 0);
+}
+
+TEST_F(MainWindowCommandsTest, AnExistingFolderIsTakenWithoutAQuestion) {
+    ModalScript script;
+    script.chooseDirectory(QString::fromStdString(dir / "src"));
+    QTest::mouseClick(window.button("Button1add"), Qt::LeftButton);
+    EXPECT_TRUE(script.done());
+    ASSERT_EQ(session.BackupSet.Count(), 1);
+    EXPECT_EQ(session.BackupSet[0].source, dir / "src/");
 }
 
 TEST_F(MainWindowTest, BusyMarkerIsTheFirstStatusPanel) {

@@ -3,10 +3,16 @@
 #include <QApplication>
 #include <QHeaderView>
 #include <QImage>
-#include <QTableView>
 #include <QPushButton>
+#include <QTableView>
 #include <QTimer>
 
+#include <QMenu>
+#include <QTest>
+
+#include "commands/show_list.h"
+#include "modal_script.h"
+#include "qt_fixture.h"
 #include "support/differences_table.h"
 #include "ui/qt/tform2.h"
 
@@ -51,8 +57,8 @@ TEST(DifferencesWindow, DrawsTheLetterOfEachCodeInItsColour) {
     const struct {
         int code;
         QColor colour;
-    } cases[] = {{0, QColor(255, 255, 0)}, {1, QColor(0, 0, 255)},   {2, QColor(0, 0, 255)},
-                 {3, QColor(0, 0, 255)},   {4, QColor(0, 128, 0)},   {5, QColor(0, 128, 0)},
+    } cases[] = {{0, QColor(255, 255, 0)}, {1, QColor(0, 0, 255)},  {2, QColor(0, 0, 255)},
+                 {3, QColor(0, 0, 255)},   {4, QColor(0, 128, 0)},  {5, QColor(0, 128, 0)},
                  {6, QColor(0, 0, 0)},     {104, QColor(255, 0, 0)}};
     std::vector<int> codes;
     for (const auto& c : cases) codes.push_back(c.code);
@@ -62,8 +68,10 @@ TEST(DifferencesWindow, DrawsTheLetterOfEachCodeInItsColour) {
     TForm2 form(nullptr, table);
     form.show();
     for (size_t i = 0; i < std::size(cases); ++i)
-        EXPECT_TRUE(letterDrawnIn(form, static_cast<int>(i) + 1, cases[i].colour)) << "code " << cases[i].code;
-    for (int viewRow : {static_cast<int>(std::size(cases)) + 1, static_cast<int>(std::size(cases)) + 2})
+        EXPECT_TRUE(letterDrawnIn(form, static_cast<int>(i) + 1, cases[i].colour))
+            << "code " << cases[i].code;
+    for (int viewRow :
+         {static_cast<int>(std::size(cases)) + 1, static_cast<int>(std::size(cases)) + 2})
         for (const auto& c : cases)
             EXPECT_FALSE(letterDrawnIn(form, viewRow, c.colour)) << "no letter for codes 7..99";
 }
@@ -128,6 +136,199 @@ TEST(DifferencesWindow, OkGivesOneCancelAndCloseBoxGiveTwo) {
         const int result = form.exec();
         EXPECT_EQ(result == 1 ? 1 : 2, c.result) << c.how;
     }
+}
+
+// Two sections, the second empty: header, title, one file of code 4, total, an empty
+// row, the second title and its total.
+DifferencesTable twoSections() {
+    DifferencesTable t = tableOfCodes({4});
+    t.setRowCount(7);
+    t.setCell(3, 1, "*Total:");
+    t.setCell(3, 3, "100");
+    t.setCell(5, 1, "*Files to copy from Destination to Source:");
+    t.setCell(6, 1, "*Total:");
+    t.setCell(6, 3, "0");
+    t.a = 2;
+    t.b = t.c = 5;
+    return t;
+}
+
+void mouseDoubleClick(TForm2& form, int viewRow) {
+    QTableView* grid = form.grid();
+    testkit::doubleClickAt(grid->viewport(),
+                           grid->visualRect(form.model()->index(viewRow, 0)).center());
+}
+
+TEST(DifferencesWindow, DoubleClickOnOtherRowsThanFilesChangesNothing) {
+    DifferencesTable table = twoSections();
+    TForm2 form(nullptr, table);
+    form.show();
+    QHeaderView* header = form.grid()->horizontalHeader();
+    testkit::doubleClickAt(header->viewport(),
+                           QPoint(header->sectionViewportPosition(0) + 5, header->height() / 2));
+    for (int viewRow : {0, 2, 3, 4, 5}) mouseDoubleClick(form, viewRow);  // titles, totals, empty
+    EXPECT_EQ(table.cell(2, 2), "4");
+    for (int row : {1, 3, 4, 5, 6}) EXPECT_EQ(table.cell(row, 2), "") << "row " << row;
+}
+
+TEST(DifferencesWindow, DoubleClickOnAFileRowMarksAndUnmarksIt) {
+    DifferencesTable table = twoSections();
+    TForm2 form(nullptr, table);
+    form.show();
+    mouseDoubleClick(form, 1);
+    EXPECT_EQ(table.cell(2, 2), "104");
+    EXPECT_TRUE(letterDrawnIn(form, 1, QColor(255, 0, 0)));
+    mouseDoubleClick(form, 1);
+    EXPECT_EQ(table.cell(2, 2), "4");
+    EXPECT_TRUE(letterDrawnIn(form, 1, QColor(0, 128, 0)));
+}
+
+TEST(DifferencesWindow, TitleAndTotalRowsAreBoldAndSizesRightAligned) {
+    DifferencesTable table = twoSections();
+    TForm2 form(nullptr, table);
+    DifferencesModel& m = *form.model();
+    const int sizeColumn = DifferencesTable::kSizeCol - 1;
+    for (int viewRow : {0, 2, 4, 5})
+        EXPECT_TRUE(m.data(m.index(viewRow, 0), Qt::FontRole).value<QFont>().bold()) << viewRow;
+    EXPECT_FALSE(m.data(m.index(1, 0), Qt::FontRole).value<QFont>().bold());
+    const auto alignment =
+        m.data(m.index(1, sizeColumn), Qt::TextAlignmentRole).value<Qt::Alignment>();
+    EXPECT_TRUE(alignment & Qt::AlignRight);
+}
+
+TEST(DifferencesWindow, TheContextMenuSortsByNameAsBytes) {
+    DifferencesTable table = tableOfCodes({0, 1, 3});
+    table.setCell(2, 1, "a.txt");
+    table.setCell(3, 1, "b.txt");
+    table.setCell(4, 1, "C.txt");
+    TForm2 form(nullptr, table);
+    form.show();
+    QWidget* viewport = form.grid()->viewport();
+    QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(20, 20),
+                            viewport->mapToGlobal(QPoint(20, 20)));
+    QApplication::sendEvent(viewport, &event);
+    QMenu* menu = form.popupMenu();
+    ASSERT_TRUE(menu->isVisible());
+    QStringList texts;
+    for (QAction* a : menu->actions()) texts << a->text();
+    EXPECT_EQ(texts, QStringList({"Legend", "Sort by Name", "Sort by Ext", "Sort by Size"}));
+    QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(menu->actions()[1]).center());
+
+    DifferencesModel& m = *form.model();
+    const char* expected[] = {"C.txt", "a.txt", "b.txt"};
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(m.data(m.index(i + 1, 0), Qt::DisplayRole).toString(), expected[i]);
+        EXPECT_EQ(m.headerData(i + 1, Qt::Vertical, Qt::DisplayRole).toString(),
+                  QString::number(i + 1));
+    }
+    EXPECT_EQ(m.data(m.index(0, 0), Qt::DisplayRole).toString(),
+              "*Files to copy from Source to Destination:");
+    EXPECT_EQ(m.data(m.index(4, 0), Qt::DisplayRole).toString(), "*Total:");
+}
+
+TEST(DifferencesWindow, SortingKeepsEachSectionToItselfAndLeavesASingleFileAlone) {
+    // Section 1 holds b.txt and a.txt, section 2 the single file 0.txt.
+    DifferencesTable table = tableOfCodes({0, 0});
+    table.setRowCount(9);
+    table.setCell(2, 1, "b.txt");
+    table.setCell(3, 1, "a.txt");
+    table.setCell(4, 1, "*Total:");
+    for (int col = 0; col < DifferencesTable::kColumns; ++col) table.setCell(5, col, "");
+    table.setCell(6, 1, "*Files to copy from Destination to Source:");
+    const std::string single[] = {"3", "0.txt", "4", "7", "0", ".TXT"};
+    for (int col = 0; col < DifferencesTable::kColumns; ++col) table.setCell(7, col, single[col]);
+    table.setCell(8, 1, "*Total:");
+    table.a = 3;
+    table.b = table.c = 7;
+    TForm2 form(nullptr, table);
+    form.findChild<QAction*>("SortbyName1")->trigger();
+    DifferencesModel& m = *form.model();
+    const char* names[] = {
+        "*Files to copy from Source to Destination:", "a.txt", "b.txt",  "*Total:", "",
+        "*Files to copy from Destination to Source:", "0.txt", "*Total:"};
+    for (int row = 0; row < 8; ++row)
+        EXPECT_EQ(m.data(m.index(row, 0), Qt::DisplayRole).toString(), names[row]) << row;
+    for (int row : {1, 2, 6})
+        EXPECT_EQ(m.headerData(row, Qt::Vertical, Qt::DisplayRole).toString(),
+                  QString::number(row == 6 ? 3 : row));
+}
+
+// ShowList through the Qt window: what the user does in the window reaches the records.
+class ReviewTest : public ::testing::Test, public testkit::QtWindowFixture {
+  protected:
+    ReviewTest() {
+        session.BackupSet.add("e", "/src/", "/dst/", "", false);
+        tslot1& e = entry();
+        e.sourceList = std::make_unique<Listing>();
+        e.copyList = std::make_unique<Plan>();
+        const struct {
+            const char* name;
+            int size;
+        } files[] = {{"a.txt", 300}, {"b.txt", 20}, {"c.txt", 1000}};
+        for (const auto& f : files) {
+            auto rec = std::make_unique<tfileinfo>();
+            rec->action = acNew;
+            rec->size = f.size;
+            rec->realSize = f.size;
+            tfileinfo* raw = rec.get();
+            e.sourceList->AddObject(f.name, std::move(rec));
+            e.copyList->AddObject(f.name, raw);
+        }
+    }
+    tslot1& entry() { return session.BackupSet[0]; }
+    int action(const char* name) {
+        return entry().copyList->Record(entry().copyList->IndexOf(name))->action;
+    }
+    int review(std::function<void(TForm2&)> act) {
+        script.window<TForm2>("the differences window", std::move(act));
+        const int result = ShowList(session, entry(), "Apply differences from /src/ to /dst/");
+        EXPECT_TRUE(script.done());
+        return result;
+    }
+    testkit::ModalScript script;
+};
+
+TEST_F(ReviewTest, AMarkAfterSortingReachesTheRecordOfThatRow) {
+    const int result = review([](TForm2& form) {
+        EXPECT_EQ(form.windowTitle(), "Apply differences from /src/ to /dst/");
+        form.findChild<QAction*>("SortbySize1")->trigger();
+        mouseDoubleClick(form, 1);  // the first file row, now the smallest file
+        testkit::ModalScript::click(&form, "OK");
+    });
+    EXPECT_EQ(result, 1);
+    EXPECT_EQ(action("b.txt"), acDontTouch);
+    EXPECT_EQ(action("a.txt"), acNew);
+    EXPECT_EQ(action("c.txt"), acNew);
+}
+
+TEST_F(ReviewTest, CancelGivesTwoAndStillWritesTheMarksBack) {
+    const int result = review([](TForm2& form) {
+        mouseDoubleClick(form, 1);
+        mouseDoubleClick(form, 3);
+        testkit::ModalScript::click(&form, "Cancel");
+    });
+    EXPECT_EQ(result, 2);
+    EXPECT_EQ(action("a.txt"), acDontTouch);
+    EXPECT_EQ(action("c.txt"), acDontTouch);
+    EXPECT_EQ(action("b.txt"), acNew);
+}
+
+TEST_F(ReviewTest, TheCloseBoxGivesTwoAndStillWritesTheMarksBack) {
+    const int result = review([](TForm2& form) {
+        mouseDoubleClick(form, 2);
+        form.close();
+    });
+    EXPECT_EQ(result, 2);
+    EXPECT_EQ(action("b.txt"), acDontTouch);
+}
+
+TEST_F(ReviewTest, AMarkTakenBackLeavesTheRecordAsItWas) {
+    review([](TForm2& form) {
+        mouseDoubleClick(form, 1);
+        mouseDoubleClick(form, 1);
+        testkit::ModalScript::click(&form, "OK");
+    });
+    EXPECT_EQ(action("a.txt"), acNew);
 }
 
 }  // namespace

@@ -5,6 +5,11 @@
 #include <QPushButton>
 #include <QTimer>
 
+#include <QProgressBar>
+#include <QTest>
+
+#include "modal_script.h"
+#include "ui/qt/qt_port.h"
 #include "ui/qt/tform3.h"
 
 namespace dorvan::qt {
@@ -17,6 +22,51 @@ TEST(ProgressWindow, RefusesToClose) {
     EXPECT_TRUE(form.isVisible());
     EXPECT_EQ(form.labelText(), "Copying...");
     EXPECT_EQ(form.windowTitle(), "Copy...");
+}
+
+TEST(ProgressWindow, EscapeDoesNotCloseIt) {
+    ProgressForm form(nullptr, "Searching in /src/ ...", "Searching...");
+    form.show();
+    QTest::keyClick(&form, Qt::Key_Escape);
+    EXPECT_TRUE(form.isVisible());
+}
+
+TEST(ProgressWindow, TakesEveryTextAtOnceAndShowsItWhenMessagesRun) {
+    ProgressForm form(nullptr, "Copy...", "Copying...");
+    form.show();
+    for (int i = 1; i <= 100; ++i) form.setLabelText(QString("%1% - f%1.txt").arg(i));
+    EXPECT_EQ(form.labelText(), "100% - f100.txt");
+    EXPECT_EQ(form.shownText(), "Copying...") << "nothing laid out or painted yet";
+    form.flush();
+    EXPECT_EQ(form.shownText(), "100% - f100.txt");
+}
+
+TEST(ProgressWindow, ShowsABarOnceTheTotalIsKnown) {
+    ProgressForm form(nullptr, "Copy...", "Copying...");
+    form.show();
+    EXPECT_EQ(form.shownProgress(), -1);
+    EXPECT_EQ(form.height(), 29);
+    form.setProgress(1, 4);
+    form.flush();
+    EXPECT_EQ(form.shownProgress(), 250);
+    EXPECT_GT(form.height(), 29) << "room for the bar below the text";
+    form.setProgress(4, 4);
+    form.flush();
+    EXPECT_EQ(form.shownProgress(), 1000);
+}
+
+TEST(ProgressWindow, ThePortPaintsANewWindowAtTheFirstPump) {
+    QtPort port;
+    port.processMessages();  // a pump just before, as a previous run leaves it
+    auto progress = port.openProgress("Searching in /src/ ...", "Searching...");
+    ProgressForm* form = nullptr;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* p = qobject_cast<ProgressForm*>(w); p && p->isVisible()) form = p;
+    ASSERT_NE(form, nullptr);
+    progress->setText("/src/sub");
+    port.processMessages();
+    EXPECT_EQ(form->shownText(), "/src/sub") << "the pump right after opening is never skipped";
+    EXPECT_FALSE(form->isModal()) << "the main window stays usable";
 }
 
 TEST(QuestionWindow, ClosedWithTheCloseBoxGivesTwo) {
@@ -42,6 +92,46 @@ TEST(QuestionWindow, ButtonsGiveThreeFourFive) {
         const QString texts[3] = {"Don't touch", "Delete", "Copy to source"};
         EXPECT_EQ(askThreeButtonQuestion(nullptr, "t", "q", texts), 3 + i);
     }
+}
+
+TEST(Legend, ShowsSixColouredLettersWithTheirTexts) {
+    const struct {
+        const char* letter;
+        QColor colour;
+        const char* text;
+    } rows[] = {{"N", QColor(255, 255, 0), "- new file"},
+                {"U", QColor(0, 0, 255), "- updated file"},
+                {"O", QColor(0, 0, 255), "- to overwrite newer file on destination"},
+                {"C", QColor(0, 128, 0), "- to copy new or newer file to source"},
+                {"D", QColor(0, 0, 0), "- to delete file"},
+                {"X", QColor(255, 0, 0), "- don't touch this file"}};
+    testkit::ModalScript script;
+    script.then(
+        "the legend", [](QWidget* w) { return w->windowTitle() == "Legend"; },
+        [&rows](QWidget* w) {
+            EXPECT_EQ(w->size(), QSize(300, 300));
+            for (int i = 0; i < 6; ++i) {
+                SCOPED_TRACE(rows[i].letter);
+                auto* letter = w->findChild<QLabel*>(QString("letter%1").arg(i + 1));
+                auto* text = w->findChild<QLabel*>(QString("text%1").arg(i + 1));
+                ASSERT_TRUE(letter && text);
+                EXPECT_EQ(letter->text(), rows[i].letter);
+                EXPECT_TRUE(letter->font().bold());
+                EXPECT_EQ(text->text(), rows[i].text);
+                EXPECT_EQ(letter->pos(), QPoint(10, 30 * (i + 1) - 20));
+                EXPECT_EQ(text->pos(), QPoint(50, 30 * (i + 1) - 20));
+                const QImage image = letter->grab().toImage();
+                bool found = false;
+                for (int y = 0; y < image.height() && !found; ++y)
+                    for (int x = 0; x < image.width() && !found; ++x)
+                        found = image.pixelColor(x, y) == rows[i].colour;
+                EXPECT_TRUE(found) << "the letter's colour";
+            }
+            // The legend can be closed with its close box.
+            EXPECT_TRUE(w->close());
+        });
+    showLegend(nullptr);
+    EXPECT_TRUE(script.done());
 }
 
 }  // namespace

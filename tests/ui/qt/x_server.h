@@ -1,0 +1,40 @@
+#pragma once
+// A real X server for the tests: Xvfb started on a free display of its own, and this test
+// program run again on it, so that the windows are real X windows, mapped, exposed and
+// painted by the server, while the input comes from the tests.
+
+#include <sys/types.h>
+
+#include <string>
+#include <vector>
+
+namespace dorvan::testkit {
+
+// The variable that tells a test program that it runs on the X server of XServer.
+inline constexpr const char* kXServerChild = "DORVAN_X_CHILD";
+
+// True inside the program that XServer started.
+bool runningOnXServer();
+
+class XServer {
+  public:
+    XServer() = default;
+    ~XServer();  // stops the server
+    XServer(const XServer&) = delete;
+    XServer& operator=(const XServer&) = delete;
+
+    // Starts Xvfb; gives an empty text on success, otherwise why it could not start.
+    std::string start();
+    // ":N".
+    const std::string& display() const { return m_display; }
+
+    // Runs this test program on the server with the gtest filter and the extra
+    // environment ("NAME=value"), and gives its exit status (-1 when it could not start).
+    int runTests(const std::string& filter, const std::vector<std::string>& environment) const;
+
+  private:
+    pid_t m_pid = -1;
+    std::string m_display;
+};
+
+}  // namespace dorvan::testkit

@@ -1,0 +1,167 @@
+// Screenshots of the main window and the differences window, taken from the X server: a
+// demo set is opened through File > Open, one destination is brought up to date, the
+// other destinations are switched on, the Options dialog sets "Delete" for files found only
+// on a destination, and Synchronize > Compare shows the plan of the first entry with all
+// three sections. The pictures go to DORVAN_SCREENSHOT_DIR (the README's are made so by
+// docs/take-screenshots.sh), else to a temporary folder; either way they are checked for
+// the markers and letters drawn in them.
+
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QCheckBox>
+#include <QImage>
+#include <QPixmap>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScreen>
+
+#include <cstdlib>
+#include <ctime>
+#include <filesystem>
+
+#include "setfile/set_file.h"
+#include "ui/qt/tform_opt.h"
+#include "xserver_fixture.h"
+
+namespace dorvan::testkit {
+namespace {
+
+constexpr std::time_t kDay = 24 * 60 * 60;
+constexpr std::time_t kOld = 1700000000;  // November 2023
+constexpr std::time_t kNewer = kOld + 30 * kDay;
+constexpr std::time_t kNewest = kOld + 60 * kDay;
+
+std::string text(size_t bytes) {
+    return std::string(bytes, 'x');
+}
+
+// The demo tree: Documents with every kind of difference against its backup, the other
+// sources the same as theirs.
+void makeDemoTree(const std::string& root) {
+    makeTree(root + "Documents/", {{"Annual report.odt", text(48213), kOld},
+                                   {"Letter to the bank.txt", text(2301), kNewest},
+                                   {"Budget 2024.ods", text(18922), kNewer},
+                                   {"notes/ideas.md", text(905), kNewer},
+                                   {"notes/todo.txt", text(311), kOld},
+                                   {"drafts/chapter 1.odt", text(30550), kOld}});
+    makeTree(root + "backup/Documents/", {{"Annual report.odt", text(48213), kOld},
+                                          {"Letter to the bank.txt", text(2250), kNewer},
+                                          {"notes/todo.txt", text(344), kNewest},
+                                          {"drafts/chapter 1.odt", text(31877), kNewest},
+                                          {"old draft.txt", text(1200), kOld},
+                                          {"archive/2019 taxes.pdf", text(240117), kOld}});
+    for (const char* side : {"Photos/", "backup/Photos/"})
+        makeTree(root + side, {{"2023/img_0001.jpg", text(3000), kOld},
+                               {"2023/img_0002.jpg", text(3100), kOld}});
+    for (const char* side : {"Music/", "usb/Music/"})
+        makeTree(root + side, {{"Album/01 Intro.ogg", text(5000), kOld}});
+    makeTree(root, {{"Notes.txt", text(700), kOld}});
+    makeTree(root + "backup/", {{"Notes.txt", text(700), kOld}});
+    makeDirs(root + "nas/Music/");
+}
+
+// A set file of the four entries, written as the program writes one.
+void writeDemoSet(const std::string& root, const std::string& path) {
+    qt::QtPort port;
+    Session scratch(port);
+    tnsbackup& set = scratch.BackupSet;
+    set.add(root + "Documents/", root + "Documents/", root + "backup/Documents/", "", false);
+    set.add(root + "Photos/", root + "Photos/", root + "backup/Photos/", "", false);
+    set.add(root + "Notes.txt", root + "Notes.txt", root + "backup/", "", true);
+    set.add(root + "Music/", root + "Music/", root + "usb/Music/", root + "nas/Music/", false);
+    ASSERT_EQ(WriteSetFile(scratch, path), 0);
+}
+
+bool holds(const QImage& image, const QColor& colour) {
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (image.pixelColor(x, y) == colour) return true;
+    return false;
+}
+
+// What the X server shows of the window, once everything pending has been painted.
+QImage grabFromServer(QWidget& w, const std::string& path) {
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(&w));
+    // Updates are painted on a timer of their own; this paints and sends them now, and the
+    // round trip makes sure the server has drawn them.
+    QCoreApplication::processEvents();
+    w.repaint();
+    QGuiApplication::sync();
+    const QPixmap shot = w.screen()->grabWindow(w.winId());
+    EXPECT_TRUE(shot.save(QString::fromStdString(path), "PNG")) << path;
+    return shot.toImage();
+}
+
+class XServerScreenshots : public XServerRun {
+  protected:
+    void SetUp() override {
+        XServerRun::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
+        const char* out = std::getenv("DORVAN_SCREENSHOT_DIR");
+        shots = out && *out ? std::string(out) + "/" : dir / "shots/";
+        const char* demo = std::getenv("DORVAN_DEMO_ROOT");
+        root = demo && *demo ? std::string(demo) + "/" : dir / "demo/";
+        namespace fs = std::filesystem;
+        ASSERT_TRUE(!fs::exists(root) || fs::is_empty(root)) << root << " must be new or empty";
+        makeDirs(shots);
+        makeDemoTree(root);
+    }
+
+    std::string shots;
+    std::string root;
+};
+
+TEST_F(XServerScreenshots, MainWindowAndDifferencesWindow) {
+    const std::string setFile = root + "demo.dvk";
+    writeDemoSet(root, setFile);
+    script.chooseFile(QString::fromStdString(setFile));
+    window.findChild<QAction*>("Open1")->trigger();
+    ASSERT_TRUE(script.done());
+    ASSERT_EQ(session.BackupSet.Count(), 4);
+    EXPECT_EQ(window.windowTitle(), "demo.dvk - Dorvane (DORVAN)");
+
+    clickRow(kDestList, 0);
+    QTest::mouseClick(window.button("Button2Update"), Qt::LeftButton);
+    QTest::mouseClick(window.otherDestBox(), Qt::LeftButton);
+    clickRow(kSourceList, 0);
+    const QImage main = grabFromServer(window, shots + "main-window.png");
+    EXPECT_TRUE(holds(main, QColor(0, 0, 255))) << "a current destination listing";
+    EXPECT_TRUE(holds(main, QColor(255, 0, 0))) << "destinations still to be scanned";
+    EXPECT_TRUE(holds(main, QColor(128, 128, 128))) << "the source markers";
+
+    script.window<qt::TForm_opt>("the Options dialog", [](qt::TForm_opt& form) {
+        QRadioButton* remove = form.findChildren<QRadioButton*>().at(4 + 2);
+        EXPECT_EQ(remove->text(), "Delete");
+        QTest::mouseClick(remove, Qt::LeftButton, {}, QPoint(8, remove->height() / 2));
+        ModalScript::click(&form, "Ok");
+    });
+    window.findChild<QAction*>("Options1")->trigger();
+    ASSERT_TRUE(script.done());
+    ASSERT_EQ(session.settings.ExistFile, 2);
+
+    QImage differences;
+    script
+        .window<qt::TForm2>("the differences window of Documents",
+                            [&](qt::TForm2& form) {
+                                doubleClickRow(form, viewRowOf(form, "old draft.txt"));
+                                differences =
+                                    grabFromServer(form, shots + "differences-window.png");
+                                ModalScript::click(&form, "OK");
+                            })
+        .message("Total:", "OK");
+    window.findChild<QAction*>("Compare2")->trigger();
+    EXPECT_TRUE(script.done());
+    const struct {
+        const char* letter;
+        QColor colour;
+    } letters[] = {{"N", QColor(255, 255, 0)},
+                   {"U", QColor(0, 0, 255)},
+                   {"C", QColor(0, 128, 0)},
+                   {"D", QColor(0, 0, 0)},
+                   {"X", QColor(255, 0, 0)}};
+    for (const auto& l : letters) EXPECT_TRUE(holds(differences, l.colour)) << l.letter;
+}
+
+}  // namespace
+}  // namespace dorvan::testkit
