@@ -101,13 +101,13 @@ void listChanges(Session& session, int planned) {
         session.port.showMessage("no differences");
         return;
     }
-    FileDialogSpec spec;
-    spec.title = kSaveTitle;
-    spec.defaultExt = "lst";
-    spec.filter = "List files (*.lst)|*.lst|All files (*.*)|*.*";
-    spec.initialName = "list.lst";
-    spec.confirmOverwrite = true;
-    if (const auto path = session.port.saveFileDialog(spec)) {
+    FileDialogSetup dialog;
+    dialog.title = kSaveTitle;
+    dialog.defaultExt = "lst";
+    dialog.filter = "List files (*.lst)|*.lst|All files (*.*)|*.*";
+    dialog.initialName = "list.lst";
+    dialog.confirmOverwrite = true;
+    if (const auto path = session.port.saveFileDialog(dialog)) {
         if (!WriteListFile(session, *path)) {
             reportListFileError(session, *path);
             return;

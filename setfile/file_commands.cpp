@@ -12,22 +12,22 @@ namespace {
 
 constexpr const char* kDefaultName = "noname1.dvk";
 
-FileDialogSpec openDialogSpec() {
-    FileDialogSpec spec;
-    spec.title = "Open Dorvane file";
-    spec.defaultExt = "dvk";
-    spec.filter = kSetFileFilter;
-    return spec;
+FileDialogSetup openDialogSpec() {
+    FileDialogSetup dialog;
+    dialog.title = "Open Dorvane file";
+    dialog.defaultExt = "dvk";
+    dialog.filter = kSetFileFilter;
+    return dialog;
 }
 
-FileDialogSpec saveDialogSpec(const Session& session) {
-    FileDialogSpec spec;
-    spec.title = "Save  Dorvane file";
-    spec.defaultExt = "dvk";
-    spec.filter = kSetFileFilter;
-    spec.initialName = session.SetFileName;
-    spec.confirmOverwrite = true;
-    return spec;
+FileDialogSetup saveDialogSpec(const Session& session) {
+    FileDialogSetup dialog;
+    dialog.title = "Save  Dorvane file";
+    dialog.defaultExt = "dvk";
+    dialog.filter = kSetFileFilter;
+    dialog.initialName = session.SetFileName;
+    dialog.confirmOverwrite = true;
+    return dialog;
 }
 
 void updateTitle(Session& session) {

@@ -43,8 +43,8 @@ class ConsolePort : public WindowPort {
     void setOtherDestChecked(bool checked) override { m_otherDest = checked; }
 
     // Dialogs have no console form: each is cancelled.
-    std::optional<std::string> openFileDialog(const FileDialogSpec&) override { return {}; }
-    std::optional<std::string> saveFileDialog(const FileDialogSpec&) override { return {}; }
+    std::optional<std::string> openFileDialog(const FileDialogSetup&) override { return {}; }
+    std::optional<std::string> saveFileDialog(const FileDialogSetup&) override { return {}; }
     std::optional<std::string> chooseDirectory(const std::string&) override { return {}; }
     std::string inputBox(const std::string&, const std::string&, const std::string& value,
                          int) override {

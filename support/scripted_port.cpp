@@ -152,17 +152,17 @@ int ScriptedPort::selectedRow(MainList list) const {
     return it == m_selected.end() ? -1 : it->second;
 }
 
-std::optional<std::string> ScriptedPort::openFileDialog(const FileDialogSpec& spec) {
-    m_fileDialogs.push_back(spec);
-    m_events.push_back("open file: " + spec.title);
-    auto reply = take(Kind::OpenFile, spec.title);
+std::optional<std::string> ScriptedPort::openFileDialog(const FileDialogSetup& dialog) {
+    m_fileDialogs.push_back(dialog);
+    m_events.push_back("open file: " + dialog.title);
+    auto reply = take(Kind::OpenFile, dialog.title);
     return reply ? reply->text : std::nullopt;
 }
 
-std::optional<std::string> ScriptedPort::saveFileDialog(const FileDialogSpec& spec) {
-    m_fileDialogs.push_back(spec);
-    m_events.push_back("save file: " + spec.title);
-    auto reply = take(Kind::SaveFile, spec.title);
+std::optional<std::string> ScriptedPort::saveFileDialog(const FileDialogSetup& dialog) {
+    m_fileDialogs.push_back(dialog);
+    m_events.push_back("save file: " + dialog.title);
+    auto reply = take(Kind::SaveFile, dialog.title);
     return reply ? reply->text : std::nullopt;
 }
 

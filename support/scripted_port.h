@@ -72,8 +72,8 @@ class ScriptedPort : public WindowPort {
     void setSelectedRow(MainList list, int row) override { m_selected[list] = row; }
     bool otherDestChecked() const override { return m_otherDest; }
     void setOtherDestChecked(bool checked) override { m_otherDest = checked; }
-    std::optional<std::string> openFileDialog(const FileDialogSpec& spec) override;
-    std::optional<std::string> saveFileDialog(const FileDialogSpec& spec) override;
+    std::optional<std::string> openFileDialog(const FileDialogSetup& dialog) override;
+    std::optional<std::string> saveFileDialog(const FileDialogSetup& dialog) override;
     std::optional<std::string> chooseDirectory(const std::string& start) override;
     std::string inputBox(const std::string& caption, const std::string& prompt,
                          const std::string& value, int maxLength) override;
@@ -85,7 +85,7 @@ class ScriptedPort : public WindowPort {
     void showAbout() override;
 
     // The specs the file dialogs were opened with, in order.
-    const std::vector<FileDialogSpec>& fileDialogs() const { return m_fileDialogs; }
+    const std::vector<FileDialogSetup>& fileDialogs() const { return m_fileDialogs; }
 
   private:
     enum class Kind {
@@ -118,7 +118,7 @@ class ScriptedPort : public WindowPort {
     std::vector<std::string> m_events;
     std::vector<Question> m_questions;
     std::vector<std::string> m_failures;
-    std::vector<FileDialogSpec> m_fileDialogs;
+    std::vector<FileDialogSetup> m_fileDialogs;
     std::vector<Buttons> m_confirmButtons;
     std::string m_progressText;
     std::string m_busy = "Ready";

@@ -48,7 +48,7 @@ class ProgressWindow {
 };
 
 // A file-open or file-save dialog. filter is "Text (*.x)|*.x|All files (*.*)|*.*".
-struct FileDialogSpec {
+struct FileDialogSetup {
     std::string title;
     std::string defaultExt;  // added to a typed name without extension; may be empty
     std::string filter;
@@ -89,8 +89,8 @@ class WindowPort {
     virtual void setOtherDestChecked(bool checked) = 0;
 
     // Dialogs. Each gives nothing when cancelled.
-    virtual std::optional<std::string> openFileDialog(const FileDialogSpec& spec) = 0;
-    virtual std::optional<std::string> saveFileDialog(const FileDialogSpec& spec) = 0;
+    virtual std::optional<std::string> openFileDialog(const FileDialogSetup& dialog) = 0;
+    virtual std::optional<std::string> saveFileDialog(const FileDialogSetup& dialog) = 0;
     // Offers to create a typed directory that does not exist.
     virtual std::optional<std::string> chooseDirectory(const std::string& start) = 0;
     // The text input box: gives the edited text on OK and value unchanged on Cancel.

@@ -90,10 +90,10 @@ void Button1deleteClick(Session& session) {
 }
 
 void addfile1Click(Session& session) {
-    FileDialogSpec spec;
-    spec.title = "add file to backup set";
-    spec.filter = "All files (*.*)|*.*";
-    auto chosen = session.port.openFileDialog(spec);
+    FileDialogSetup dialog;
+    dialog.title = "add file to backup set";
+    dialog.filter = "All files (*.*)|*.*";
+    auto chosen = session.port.openFileDialog(dialog);
     if (!chosen) return;
     if (!platform::fileExists(*chosen)) {
         showError(session, "File \"" + *chosen + "\" doesn't exists");

@@ -187,12 +187,12 @@ TEST_F(ChangesToFile, OpensTheSaveDialogAsSpecified) {
     Changestofile1Click(ts.session);
 
     ASSERT_EQ(ts.port.fileDialogs().size(), 1u);
-    const FileDialogSpec& spec = ts.port.fileDialogs()[0];
-    EXPECT_EQ(spec.title, "Save  list file");
-    EXPECT_EQ(spec.defaultExt, "lst");
-    EXPECT_EQ(spec.filter, "List files (*.lst)|*.lst|All files (*.*)|*.*");
-    EXPECT_EQ(spec.initialName, "list.lst");
-    EXPECT_TRUE(spec.confirmOverwrite);
+    const FileDialogSetup& dialog = ts.port.fileDialogs()[0];
+    EXPECT_EQ(dialog.title, "Save  list file");
+    EXPECT_EQ(dialog.defaultExt, "lst");
+    EXPECT_EQ(dialog.filter, "List files (*.lst)|*.lst|All files (*.*)|*.*");
+    EXPECT_EQ(dialog.initialName, "list.lst");
+    EXPECT_TRUE(dialog.confirmOverwrite);
 }
 
 TEST_F(ChangesToFile, ACancelledDialogWritesNothingButGivesTheTotals) {

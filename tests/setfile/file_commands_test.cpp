@@ -62,12 +62,12 @@ TEST_F(FileCommands, SaveRightAfterStartAsksForANameThenSavesWithoutAsking) {
     EXPECT_TRUE(Save1Click(s));
 
     ASSERT_EQ(ts.port.fileDialogs().size(), 1u);
-    const FileDialogSpec& spec = ts.port.fileDialogs()[0];
-    EXPECT_EQ(spec.title, "Save  Dorvane file");
-    EXPECT_EQ(spec.defaultExt, "dvk");
-    EXPECT_EQ(spec.filter, "DVK files (*.dvk)|*.dvk|All files (*.*)|*.*");
-    EXPECT_EQ(spec.initialName, ts.dir / "noname1.dvk");
-    EXPECT_TRUE(spec.confirmOverwrite);
+    const FileDialogSetup& dialog = ts.port.fileDialogs()[0];
+    EXPECT_EQ(dialog.title, "Save  Dorvane file");
+    EXPECT_EQ(dialog.defaultExt, "dvk");
+    EXPECT_EQ(dialog.filter, "DVK files (*.dvk)|*.dvk|All files (*.*)|*.*");
+    EXPECT_EQ(dialog.initialName, ts.dir / "noname1.dvk");
+    EXPECT_TRUE(dialog.confirmOverwrite);
 
     EXPECT_EQ(testkit::readFile(path), kSavedSet);
     EXPECT_EQ(s.SetFileName, path);
@@ -225,11 +225,11 @@ TEST_F(FileCommands, OpenReadsTheChosenFile) {
     EXPECT_TRUE(Open1Click(s));
 
     ASSERT_EQ(ts.port.fileDialogs().size(), 1u);
-    const FileDialogSpec& spec = ts.port.fileDialogs()[0];
-    EXPECT_EQ(spec.title, "Open Dorvane file");
-    EXPECT_EQ(spec.defaultExt, "dvk");
-    EXPECT_EQ(spec.filter, "DVK files (*.dvk)|*.dvk|All files (*.*)|*.*");
-    EXPECT_EQ(spec.initialName, "");
+    const FileDialogSetup& dialog = ts.port.fileDialogs()[0];
+    EXPECT_EQ(dialog.title, "Open Dorvane file");
+    EXPECT_EQ(dialog.defaultExt, "dvk");
+    EXPECT_EQ(dialog.filter, "DVK files (*.dvk)|*.dvk|All files (*.*)|*.*");
+    EXPECT_EQ(dialog.initialName, "");
 
     ASSERT_EQ(s.BackupSet.Count(), 2);
     EXPECT_EQ(s.BackupSet[1].adestination, "/other/");
@@ -249,9 +249,9 @@ TEST_F(FileCommands, OpenReadsTheChosenFile) {
 
 TEST_F(FileCommands, OpenShowsTheBusyMarkerWhileItsDialogIsOpen) {
     struct Port : ScriptedPort {
-        std::optional<std::string> openFileDialog(const FileDialogSpec& spec) override {
+        std::optional<std::string> openFileDialog(const FileDialogSetup& dialog) override {
             busyDuringDialog = busyText();
-            return ScriptedPort::openFileDialog(spec);
+            return ScriptedPort::openFileDialog(dialog);
         }
         std::string busyDuringDialog;
     } port;

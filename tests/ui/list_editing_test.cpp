@@ -214,10 +214,10 @@ TEST_F(ListEditingTest, AddFileTwiceGivesTwoSingleEntries) {
     }
     expectSelected(1);
     ASSERT_EQ(port.fileDialogs().size(), 2u);
-    const FileDialogSpec& spec = port.fileDialogs()[0];
-    EXPECT_EQ(spec.title, "add file to backup set");
-    EXPECT_EQ(spec.defaultExt, "");
-    EXPECT_EQ(spec.filter, "All files (*.*)|*.*");
+    const FileDialogSetup& dialog = port.fileDialogs()[0];
+    EXPECT_EQ(dialog.title, "add file to backup set");
+    EXPECT_EQ(dialog.defaultExt, "");
+    EXPECT_EQ(dialog.filter, "All files (*.*)|*.*");
 }
 
 TEST_F(ListEditingTest, AddFileRefusesAMissingFileOrADirectory) {

@@ -195,27 +195,27 @@ void QtPort::setOtherDestChecked(bool checked) {
     if (m_main) m_main->setOtherDestChecked(checked);
 }
 
-std::optional<std::string> QtPort::openFileDialog(const FileDialogSpec& spec) {
-    QFileDialog dialog(owner(), q(spec.title));
+std::optional<std::string> QtPort::openFileDialog(const FileDialogSetup& setup) {
+    QFileDialog dialog(owner(), q(setup.title));
     dialog.setOption(QFileDialog::DontUseNativeDialog);
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     dialog.setFileMode(QFileDialog::ExistingFile);
-    dialog.setNameFilter(qtFilter(spec.filter));
-    dialog.setDefaultSuffix(q(spec.defaultExt));
-    if (!spec.initialName.empty()) dialog.selectFile(q(spec.initialName));
+    dialog.setNameFilter(qtFilter(setup.filter));
+    dialog.setDefaultSuffix(q(setup.defaultExt));
+    if (!setup.initialName.empty()) dialog.selectFile(q(setup.initialName));
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
     return dialog.selectedFiles().first().toStdString();
 }
 
-std::optional<std::string> QtPort::saveFileDialog(const FileDialogSpec& spec) {
-    QFileDialog dialog(owner(), q(spec.title));
+std::optional<std::string> QtPort::saveFileDialog(const FileDialogSetup& setup) {
+    QFileDialog dialog(owner(), q(setup.title));
     dialog.setOption(QFileDialog::DontUseNativeDialog);
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setFileMode(QFileDialog::AnyFile);
-    dialog.setOption(QFileDialog::DontConfirmOverwrite, !spec.confirmOverwrite);
-    dialog.setNameFilter(qtFilter(spec.filter));
-    dialog.setDefaultSuffix(q(spec.defaultExt));
-    if (!spec.initialName.empty()) dialog.selectFile(q(spec.initialName));
+    dialog.setOption(QFileDialog::DontConfirmOverwrite, !setup.confirmOverwrite);
+    dialog.setNameFilter(qtFilter(setup.filter));
+    dialog.setDefaultSuffix(q(setup.defaultExt));
+    if (!setup.initialName.empty()) dialog.selectFile(q(setup.initialName));
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
     return dialog.selectedFiles().first().toStdString();
 }

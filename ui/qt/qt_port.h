@@ -45,8 +45,8 @@ class QtPort : public WindowPort {
     bool otherDestChecked() const override;
     void setOtherDestChecked(bool checked) override;
 
-    std::optional<std::string> openFileDialog(const FileDialogSpec& spec) override;
-    std::optional<std::string> saveFileDialog(const FileDialogSpec& spec) override;
+    std::optional<std::string> openFileDialog(const FileDialogSetup& dialog) override;
+    std::optional<std::string> saveFileDialog(const FileDialogSetup& dialog) override;
     std::optional<std::string> chooseDirectory(const std::string& start) override;
     std::string inputBox(const std::string& caption, const std::string& prompt,
                          const std::string& value, int maxLength) override;
