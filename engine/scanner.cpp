@@ -320,6 +320,8 @@ void ScanSource(Session& session, int i) {
                              " could not be read completely, Synchronize deletes nothing and "
                              "copies nothing back for it",
                          1);
+        // Part of the source was not backed up: a batch run reports it in its exit status.
+        ++session.OtherFailures;
     }
     takeOver(entry.sourceList, session.FoundList);
 }

@@ -61,8 +61,9 @@ class Session {
     // is not writable.
     std::string ProgramDir;
 
-    // Failures that ErrorCount does not count (a failed deletion, a set file that could
-    // not be read or saved): batch mode's exit status reports them.
+    // Failures that ErrorCount does not count (a failed deletion, a source that could not
+    // be read completely, a set file that could not be read or saved): batch mode's exit
+    // status reports them.
     int32_t OtherFailures = 0;
 
     void WriteLog(std::string_view message, int level) const { log.WriteLog(message, level); }

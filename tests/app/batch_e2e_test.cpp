@@ -247,6 +247,20 @@ TEST_F(Batch, SynchronizeDeletesOnlyInTheDestination) {
     EXPECT_EQ(logWith("delete file "), (Lines{"delete file " + data("dst/gone.txt")}));
 }
 
+// An unmounted or vanished source must not empty its backup, and the run says it failed.
+TEST_F(Batch, AMissingSourceDeletesNothingAndMakesTheStatusOne) {
+    makeTree(data("dst/"), {{"a.txt", "a", kOld}, {"sub/b.txt", "b", kOld}});
+    settings("ExistFile=2\r\n");
+    setFile();
+    fs::remove_all(data("src/"));
+
+    const Result r = run("S set.dvk");
+
+    EXPECT_EQ(r.status, 1) << r.err;
+    EXPECT_EQ(listTree(data("dst/")), (Lines{"a.txt", "sub/b.txt"}));
+    EXPECT_TRUE(logWith("delete file ").empty());
+}
+
 TEST_F(Batch, AFailedDeletionMakesTheStatusOne) {
     makeTree(data("dst/"), {{"locked.txt", "l", kOld}});
     chmod(data("dst/locked.txt").c_str(), 0444);  // read-only files are not deleted
