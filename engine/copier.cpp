@@ -28,6 +28,8 @@ struct CopyContext {
 // One planned item with its two native full paths.
 struct CopyItem {
     const std::string& name;
+    const std::string& key;  // the name's sort key in the plan
+    const platform::NameCollator& keyCollator;
     tfileinfo& rec;
     std::string sourcePath;
     std::string destPath;
@@ -52,8 +54,8 @@ void showProgress(CopyContext& c, const std::string& name) {
 
 // Makes the directory and its missing parents; logs whether it is there now.
 void ensureDirectory(Session& s, const std::string& dir) {
-    platform::makeDirectories(dir);
-    if (platform::directoryExists(dir)) {
+    // makeDirectories gives 0 exactly when the directory is there afterwards.
+    if (platform::makeDirectories(dir) == 0) {
         s.WriteLog("create dir " + dir, 3);
     } else {
         reportError(s, "error create \"" + dir + "\"", "error create dir " + dir);
@@ -104,7 +106,12 @@ void recordCopy(tslot1& entry, const CopyItem& item, int64_t bytes) {
     rec->size = item.rec.size;
     rec->attr = item.rec.attr;
     rec->realSize = bytes;
-    entry.destList->AddObject(item.name, std::move(rec));
+    // The plan's sort key serves where both lists collate alike: no collation per copy.
+    if (&entry.destList->collator() == &item.keyCollator) {
+        entry.destList->AddObjectWithKey(item.name, item.key, std::move(rec));
+    } else {
+        entry.destList->AddObject(item.name, std::move(rec));
+    }
 }
 
 void countFailure(Session& s, const CopyItem& item, int code, bool diskFull) {
@@ -151,6 +158,18 @@ Outcome copyItem(CopyContext& c, const CopyItem& item) {
     }
 }
 
+// While one item is copied, the system reads the next one's source from the disk, so that
+// the disk and the copy work at the same time instead of in turn. Empty files have nothing
+// to read.
+void prefetchSource(const CopyContext& c, const Plan& plan, int k) {
+    if (k >= plan.Count()) return;
+    const tfileinfo& rec = *plan.Record(k);
+    if (rec.realSize == 0) return;
+    const bool towardSource = copiesTowardSource(rec.action);
+    platform::prefetchFile(
+        platform::joinNative(towardSource ? c.destRoot : c.sourceRoot, plan.Name(k)));
+}
+
 }  // namespace
 
 void CopyOne(Session& session, int i, ProgressWindow& label) {
@@ -166,8 +185,14 @@ void CopyOne(Session& session, int i, ProgressWindow& label) {
         const std::string& name = plan.Name(k);
         if (session.settings.ShowProgress) showProgress(c, name);
         tfileinfo& rec = *plan.Record(k);
-        const CopyItem item{name, rec, platform::joinNative(c.sourceRoot, name),
-                            platform::joinNative(c.destRoot, name), copiesTowardSource(rec.action)};
+        const CopyItem item{name,
+                            plan.Key(k),
+                            plan.collator(),
+                            rec,
+                            platform::joinNative(c.sourceRoot, name),
+                            platform::joinNative(c.destRoot, name),
+                            copiesTowardSource(rec.action)};
+        prefetchSource(c, plan, k + 1);
         ensureDirectories(c, item);
         if (copyItem(c, item) == Outcome::Abort) return;
     }

@@ -24,6 +24,11 @@ int copyFileReplacing(const std::string& from, const std::string& to);
 // The same, giving through bytesCopied the number of bytes the copy holds (0 on failure).
 int copyFileReplacing(const std::string& from, const std::string& to, int64_t& bytesCopied);
 
+// Asks the system to read the start of the file (its first MiB) into memory in the
+// background, so that a copy of it soon after need not wait for the disk. Only a hint: it
+// reports nothing and changes nothing.
+void prefetchFile(const std::string& path);
+
 // Deletes a regular file; refuses with EACCES when its owner-write bit is clear.
 int deleteFileRefusingReadOnly(const std::string& path);
 

@@ -3,12 +3,16 @@
 #include <fcntl.h>
 #include <linux/fs.h>
 #include <sys/ioctl.h>
+#include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <climits>
+#include <cstdint>
+#include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <string_view>
 #include <vector>
 
@@ -22,6 +26,7 @@ constexpr size_t kMaxBuffer = size_t{1} << 20;  // read/write loop buffer
 constexpr size_t kMinBuffer = 64 * 1024;
 constexpr size_t kCopyChunk = size_t{1} << 30;  // one copy_file_range call
 constexpr std::string_view kTempTag = ".dorvan-";
+constexpr off_t kPrefetchBytes = off_t{1} << 20;  // the kernel's readahead takes it on
 
 int closeKeepingErrno(int fd) {
     const int saved = errno;
@@ -134,6 +139,84 @@ int fillTemp(int in, int out, const struct stat& st, int64_t& copied) {
     return rc;
 }
 
+// The named way: a temporary file beside the target, renamed over it once complete.
+int copyThroughNamedTemp(int in, const struct stat& st, const std::string& to, int64_t& copied) {
+    std::string temp = tempTemplate(to);
+    const int out = createTemp(temp);
+    if (out < 0) return errno;
+    int rc = fillTemp(in, out, st, copied);
+    if (rc == 0 && ::rename(temp.c_str(), to.c_str()) != 0) rc = errno;
+    if (rc != 0) ::unlink(temp.c_str());
+    return rc;
+}
+
+constexpr int kNoUnnamedFile = -1;  // not an errno: the named way is to be taken
+
+// Gives the open unnamed file the name path; 0 or an errno (EEXIST when path is taken).
+int linkUnnamed(int fd, const std::string& path) {
+    char proc[40];
+    std::snprintf(proc, sizeof proc, "/proc/self/fd/%d", fd);
+    return ::linkat(AT_FDCWD, proc, AT_FDCWD, path.c_str(), AT_SYMLINK_FOLLOW) == 0 ? 0 : errno;
+}
+
+// Links the unnamed file under a free temporary name beside the target (the pattern of
+// tempTemplate with random letters), which it leaves in temp; 0 or an errno.
+int linkUnderTempName(int fd, const std::string& to, std::string& temp) {
+    static constexpr char kLetters[] =
+        "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+    const std::string pattern = tempTemplate(to);
+    for (uint64_t attempt = 0; attempt < 100; ++attempt) {
+        uint64_t bits = 0;
+        if (::getrandom(&bits, sizeof bits, 0) != sizeof bits) {
+            struct timespec now {};
+            ::clock_gettime(CLOCK_MONOTONIC, &now);
+            bits = static_cast<uint64_t>(now.tv_nsec) * 0x9e3779b97f4a7c15ULL + attempt;
+        }
+        temp = pattern;
+        for (size_t i = temp.size() - 6; i < temp.size(); ++i, bits /= 62)
+            temp[i] = kLetters[bits % 62];
+        const int rc = linkUnnamed(fd, temp);
+        if (rc != EEXIST) return rc;
+    }
+    return EEXIST;
+}
+
+// The quick way, where the file system has unnamed files (O_TMPFILE): the copy is made in
+// a file without a name in the target's folder and linked under the target's name once it
+// is complete, so a new target costs no rename and a failed copy leaves nothing behind. An
+// existing target is replaced through a temporary name and a rename, as in the named way.
+// Gives kNoUnnamedFile, with nothing left behind, where the unnamed file cannot be made or
+// linked (no O_TMPFILE, no /proc, no hard links): the named way then reports the real error.
+int copyThroughUnnamed(int in, const struct stat& st, const std::string& to, int64_t& copied) {
+    const size_t slash = to.rfind('/');
+    const std::string folder = slash == std::string::npos ? "." : to.substr(0, slash + 1);
+    const int out = ::open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
+    if (out < 0) return kNoUnnamedFile;
+    int rc = copyData(in, out, st.st_size, copied);
+    if (rc == 0) rc = copyMetadata(out, st);
+    if (rc != 0) {
+        ::close(out);
+        return rc;
+    }
+    rc = linkUnnamed(out, to);
+    if (rc == 0) {
+        // close() is where some file systems report a failed write-back.
+        if (::close(out) == 0) return 0;
+        rc = errno;
+        ::unlink(to.c_str());
+        return rc;
+    }
+    std::string temp;
+    if (rc != EEXIST || linkUnderTempName(out, to, temp) != 0) {
+        ::close(out);
+        return kNoUnnamedFile;
+    }
+    rc = ::close(out) == 0 ? 0 : errno;
+    if (rc == 0 && ::rename(temp.c_str(), to.c_str()) != 0) rc = errno;
+    if (rc != 0) ::unlink(temp.c_str());
+    return rc;
+}
+
 int openSource(const std::string& from, struct stat& st) {
     const int in = ::open(from.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY);
     if (in < 0) return -1;
@@ -164,6 +247,8 @@ int makeDirectory(const std::string& path) {
 
 int makeDirectories(const std::string& path) {
     if (path.empty()) return ENOENT;
+    // The usual case, a folder that is there already, costs one stat instead of one a level.
+    if (directoryExists(path)) return 0;
     size_t pos = 0;
     int last = 0;
     while (pos != std::string::npos) {
@@ -188,23 +273,24 @@ int copyFileReplacing(const std::string& from, const std::string& to, int64_t& b
     struct stat st;
     const int in = openSource(from, st);
     if (in < 0) return errno;
-    std::string temp = tempTemplate(to);
-    const int out = createTemp(temp);
-    if (out < 0) {
-        const int rc = errno;
-        ::close(in);
-        return rc;
-    }
     int64_t copied = 0;
-    int rc = fillTemp(in, out, st, copied);
-    ::close(in);
-    if (rc == 0 && ::rename(temp.c_str(), to.c_str()) != 0) rc = errno;
-    if (rc != 0) {
-        ::unlink(temp.c_str());
-        return rc;
+    int rc = copyThroughUnnamed(in, st, to, copied);
+    if (rc == kNoUnnamedFile) {
+        copied = 0;
+        rc = ::lseek(in, 0, SEEK_SET) == 0 ? copyThroughNamedTemp(in, st, to, copied) : errno;
     }
+    ::close(in);
+    if (rc != 0) return rc;
     bytesCopied = copied;
     return 0;
+}
+
+void prefetchFile(const std::string& path) {
+    // Non-blocking, so that a FIFO put in the file's place does not stop the run here.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+    if (fd < 0) return;
+    ::posix_fadvise(fd, 0, kPrefetchBytes, POSIX_FADV_WILLNEED);
+    ::close(fd);
 }
 
 int deleteFileRefusingReadOnly(const std::string& path) {
