@@ -1,0 +1,287 @@
+// Batch mode end to end, the built dorvan binary run as cron would run it, against the
+// tools a user would otherwise run, all timed in the same run on the same tree:
+//   - "dorvan B set.dvk", first run (an empty destination) against cp -a into a fresh folder;
+//   - the same command again, nothing changed (the stored listing read, the source scanned,
+//     nothing copied, the set saved) against rsync -a between the same two trees;
+//   - reading a set file whose listing holds --million files (ReadSetFile) against a scan of
+//     a tree of that many files (Search): reading the stored listing is why it is stored.
+// Every figure is taken at LogLevel 2, where the targets hold, and at the default 10, each
+// dorvan copy with its settings file and log in the run's folder. Prints each as a ratio.
+
+#include <clocale>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "bench/bench_session.h"
+#include "bench/bench_setup.h"
+#include "bench/measure.h"
+#include "platform/system_info.h"
+#include "setfile/set_file.h"
+
+namespace {
+
+using namespace dorvan;
+using namespace dorvan::bench;
+namespace fs = std::filesystem;
+
+constexpr double kFirstRunTarget = 1.0;
+constexpr double kNoChangeTarget = 0.5;
+constexpr double kReadTarget = 0.5;
+
+const char* kUsage =
+    "usage: batch_bench [options] [--dorvan PATH]\n"
+    "Times \"dorvan B set.dvk\" against cp -a and rsync -a, and ReadSetFile against Search.\n"
+    "  --dorvan PATH the dorvan binary (default: the one of this build folder)\n";
+
+std::string levelName(int level) {
+    return "L" + std::to_string(level);
+}
+
+// One dorvan of its own per LogLevel: the binary copied into a folder with its settings file
+// (the program reads the one beside itself), a set file with one entry and no listing, and
+// an empty destination.
+struct BatchSetup {
+    std::string program;
+    std::string setFile;
+    std::string log;
+    std::string destination;
+};
+
+bool writeSettings(const std::string& path, int level, const std::string& log) {
+    std::ofstream out(path, std::ios::binary);
+    out << "[COMMON]\r\nLogLevel=" << level << "\r\nlog=" << log << "\r\n";
+    return static_cast<bool>(out);
+}
+
+// A set of one entry, written by the program's own writer.
+bool writeSet(const std::string& path, const std::string& source, const std::string& dest) {
+    QuietPort port;
+    Session session(port);
+    session.BackupSet.add("bench", source + "/", dest + "/", "", false);
+    return WriteSetFile(session, path) == 0;
+}
+
+bool prepare(const WorkDir& work, const Options& o, const std::string& tree, int level,
+             BatchSetup& setup) {
+    const std::string bin = work.scratch("bin-" + levelName(level));
+    std::error_code ec;
+    fs::create_directory(bin, ec);
+    setup.program = bin + "/dorvan";
+    setup.log = work.scratch("batch-" + levelName(level) + ".log");
+    setup.setFile = work.scratch("set-" + levelName(level) + ".dvk");
+    setup.destination = work.scratch("dest-" + levelName(level));
+    fs::copy_file(o.dorvan, setup.program, fs::copy_options::overwrite_existing, ec);
+    if (ec) {
+        std::fprintf(stderr, "cannot copy %s: %s\n", o.dorvan.c_str(), ec.message().c_str());
+        return false;
+    }
+    fs::create_directory(setup.destination, ec);
+    return writeSettings(bin + "/dorvan.ini", level, setup.log) &&
+           writeSet(setup.setFile, tree, setup.destination);
+}
+
+// The last totals line of the log ("Total: Copied ..."), or "".
+std::string lastTotals(const std::string& log) {
+    std::ifstream in(log, std::ios::binary);
+    std::string line, last;
+    while (std::getline(in, line))
+        if (line.find("Total: Copied ") != std::string::npos) last = line;
+    if (!last.empty() && last.back() == '\r') last.pop_back();
+    return last;
+}
+
+class BatchBench {
+  public:
+    BatchBench(const Options& options, WorkDir& work, const Caches& caches, Report& report)
+        : m_o(options), m_work(work), m_caches(caches), m_report(report) {}
+
+    bool batchRuns(const std::string& tree);
+    void setFileRead(const std::string& tinyLarge);
+
+  private:
+    double runBatch(const BatchSetup& setup, const char* expectCopied);
+    double timeRead(int level, const std::string& setFile);
+    std::vector<double> inTurn(const std::vector<std::function<double()>>& timed) const {
+        return fastestInTurn(
+            m_o.repeat, [this] { m_caches.settle(); }, timed);
+    }
+
+    const Options& m_o;
+    WorkDir& m_work;
+    const Caches& m_caches;
+    Report& m_report;
+};
+
+// One "dorvan B"; -1 when it fails or its totals line does not report the expected count.
+double BatchBench::runBatch(const BatchSetup& setup, const char* expectCopied) {
+    const double took = timeProgram({setup.program, "B", setup.setFile});
+    const std::string totals = lastTotals(setup.log);
+    const std::string expected = std::string("Total: Copied ") + expectCopied + " ";
+    if (took >= 0 && totals.find(expected) != std::string::npos) return took;
+    std::fprintf(stderr, "error: dorvan B %s did not copy %s files (log: \"%s\")\n",
+                 setup.setFile.c_str(), expectCopied, totals.c_str());
+    return -1;
+}
+
+bool BatchBench::batchRuns(const std::string& tree) {
+    BatchSetup level2, level10;
+    if (!prepare(m_work, m_o, tree, 2, level2) || !prepare(m_work, m_o, tree, 10, level10))
+        return false;
+    const std::string all = std::to_string(m_o.files);
+    const std::string copy = m_work.scratch("cp");
+    // Each round starts from an empty destination and a set file without a listing.
+    auto fresh = [&](const BatchSetup& setup) {
+        std::error_code ec;
+        fs::remove_all(setup.destination, ec);
+        fs::create_directory(setup.destination, ec);
+        writeSet(setup.setFile, tree, setup.destination);
+        m_caches.settle();
+    };
+    const std::vector<double> firstRuns = inTurn({
+        [&] {
+            m_work.clearScratch("cp");
+            m_caches.settle();
+            return timeProgram({"cp", "-a", tree, copy});
+        },
+        [&] {
+            fresh(level2);
+            return runBatch(level2, all.c_str());
+        },
+        [&] {
+            fresh(level10);
+            return runBatch(level10, all.c_str());
+        },
+    });
+    m_work.clearScratch("cp");
+    Figure first("dorvan B, first run, " + all + " files", "cp -a", kFirstRunTarget);
+    first.basis2 = firstRuns[0];
+    first.level2 = firstRuns[1];
+    first.level10 = firstRuns[2];
+    m_report.add(first);
+    m_report.note("first run at LogLevel 2: " + lastTotals(level2.log));
+
+    const std::string mirror = m_work.scratch("rsync") + "/";
+    m_caches.settle();
+    timeProgram({"rsync", "-a", tree + "/", mirror});
+    const std::vector<double> againRuns = inTurn({
+        [&] {
+            return timeProgram({"rsync", "-a", tree + "/", mirror});
+        },
+        [&] { return runBatch(level2, "0"); },
+        [&] { return runBatch(level10, "0"); },
+    });
+    Figure again("dorvan B, nothing changed", "rsync -a", kNoChangeTarget);
+    again.basis2 = againRuns[0];
+    again.level2 = againRuns[1];
+    again.level10 = againRuns[2];
+    m_report.add(again);
+    char text[160];
+    std::snprintf(text, sizeof text, "set file after the runs: %.1f MB at LogLevel 2",
+                  static_cast<double>(fs::file_size(level2.setFile)) / 1e6);
+    m_report.note(text);
+    for (const char* name : {"rsync", "dest-L2", "dest-L10"}) m_work.clearScratch(name);
+    return true;
+}
+
+// One ReadSetFile of setFile into a fresh session; -1 when the listing is not whole.
+double BatchBench::timeRead(int level, const std::string& setFile) {
+    const std::string log = m_work.scratch("read-" + levelName(level) + ".log");
+    BenchSession bs(level, log);
+    const auto start = Clock::now();
+    const bool read = ReadSetFile(bs.session, setFile);
+    const double took = secondsSince(start);
+    const Session& s = bs.session;
+    const int64_t count =
+        s.BackupSet.Count() == 1 && s.BackupSet[0].destList ? s.BackupSet[0].destList->Count() : 0;
+    std::error_code ec;
+    fs::remove(log, ec);
+    if (read && count == m_o.million && s.OtherFailures == 0) return took;
+    std::fprintf(stderr, "error: ReadSetFile gave %lld of %lld files\n",
+                 static_cast<long long>(count), static_cast<long long>(m_o.million));
+    return -1;
+}
+
+void BatchBench::setFileRead(const std::string& tinyLarge) {
+    const std::string setFile = m_work.scratch("million.dvk");
+    {
+        BenchSession bs(2, m_work.scratch("write.log"));
+        Session& s = bs.session;
+        s.BackupSet.add("bench", tinyLarge + "/", tinyLarge + "/", "", false);
+        Search(s, tinyLarge + "/", false);
+        takeOver(s.BackupSet[0].destList, s.FoundList);
+        s.BackupSet[0].destListed = true;
+        if (WriteSetFile(s, setFile) != 0) {
+            std::fprintf(stderr, "error: cannot write %s\n", setFile.c_str());
+            return;
+        }
+    }
+    const std::string million = std::to_string(m_o.million);
+    Figure read("ReadSetFile, a listing of " + million + " files", "Search of " + million,
+                kReadTarget);
+    const std::string log = m_work.scratch("search.log");
+    const std::vector<double> t = inTurn({
+        [&] { return timeSearch(2, tinyLarge, m_o.million, log); },
+        [&] { return timeRead(2, setFile); },
+        [&] { return timeSearch(10, tinyLarge, m_o.million, log); },
+        [&] { return timeRead(10, setFile); },
+    });
+    read.basis2 = t[0];
+    read.level2 = t[1];
+    read.basis10 = t[2];
+    read.level10 = t[3];
+    m_report.add(read);
+    char text[160];
+    std::snprintf(text, sizeof text, "set file of %s files: %.1f MB", million.c_str(),
+                  static_cast<double>(fs::file_size(setFile)) / 1e6);
+    m_report.note(text);
+}
+
+// The dorvan of this build folder: at its top, or in app/ in an older layout.
+std::string defaultDorvan() {
+    const fs::path build = fs::path(platform::executablePath()).parent_path().parent_path();
+    std::error_code ec;
+    if (fs::exists(build / "dorvan", ec)) return (build / "dorvan").string();
+    return (build / "app" / "dorvan").string();
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    // Name collation and log time stamps follow the locale, as in the program itself.
+    std::setlocale(LC_ALL, "");
+    Options o;
+    if (!parseOptions(argc, argv, o, kUsage)) return 2;
+    if (o.dorvan.empty()) o.dorvan = defaultDorvan();
+    if (!fs::exists(o.dorvan)) {
+        std::fprintf(stderr, "no dorvan binary at %s (build the target dorvan, or --dorvan)\n",
+                     o.dorvan.c_str());
+        return 2;
+    }
+    WorkDir work(o.work, o.keep);
+    if (!work.open()) return 2;
+    const Caches caches(o.warm);
+    std::printf("batch_bench: %s on %lld files (mixed, %.0f MB), set file of %lld files; %s\n",
+                o.dorvan.c_str(), static_cast<long long>(o.files),
+                static_cast<double>(treeBytes(TreeSpec{o.files, false, o.seed})) / 1e6,
+                static_cast<long long>(o.million), caches.describe());
+    const auto start = Clock::now();
+    const std::string mixed = work.tree(TreeSpec{o.files, false, o.seed});
+    const std::string tinyLarge = o.million > 0 ? work.tree(TreeSpec{o.million, true, o.seed}) : "";
+    if (mixed.empty() || (o.million > 0 && tinyLarge.empty())) return 1;
+    for (const auto& tree : {mixed, tinyLarge})
+        if (!tree.empty()) caches.warm(tree);
+    std::printf("  trees ready after %.1f s\n\n", secondsSince(start));
+
+    Report report;
+    BatchBench bench(o, work, caches, report);
+    if (!bench.batchRuns(mixed)) return 1;
+    if (o.million > 0) bench.setFileRead(tinyLarge);
+    const bool met = report.summary("batch_bench summary (times; ratio = ours / reference)");
+    std::printf("whole run %.1f s\n", secondsSince(start));
+    return met ? 0 : 1;
+}

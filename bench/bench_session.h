@@ -1,0 +1,45 @@
+#pragma once
+// A session for one timed run: the quiet port, the default settings, and the run log at a
+// given level in a file of the benchmark's own.
+//
+// Header only: each benchmark is one source file (bench/CMakeLists.txt).
+
+#include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+
+#include "bench/measure.h"
+#include "bench/quiet_port.h"
+#include "engine/scanner.h"
+#include "engine/session.h"
+
+namespace dorvan::bench {
+
+struct BenchSession {
+    BenchSession(int level, const std::string& logFile) {
+        session.log.LogLevel = level;
+        session.log.LogFileName = logFile;
+    }
+    QuietPort port;
+    Session session{port};
+};
+
+// One Search of the tree at root into a fresh session, logging at level into logFile (removed
+// afterwards). Gives the seconds, or -1 when the listing does not hold the expected count.
+inline double timeSearch(int level, const std::string& root, int64_t expected,
+                         const std::string& logFile) {
+    BenchSession bs(level, logFile);
+    const auto start = Clock::now();
+    Search(bs.session, root + "/", false);
+    const double took = secondsSince(start);
+    const int64_t count = bs.session.FoundList ? bs.session.FoundList->Count() : 0;
+    std::error_code ec;
+    std::filesystem::remove(logFile, ec);
+    if (count == expected && !bs.session.FoundListIncomplete) return took;
+    std::fprintf(stderr, "error: Search listed %lld of %lld files in %s\n",
+                 static_cast<long long>(count), static_cast<long long>(expected), root.c_str());
+    return -1;
+}
+
+}  // namespace dorvan::bench

@@ -1,0 +1,59 @@
+// Opening the differences window over a table of 100,000 files: from the window's creation
+// until it has been shown and painted once, then a scroll through the whole grid.
+//
+//   QT_QPA_PLATFORM=offscreen build/bench/bench/qt/differences_window_bench [--files N]
+
+#include <QApplication>
+#include <QScrollBar>
+#include <QTableView>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "bench/differences_table_fixture.h"
+#include "bench/measure.h"
+#include "bench/quiet_port.h"
+#include "ui/qt/tform2.h"
+
+using namespace dorvan;
+
+int main(int argc, char** argv) {
+    if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    QApplication app(argc, argv);
+    int files = 100000;
+    for (int i = 1; i + 1 < argc; ++i)
+        if (std::strcmp(argv[i], "--files") == 0) files = std::atoi(argv[i + 1]);
+
+    bench::QuietPort port;
+    Session session(port);
+    session.log.LogLevel = 0;
+    tslot1 entry;
+    bench::planManyFiles(entry, files);
+    DifferencesTable table;
+    buildDifferencesTable(entry, table, session);
+
+    auto start = bench::Clock::now();
+    qt::TForm2 form(nullptr, table);
+    form.show();
+    form.grid()->viewport()->repaint();
+    QApplication::processEvents();
+    std::printf("differences window of %d rows open and painted in %.3f s (target: well under 1 s)\n",
+                table.rowCount(), bench::secondsSince(start));
+
+    start = bench::Clock::now();
+    QScrollBar* bar = form.grid()->verticalScrollBar();
+    const int steps = 200;
+    for (int i = 1; i <= steps; ++i) {
+        bar->setValue(bar->maximum() * i / steps);
+        form.grid()->viewport()->repaint();
+    }
+    std::printf("%d scroll steps through the grid, each repainted: %.3f s (%.1f ms a step)\n", steps,
+                bench::secondsSince(start), bench::secondsSince(start) * 1000 / steps);
+
+    start = bench::Clock::now();
+    form.SortbySize1Click();
+    form.grid()->viewport()->repaint();
+    std::printf("Sort by Size with the window open: %.3f s\n", bench::secondsSince(start));
+    return 0;
+}
