@@ -217,8 +217,10 @@ int copyThroughUnnamed(int in, const struct stat& st, const std::string& to, int
     return rc;
 }
 
+// Opened without blocking, so a source that became a FIFO or a device since the scan is
+// refused instead of hanging the run; the descriptor reads blocking again afterwards.
 int openSource(const std::string& from, struct stat& st) {
-    const int in = ::open(from.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY);
+    const int in = ::open(from.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
     if (in < 0) return -1;
     if (::fstat(in, &st) != 0) return closeKeepingErrno(in);
     if (!S_ISREG(st.st_mode)) {
@@ -226,6 +228,8 @@ int openSource(const std::string& from, struct stat& st) {
         errno = S_ISDIR(st.st_mode) ? EISDIR : EINVAL;
         return -1;
     }
+    const int flags = ::fcntl(in, F_GETFL);
+    if (flags < 0 || ::fcntl(in, F_SETFL, flags & ~O_NONBLOCK) != 0) return closeKeepingErrno(in);
     return in;
 }
 

@@ -157,6 +157,7 @@ TEST_P(CopyFails, OldCopyStaysAndNoTemporaryFile) {
     TempDir dir;
     makeDirs(dir / "src/folder");
     writeFile(dir / "src/file.txt", "new contents");
+    ASSERT_EQ(mkfifo((dir / "src/fifo").c_str(), 0644), 0);  // no writer: opening it could block
     writeFile(dir / "dst/file.txt", "old contents");
     makeDirs(dir / "dst/folder");
     int64_t copied = -1;
@@ -170,6 +171,7 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, CopyFails,
     ::testing::Values(FailCase{"missing_source", "src/gone.txt", "dst/file.txt", ENOENT},
                       FailCase{"source_is_a_folder", "src/folder", "dst/file.txt", EISDIR},
+                      FailCase{"source_is_a_fifo", "src/fifo", "dst/file.txt", EINVAL},
                       FailCase{"target_folder_missing", "src/file.txt", "dst/none/file.txt",
                                ENOENT},
                       FailCase{"target_is_a_folder", "src/file.txt", "dst/folder", EISDIR},
