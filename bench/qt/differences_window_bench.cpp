@@ -38,8 +38,9 @@ int main(int argc, char** argv) {
     form.show();
     form.grid()->viewport()->repaint();
     QApplication::processEvents();
-    std::printf("differences window of %d rows open and painted in %.3f s (target: well under 1 s)\n",
-                table.rowCount(), bench::secondsSince(start));
+    std::printf(
+        "differences window of %d rows open and painted in %.3f s (target: well under 1 s)\n",
+        table.rowCount(), bench::secondsSince(start));
 
     start = bench::Clock::now();
     QScrollBar* bar = form.grid()->verticalScrollBar();
@@ -48,8 +49,8 @@ int main(int argc, char** argv) {
         bar->setValue(bar->maximum() * i / steps);
         form.grid()->viewport()->repaint();
     }
-    std::printf("%d scroll steps through the grid, each repainted: %.3f s (%.1f ms a step)\n", steps,
-                bench::secondsSince(start), bench::secondsSince(start) * 1000 / steps);
+    std::printf("%d scroll steps through the grid, each repainted: %.3f s (%.1f ms a step)\n",
+                steps, bench::secondsSince(start), bench::secondsSince(start) * 1000 / steps);
 
     start = bench::Clock::now();
     form.SortbySize1Click();
