@@ -267,11 +267,12 @@ int main(int argc, char** argv) {
     const Caches caches(o.warm);
     std::printf("batch_bench: %s on %lld files (mixed, %.0f MB), set file of %lld files; %s\n",
                 o.dorvan.c_str(), static_cast<long long>(o.files),
-                static_cast<double>(treeBytes(TreeSpec{o.files, false, o.seed})) / 1e6,
+                static_cast<double>(treeBytes(TreeShape{o.files, false, o.seed})) / 1e6,
                 static_cast<long long>(o.million), caches.describe());
     const auto start = Clock::now();
-    const std::string mixed = work.tree(TreeSpec{o.files, false, o.seed});
-    const std::string tinyLarge = o.million > 0 ? work.tree(TreeSpec{o.million, true, o.seed}) : "";
+    const std::string mixed = work.tree(TreeShape{o.files, false, o.seed});
+    const std::string tinyLarge =
+        o.million > 0 ? work.tree(TreeShape{o.million, true, o.seed}) : "";
     if (mixed.empty() || (o.million > 0 && tinyLarge.empty())) return 1;
     for (const auto& tree : {mixed, tinyLarge})
         if (!tree.empty()) caches.warm(tree);

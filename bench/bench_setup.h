@@ -111,9 +111,9 @@ class WorkDir {
         return true;
     }
 
-    // The tree of spec: made now, or found complete from an earlier run. "" on failure.
-    std::string tree(const TreeSpec& spec) {
-        const std::string root = m_path + "/" + spec.name();
+    // The tree of this shape: made now, or found complete from an earlier run. "" on failure.
+    std::string tree(const TreeShape& shape) {
+        const std::string root = m_path + "/" + shape.name();
         const std::string done = root + ".done";
         std::error_code ec;
         if (std::filesystem::exists(done, ec)) {
@@ -122,7 +122,7 @@ class WorkDir {
             std::filesystem::remove_all(root, ec);
             std::printf("  generating %s ...\n", root.c_str());
             std::fflush(stdout);
-            if (const int rc = generateTree(spec, root); rc != 0) {
+            if (const int rc = generateTree(shape, root); rc != 0) {
                 std::fprintf(stderr, "cannot generate %s: %s\n", root.c_str(), std::strerror(rc));
                 return "";
             }

@@ -259,12 +259,13 @@ int main(int argc, char** argv) {
     const Caches caches(o.warm);
     std::printf("engine_bench: %lld files (mixed, %.0f MB), growth to %lld empty files; %s\n",
                 static_cast<long long>(o.files),
-                static_cast<double>(treeBytes(TreeSpec{o.files, false, o.seed})) / 1e6,
+                static_cast<double>(treeBytes(TreeShape{o.files, false, o.seed})) / 1e6,
                 static_cast<long long>(o.million), caches.describe());
     const auto start = Clock::now();
-    const std::string mixed = work.tree(TreeSpec{o.files, false, o.seed});
-    const std::string tinySmall = o.million > 0 ? work.tree(TreeSpec{o.files, true, o.seed}) : "";
-    const std::string tinyLarge = o.million > 0 ? work.tree(TreeSpec{o.million, true, o.seed}) : "";
+    const std::string mixed = work.tree(TreeShape{o.files, false, o.seed});
+    const std::string tinySmall = o.million > 0 ? work.tree(TreeShape{o.files, true, o.seed}) : "";
+    const std::string tinyLarge =
+        o.million > 0 ? work.tree(TreeShape{o.million, true, o.seed}) : "";
     if (mixed.empty() || (o.million > 0 && (tinySmall.empty() || tinyLarge.empty()))) return 1;
     for (const auto& tree : {mixed, tinySmall, tinyLarge})
         if (!tree.empty()) caches.warm(tree);

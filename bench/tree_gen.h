@@ -24,7 +24,7 @@
 
 namespace dorvan::bench {
 
-struct TreeSpec {
+struct TreeShape {
     int64_t files = 100000;
     bool tiny = false;  // empty files only
     uint64_t seed = 1;
@@ -58,24 +58,24 @@ struct FilePlan {
 inline std::string folderOf(int64_t folder) {
     char text[64];
     std::snprintf(text, sizeof text, "g%03lld/d%05lld",
-                  static_cast<long long>(folder / TreeSpec::kFoldersPerGroup),
+                  static_cast<long long>(folder / TreeShape::kFoldersPerGroup),
                   static_cast<long long>(folder));
     return text;
 }
 
 // File k of the tree: about one in a hundred is empty; the other sizes lean to the small end
 // (u^2.4 of the largest size, whose mean is 1/3.4 of it, about 6 KB).
-inline FilePlan planFile(const TreeSpec& spec, int64_t k) {
+inline FilePlan planFile(const TreeShape& shape, int64_t k) {
     static const char* const kExtensions[] = {".txt", ".doc", ".jpg", ".cpp", ".h", ".pdf", ".TXT"};
-    const uint64_t r = mix(spec.seed * 0x100000001b3ULL + static_cast<uint64_t>(k));
+    const uint64_t r = mix(shape.seed * 0x100000001b3ULL + static_cast<uint64_t>(k));
     FilePlan plan;
     char name[64];
     std::snprintf(name, sizeof name, "/%s%07lld%s", (r >> 60) % 5 == 0 ? "Report_" : "f",
                   static_cast<long long>(k), kExtensions[(r >> 8) % 7]);
-    plan.relative = folderOf(k / TreeSpec::kPerFolder) + name;
-    if (!spec.tiny && r % 100 != 0) {
+    plan.relative = folderOf(k / TreeShape::kPerFolder) + name;
+    if (!shape.tiny && r % 100 != 0) {
         const double u = static_cast<double>((r >> 11) & 0xfffff) / double(0x100000);
-        plan.size = static_cast<int64_t>(std::pow(u, 2.4) * double(TreeSpec::kMaxSize));
+        plan.size = static_cast<int64_t>(std::pow(u, 2.4) * double(TreeShape::kMaxSize));
     }
     // 2021-01-01 plus up to three years, in whole seconds.
     plan.mtime = 1609459200 + static_cast<int64_t>((r >> 24) % (3 * 365 * 86400ULL));
@@ -108,14 +108,15 @@ inline int makeFolder(const std::string& path) {
 
 // Writes folders of the tree below root, taking their numbers from next until none is left,
 // so that several threads share the work. Gives 0 or the first errno.
-inline int writeFolders(const TreeSpec& spec, const std::string& root, std::atomic<int64_t>& next) {
-    std::vector<char> buffer(TreeSpec::kMaxSize + 8);
-    for (int64_t folder = next++; folder < spec.folders(); folder = next++) {
+inline int writeFolders(const TreeShape& shape, const std::string& root,
+                        std::atomic<int64_t>& next) {
+    std::vector<char> buffer(TreeShape::kMaxSize + 8);
+    for (int64_t folder = next++; folder < shape.folders(); folder = next++) {
         const std::string dir = root + "/" + folderOf(folder);
         if (int rc = makeFolder(dir); rc != 0) return rc;
-        const int64_t end = std::min(spec.files, (folder + 1) * TreeSpec::kPerFolder);
-        for (int64_t k = folder * TreeSpec::kPerFolder; k < end; ++k) {
-            const FilePlan plan = planFile(spec, k);
+        const int64_t end = std::min(shape.files, (folder + 1) * TreeShape::kPerFolder);
+        for (int64_t k = folder * TreeShape::kPerFolder; k < end; ++k) {
+            const FilePlan plan = planFile(shape, k);
             if (int rc = writeFile(root + "/" + plan.relative, plan, buffer); rc != 0) return rc;
         }
     }
@@ -123,19 +124,19 @@ inline int writeFolders(const TreeSpec& spec, const std::string& root, std::atom
 }
 
 // Generates the tree below root, which must not hold another tree. Gives 0 or an errno.
-inline int generateTree(const TreeSpec& spec, const std::string& root, int threads = 8) {
+inline int generateTree(const TreeShape& shape, const std::string& root, int threads = 8) {
     if (int rc = makeFolder(root); rc != 0) return rc;
     const int64_t groups =
-        (spec.folders() + TreeSpec::kFoldersPerGroup - 1) / TreeSpec::kFoldersPerGroup;
+        (shape.folders() + TreeShape::kFoldersPerGroup - 1) / TreeShape::kFoldersPerGroup;
     for (int64_t g = 0; g < groups; ++g) {
-        const std::string group = folderOf(g * TreeSpec::kFoldersPerGroup);
+        const std::string group = folderOf(g * TreeShape::kFoldersPerGroup);
         if (int rc = makeFolder(root + "/" + group.substr(0, group.find('/'))); rc != 0) return rc;
     }
     std::atomic<int64_t> next{0};
     std::vector<int> results(static_cast<size_t>(threads), 0);
     std::vector<std::thread> workers;
     for (int t = 0; t < threads; ++t)
-        workers.emplace_back([&, t] { results[t] = writeFolders(spec, root, next); });
+        workers.emplace_back([&, t] { results[t] = writeFolders(shape, root, next); });
     for (auto& worker : workers) worker.join();
     for (int rc : results)
         if (rc != 0) return rc;
@@ -143,9 +144,9 @@ inline int generateTree(const TreeSpec& spec, const std::string& root, int threa
 }
 
 // The bytes the tree's files hold, without generating it.
-inline int64_t treeBytes(const TreeSpec& spec) {
+inline int64_t treeBytes(const TreeShape& shape) {
     int64_t total = 0;
-    for (int64_t k = 0; k < spec.files; ++k) total += planFile(spec, k).size;
+    for (int64_t k = 0; k < shape.files; ++k) total += planFile(shape, k).size;
     return total;
 }
 
