@@ -4,29 +4,18 @@
 //   build/bench/bench/differences_bench [--files N]
 
 #include <cstdio>
-#include <cstdlib>
-#include <cstring>
 
 #include "bench/differences_table_fixture.h"
 #include "bench/measure.h"
-#include "bench/quiet_port.h"
 
 using namespace dorvan;
 
 int main(int argc, char** argv) {
-    int files = 100000;
-    for (int i = 1; i + 1 < argc; ++i)
-        if (std::strcmp(argv[i], "--files") == 0) files = std::atoi(argv[i + 1]);
-
-    bench::QuietPort port;
-    Session session(port);
-    session.log.LogLevel = 0;
-    tslot1 entry;
-    bench::planManyFiles(entry, files);
-
-    DifferencesTable table;
+    const int files = bench::filesOption(argc, argv);
+    bench::PlannedReview review(files);
+    DifferencesTable& table = review.table;
     auto start = bench::Clock::now();
-    buildDifferencesTable(entry, table, session);
+    buildDifferencesTable(review.entry, table, review.session);
     std::printf("differences table of %d files: %d rows built in %.3f s\n", files, table.rowCount(),
                 bench::secondsSince(start));
 

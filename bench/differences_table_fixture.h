@@ -2,10 +2,13 @@
 // A differences table of many rows for the review benchmarks: one entry whose plan copies
 // n files each way in equal thirds (to the destination, back to the source, deleted).
 
+#include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <random>
 #include <string>
 
+#include "bench/quiet_port.h"
 #include "commands/show_list.h"
 
 namespace dorvan::bench {
@@ -39,5 +42,24 @@ inline void planManyFiles(tslot1& entry, int n) {
         plan.AddObject(entry.destList->Name(i), rec);
     }
 }
+
+// The value of "--files N" on the command line, or 100,000.
+inline int filesOption(int argc, char** argv) {
+    for (int i = 1; i + 1 < argc; ++i)
+        if (std::strcmp(argv[i], "--files") == 0) return std::atoi(argv[i + 1]);
+    return 100000;
+}
+
+// A quiet session with one entry whose plan holds n files, and the table of that plan.
+struct PlannedReview {
+    explicit PlannedReview(int n) {
+        session.log.LogLevel = 0;
+        planManyFiles(entry, n);
+    }
+    QuietPort port;
+    Session session{port};
+    tslot1 entry;
+    DifferencesTable table;
+};
 
 }  // namespace dorvan::bench

@@ -9,11 +9,9 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 
 #include "bench/differences_table_fixture.h"
 #include "bench/measure.h"
-#include "bench/quiet_port.h"
 #include "ui/qt/tform2.h"
 
 using namespace dorvan;
@@ -21,17 +19,9 @@ using namespace dorvan;
 int main(int argc, char** argv) {
     if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
     QApplication app(argc, argv);
-    int files = 100000;
-    for (int i = 1; i + 1 < argc; ++i)
-        if (std::strcmp(argv[i], "--files") == 0) files = std::atoi(argv[i + 1]);
-
-    bench::QuietPort port;
-    Session session(port);
-    session.log.LogLevel = 0;
-    tslot1 entry;
-    bench::planManyFiles(entry, files);
-    DifferencesTable table;
-    buildDifferencesTable(entry, table, session);
+    bench::PlannedReview review(bench::filesOption(argc, argv));
+    DifferencesTable& table = review.table;
+    buildDifferencesTable(review.entry, table, review.session);
 
     auto start = bench::Clock::now();
     qt::TForm2 form(nullptr, table);

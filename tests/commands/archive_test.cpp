@@ -16,6 +16,7 @@
 #include "platform/error_text.h"
 #include "support/archiver_dialog.h"
 #include "support/differences_table.h"
+#include "testkit/case_name.h"
 #include "testkit/test_session.h"
 
 namespace dorvan {
@@ -167,15 +168,6 @@ std::function<int(ArchiverDialog&)> volume(int choice, std::string size) {
 
 const char* kOnlyName = "[ARC0]\r\nName=rar\r\n";
 
-// A test name made of the case's description.
-template <class Case>
-std::string caseName(const ::testing::TestParamInfo<Case>& info) {
-    std::string name;
-    for (char ch : std::string(info.param.what))
-        name += std::isalnum(static_cast<unsigned char>(ch)) ? ch : '_';
-    return name;
-}
-
 INSTANTIATE_TEST_SUITE_P(
     Commands, ArchiveCommandLine,
     ::testing::Values(
@@ -245,7 +237,7 @@ INSTANTIATE_TEST_SUITE_P(
                      return 1;
                  },
                  "rar u  arcbkup1 @\"list\" ", "$W/list"}),
-    caseName<LineCase>);
+    testkit::caseName<LineCase>);
 
 TEST_F(Archive, TheDialogOpensOnTheFirstArchiver) {
     ini("[ARC0]\r\nName=A\r\ndefName=n0\r\nopt=-o\r\nmulti=3\r\nvolume=9\r\n"

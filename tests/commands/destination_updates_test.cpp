@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "support/differences_table.h"
+#include "testkit/case_name.h"
 #include "testkit/test_session.h"
 
 namespace dorvan {
@@ -115,15 +116,6 @@ const auto listedNoSelection = [](DestinationUpdates& f, TestSession& t) {
 };
 const auto notListed = [](DestinationUpdates&, TestSession&) {};
 
-// A test name made of the case's description.
-template <class Case>
-std::string caseName(const ::testing::TestParamInfo<Case>& info) {
-    std::string name;
-    for (char ch : std::string(info.param.what))
-        name += std::isalnum(static_cast<unsigned char>(ch)) ? ch : '_';
-    return name;
-}
-
 INSTANTIATE_TEST_SUITE_P(
     Commands, DestinationUpdateGuards,
     ::testing::Values(
@@ -143,7 +135,7 @@ INSTANTIATE_TEST_SUITE_P(
         GuardCase{"add-update, no destination", listedWithoutDestination,
                   AddUpdateDestination1Click},
         GuardCase{"add-update, busy", listedButBusy, AddUpdateDestination1Click}),
-    caseName<GuardCase>);
+    testkit::caseName<GuardCase>);
 
 TEST_F(DestinationUpdates, UpdateDestinationRescansTheSelectedEntryOnly) {
     ts.port.setSelectedRow(kDestList, 1);

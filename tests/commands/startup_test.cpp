@@ -15,6 +15,7 @@
 #include "platform/system_info.h"
 #include "support/differences_table.h"
 #include "support/scripted_port.h"
+#include "testkit/run_unprivileged.h"
 #include "testkit/temp_tree.h"
 
 namespace dorvan {
@@ -28,22 +29,6 @@ using Lines = std::vector<std::string>;
 
 const std::string kBegin = "begin Dorvane (DORVAN) Ver. 2.0";
 const std::string kEnd = "end Dorvane (DORVAN) Ver. 2.0";
-
-// Runs body as the unprivileged user "nobody" when we are root (forked, so that folder
-// permissions hold) and gives its result; -1 when the switch failed.
-int asUnprivileged(const std::function<int()>& body) {
-    if (geteuid() != 0) return body();
-    const pid_t pid = fork();
-    if (pid == 0) {
-        if (setgroups(0, nullptr) != 0 || setresgid(65534, 65534, 65534) != 0 ||
-            setresuid(65534, 65534, 65534) != 0)
-            _exit(255);
-        _exit(body());
-    }
-    int status = 0;
-    waitpid(pid, &status, 0);
-    return WIFEXITED(status) && WEXITSTATUS(status) != 255 ? WEXITSTATUS(status) : -1;
-}
 
 TEST(SettingsFileFor, CutsTheNameBeforeItsFirstDot) {
     TempDir dir;
@@ -71,7 +56,7 @@ TEST(SettingsFileFor, AnUnwritableFolderGivesWayToTheConfigurationFolder) {
     ASSERT_EQ(chmod((dir / "bin").c_str(), 0555), 0);
     ASSERT_EQ(chmod((dir / "home").c_str(), 0777), 0);
     const std::string expectedDir = dir / "home/cfg/dorvan/";
-    const int result = asUnprivileged([&] {
+    const int result = testkit::runUnprivileged([&] {
         setenv("XDG_CONFIG_HOME", (dir / "home/cfg").c_str(), 1);
         std::string programDir;
         const std::string settings = settingsFileFor(dir / "bin/dorvan", &programDir);

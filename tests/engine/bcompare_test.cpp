@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "../platform/run_unprivileged.h"
 #include "engine/compare.h"
 #include "scan_fixture.h"
+#include "testkit/run_unprivileged.h"
 
 namespace dorvan {
 namespace {

@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "../platform/run_unprivileged.h"
-#include "../platform/small_disk.h"
 #include "plan_fixture.h"
 #include "platform/error_text.h"
+#include "testkit/run_unprivileged.h"
+#include "testkit/small_disk.h"
 #include "testkit/test_session.h"
 
 namespace dorvan {

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "../platform/small_disk.h"
 #include "plan_fixture.h"
+#include "testkit/small_disk.h"
 #include "testkit/test_session.h"
 
 namespace dorvan {

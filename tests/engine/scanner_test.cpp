@@ -12,11 +12,11 @@
 #include <string>
 #include <vector>
 
-#include "../platform/run_unprivileged.h"
-#include "../platform/small_disk.h"
 #include "platform/directory.h"
 #include "platform/file_info.h"
 #include "scan_fixture.h"
+#include "testkit/run_unprivileged.h"
+#include "testkit/small_disk.h"
 
 namespace dorvan {
 namespace {

@@ -9,7 +9,7 @@
 #include <cerrno>
 #include <string>
 
-#include "run_unprivileged.h"
+#include "testkit/run_unprivileged.h"
 #include "testkit/temp_tree.h"
 
 namespace dorvan::platform {

@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "run_unprivileged.h"
+#include "testkit/run_unprivileged.h"
 #include "testkit/temp_tree.h"
 
 namespace dorvan::platform {

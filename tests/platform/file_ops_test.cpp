@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "run_unprivileged.h"
-#include "small_disk.h"
+#include "testkit/run_unprivileged.h"
+#include "testkit/small_disk.h"
 #include "testkit/temp_tree.h"
 
 namespace dorvan::platform {

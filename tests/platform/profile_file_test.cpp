@@ -11,6 +11,7 @@
 #include <functional>
 #include <string>
 
+#include "testkit/run_unprivileged.h"
 #include "testkit/temp_tree.h"
 
 namespace dorvan::platform {
@@ -19,22 +20,6 @@ namespace {
 using testkit::readFile;
 using testkit::TempDir;
 using testkit::writeFile;
-
-// Runs body as the unprivileged user "nobody" (forked when we are root, so that file
-// permissions hold) and gives its result; -1 when the switch failed.
-int asUnprivileged(const std::function<int()>& body) {
-    if (geteuid() != 0) return body();
-    const pid_t pid = fork();
-    if (pid == 0) {
-        if (setgroups(0, nullptr) != 0 || setresgid(65534, 65534, 65534) != 0 ||
-            setresuid(65534, 65534, 65534) != 0)
-            _exit(255);
-        _exit(body());
-    }
-    int status = 0;
-    waitpid(pid, &status, 0);
-    return WIFEXITED(status) && WEXITSTATUS(status) != 255 ? WEXITSTATUS(status) : -1;
-}
 
 struct ReadCase {
     const char* name;
@@ -175,7 +160,7 @@ TEST(ProfileFile, FailedWriteLeavesTheFileAsItWas) {
     writeFile(dir / "wo.ini", "[A]\r\nk=1\r\n");
     ASSERT_EQ(chmod((dir / "ro.ini").c_str(), 0444), 0);
     ASSERT_EQ(chmod((dir / "wo.ini").c_str(), 0222), 0);
-    const int result = asUnprivileged([&] {
+    const int result = testkit::runUnprivileged([&] {
         ProfileFile readOnly(dir / "ro.ini");
         ProfileFile unreadable(dir / "wo.ini");
         // A file that cannot be read is not replaced by one holding a single key.

@@ -11,7 +11,7 @@
 #include <optional>
 #include <string>
 
-#include "run_unprivileged.h"
+#include "testkit/run_unprivileged.h"
 #include "testkit/temp_tree.h"
 
 namespace dorvan::platform {
