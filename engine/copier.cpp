@@ -1,6 +1,9 @@
 #include "engine/copier.h"
 
 #include <memory>
+#include <vector>
+
+#include "engine/copy_ahead.h"
 
 #include "platform/access_rights.h"
 #include "platform/codepage.h"
@@ -8,6 +11,7 @@
 #include "platform/file_info.h"
 #include "platform/file_ops.h"
 #include "platform/paths.h"
+#include "platform/system_info.h"
 
 namespace dorvan {
 
@@ -52,38 +56,61 @@ void showProgress(CopyContext& c, const std::string& name) {
     s.port.processMessages();
 }
 
-// Makes the directory and its missing parents; logs whether it is there now.
-void ensureDirectory(Session& s, const std::string& dir) {
-    // makeDirectories gives 0 exactly when the directory is there afterwards.
-    if (platform::makeDirectories(dir) == 0) {
+// The folders an item's copy needs, made before the copy and logged when the item's turn
+// comes: below the destination root; for a copy back, also below the source root where it
+// is missing, so that a file copied back into a folder the source lacks arrives instead of
+// failing.
+struct FolderSteps {
+    int item = -1;             // the plan position these steps were made for
+    std::string destFolder;    // empty: the name has no folder part
+    int destResult = 0;        // makeDirectories: 0 exactly when the folder is there
+    std::string sourceFolder;  // empty: no source-side step was needed
+    int sourceResult = 0;
+};
+
+FolderSteps makeFolders(const CopyContext& c, const CopyItem& item, int position) {
+    FolderSteps steps;
+    steps.item = position;
+    const size_t last = item.name.rfind(platform::kNameSep);
+    if (last == std::string::npos) return steps;
+    const std::string folder = item.name.substr(0, last);
+    steps.destFolder = platform::joinNative(c.destRoot, folder);
+    steps.destResult = platform::makeDirectories(steps.destFolder);
+    if (!item.towardSource) return steps;
+    std::string sourceDir = platform::joinNative(c.sourceRoot, folder);
+    if (platform::directoryExists(sourceDir)) return steps;
+    steps.sourceFolder = std::move(sourceDir);
+    steps.sourceResult = platform::makeDirectories(steps.sourceFolder);
+    return steps;
+}
+
+void reportFolder(Session& s, const std::string& dir, int result) {
+    if (result == 0) {
         s.WriteLog("create dir " + dir, 3);
     } else {
         reportError(s, "error create \"" + dir + "\"", "error create dir " + dir);
     }
 }
 
-// The item's folder below the destination root; for a copy back, also below the source
-// root where it is missing, so that a file copied back into a folder the source lacks
-// arrives instead of failing.
-void ensureDirectories(CopyContext& c, const CopyItem& item) {
-    const size_t last = item.name.rfind(platform::kNameSep);
-    if (last == std::string::npos) return;
-    const std::string folder = item.name.substr(0, last);
-    ensureDirectory(c.session, platform::joinNative(c.destRoot, folder));
-    if (!item.towardSource) return;
-    const std::string sourceDir = platform::joinNative(c.sourceRoot, folder);
-    if (!platform::directoryExists(sourceDir)) ensureDirectory(c.session, sourceDir);
+void reportFolders(Session& s, const FolderSteps& steps) {
+    if (steps.destFolder.empty()) return;
+    reportFolder(s, steps.destFolder, steps.destResult);
+    if (!steps.sourceFolder.empty()) reportFolder(s, steps.sourceFolder, steps.sourceResult);
 }
 
-// Copies the data and, when asked, the rights and the attribute stripping; gives 0 or the
-// copy's error code.
-int attemptCopy(CopyContext& c, const CopyItem& item, int64_t& bytes) {
+const std::string& copyOrigin(const CopyItem& item) {
+    return item.towardSource ? item.destPath : item.sourcePath;
+}
+const std::string& copyTarget(const CopyItem& item) {
+    return item.towardSource ? item.sourcePath : item.destPath;
+}
+
+// What follows every attempt, whether or not the copy succeeded: the rights and the
+// attribute stripping, when asked.
+void afterAttempt(CopyContext& c, const CopyItem& item) {
     Session& s = c.session;
-    const std::string& from = item.towardSource ? item.destPath : item.sourcePath;
-    const std::string& to = item.towardSource ? item.sourcePath : item.destPath;
-    const int code = platform::copyFileReplacing(from, to, bytes);
     if (s.settings.NTCopy) {
-        if (const int32_t rc = CopyAccessRights(from, to); rc != 0) {
+        if (const int32_t rc = CopyAccessRights(copyOrigin(item), copyTarget(item)); rc != 0) {
             const std::string text = "Error set access rights to" + item.destPath + "  :" +
                                      platform::systemErrorText(rc);
             reportError(s, text, text);
@@ -91,6 +118,13 @@ int attemptCopy(CopyContext& c, const CopyItem& item, int64_t& bytes) {
     }
     if (!s.settings.CheckAttr && (item.rec.attr & kStrippedAttr) != 0)
         platform::setAttributes(item.destPath, item.rec.attr & ~kStrippedAttr);
+}
+
+// Copies the data and, when asked, the rights and the attribute stripping; gives 0 or the
+// copy's error code.
+int attemptCopy(CopyContext& c, const CopyItem& item, int64_t& bytes) {
+    const int code = platform::copyFileReplacing(copyOrigin(item), copyTarget(item), bytes);
+    afterAttempt(c, item);
     return code;
 }
 
@@ -127,16 +161,22 @@ bool asksAboutDiskFull(const Session& s, int code) {
     return platform::isDiskFull(code) && s.settings.CheckFree && (n == 1 || n == 2 || n % 4 == 0);
 }
 
+void countCopy(CopyContext& c, const CopyItem& item, int64_t bytes) {
+    Session& s = c.session;
+    s.WriteLog("copy file " + item.sourcePath + " to " + item.destPath, 2);
+    ++s.totals.CopiedCount;
+    s.totals.CopiedBytes += bytes;
+    recordCopy(c.entry, item, bytes);
+}
+
+// Copies the item, one attempt after another while the disk-full question says Retry.
 Outcome copyItem(CopyContext& c, const CopyItem& item) {
     Session& s = c.session;
     for (;;) {
         int64_t bytes = 0;
         const int code = attemptCopy(c, item, bytes);
         if (code == 0) {
-            s.WriteLog("copy file " + item.sourcePath + " to " + item.destPath, 2);
-            ++s.totals.CopiedCount;
-            s.totals.CopiedBytes += bytes;
-            recordCopy(c.entry, item, bytes);
+            countCopy(c, item, bytes);
             return Outcome::Next;
         }
         if (!asksAboutDiskFull(s, code)) {
@@ -158,16 +198,31 @@ Outcome copyItem(CopyContext& c, const CopyItem& item) {
     }
 }
 
-// While one item is copied, the system reads the next one's source from the disk, so that
-// the disk and the copy work at the same time instead of in turn. Empty files have nothing
-// to read.
-void prefetchSource(const CopyContext& c, const Plan& plan, int k) {
-    if (k >= plan.Count()) return;
-    const tfileinfo& rec = *plan.Record(k);
-    if (rec.realSize == 0) return;
-    const bool towardSource = copiesTowardSource(rec.action);
-    platform::prefetchFile(
-        platform::joinNative(towardSource ? c.destRoot : c.sourceRoot, plan.Name(k)));
+// Copies prepared at most this many items ahead per worker.
+constexpr unsigned kAheadPerWorker = 4;
+
+CopyItem itemAt(const CopyContext& c, const Plan& plan, int k) {
+    const std::string& name = plan.Name(k);
+    tfileinfo& rec = *plan.Record(k);
+    return CopyItem{name,
+                    plan.Key(k),
+                    plan.collator(),
+                    rec,
+                    platform::joinNative(c.sourceRoot, name),
+                    platform::joinNative(c.destRoot, name),
+                    copiesTowardSource(rec.action)};
+}
+
+// The first attempt at an item, with the copy made ahead: put in place, then what follows
+// every attempt. Gives false, with nothing reported, when the copy could not be made or put
+// in place: the caller then copies the item again the usual way.
+bool placePrepared(CopyContext& c, const CopyItem& item, platform::PreparedCopy copy) {
+    if (copy.error() != 0) return false;
+    const int64_t bytes = copy.bytes();
+    if (copy.commit() != 0) return false;
+    afterAttempt(c, item);
+    countCopy(c, item, bytes);
+    return true;
 }
 
 }  // namespace
@@ -181,19 +236,32 @@ void CopyOne(Session& session, int i, ProgressWindow& label) {
     if (!entry.copyList) return;
     const Plan& plan = *entry.copyList;
     const int count = plan.Count();
+    // The items are copied ahead on worker threads, each with its folders made first, and
+    // taken here in plan order: put in place, logged and counted as if each was copied
+    // only now. A copy made ahead that failed is not reported: every later copy made ahead
+    // is dropped, and the item is copied again here the usual way, so that the failure,
+    // the disk-full question and its Retry meet the disk as they would had the files been
+    // copied one after the other.
+    const unsigned workers = platform::helperThreadCount();
+    const int window = static_cast<int>(workers * kAheadPerWorker);
+    CopyAhead ahead(workers);
+    std::vector<FolderSteps> steps(static_cast<size_t>(window) + 1);
+    int next = 0;  // the first item not asked for
     for (int k = 0; k < count; ++k) {
-        const std::string& name = plan.Name(k);
-        if (session.settings.ShowProgress) showProgress(c, name);
-        tfileinfo& rec = *plan.Record(k);
-        const CopyItem item{name,
-                            plan.Key(k),
-                            plan.collator(),
-                            rec,
-                            platform::joinNative(c.sourceRoot, name),
-                            platform::joinNative(c.destRoot, name),
-                            copiesTowardSource(rec.action)};
-        prefetchSource(c, plan, k + 1);
-        ensureDirectories(c, item);
+        for (; next < count && next <= k + window; ++next) {
+            const CopyItem item = itemAt(c, plan, next);
+            FolderSteps made = makeFolders(c, item, next);
+            FolderSteps& slot = steps[static_cast<size_t>(next) % steps.size()];
+            // Asked for again after a drop: the folders were reported as they were first made.
+            if (slot.item != next) slot = std::move(made);
+            ahead.submit(copyOrigin(item), copyTarget(item));
+        }
+        const CopyItem item = itemAt(c, plan, k);
+        if (session.settings.ShowProgress) showProgress(c, item.name);
+        reportFolders(session, steps[static_cast<size_t>(k) % steps.size()]);
+        if (placePrepared(c, item, ahead.takeOldest())) continue;
+        ahead.discardAll();
+        next = k + 1;
         if (copyItem(c, item) == Outcome::Abort) return;
     }
 }

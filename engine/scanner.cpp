@@ -9,9 +9,11 @@
 #include <vector>
 
 #include "platform/directory.h"
+#include "platform/directory_read_ahead.h"
 #include "platform/error_text.h"
 #include "platform/file_info.h"
 #include "platform/paths.h"
+#include "platform/system_info.h"
 
 namespace dorvan {
 
@@ -110,6 +112,7 @@ class Scan {
     const std::string m_root;
     Listing& m_found;
     std::priority_queue<PendingDir, std::vector<PendingDir>, AfterInOrder> m_pending;
+    platform::DirectoryReadAhead* m_reader = nullptr;  // during tree()
     std::string m_dir;     // the current directory, native, ending with the separator
     std::string m_prefix;  // its path below the root in listing form ("Sub\")
 };
@@ -156,18 +159,21 @@ void Scan::single(const std::string& path) {
 }
 
 void Scan::tree() {
+    platform::DirectoryReadAhead reader(platform::helperThreadCount());
+    m_reader = &reader;
     directory(m_root, true);
     while (!m_pending.empty()) {
         std::string next = platform::withTrailingSeparator(m_pending.top().path);
         m_pending.pop();
         directory(next, false);
     }
+    m_reader = nullptr;
 }
 
 void Scan::directory(const std::string& dir, bool isRoot) {
     m_dir = dir;
     m_prefix = platform::toListingName(std::string_view(dir).substr(m_root.size()));
-    const int rc = platform::forEachEntry(dir, [this](const platform::DirEntry& e) { visit(e); });
+    const int rc = m_reader->forEachEntry(dir, [this](const platform::DirEntry& e) { visit(e); });
     if (rc == 0) return;
     if (isRoot && isMissing(rc)) {
         m_s.WriteLog("search root not found " + dir, 3);
@@ -220,6 +226,7 @@ void Scan::visitDirectory(const platform::DirEntry& e) {
     std::string path = m_dir + std::string(e.name);
     std::string key = m_found.collator().sortKey(path);
     if (m_s.log.LogLevel >= kLogFound) m_s.WriteLog("found " + path, kLogFound);
+    m_reader->announce(key, platform::withTrailingSeparator(path));
     m_pending.push(PendingDir{std::move(key), std::move(path)});
 }
 

@@ -26,6 +26,9 @@ class NameCollator {
     std::string sortKey(std::string_view name) const;
     // <0, 0, >0 as a is before, equal to, after b.
     int compare(std::string_view a, std::string_view b) const;
+    // Whether keys of printable-ASCII names are made without the general algorithm (the
+    // untailored collations); the keys are the same either way.
+    bool keysAsciiDirectly() const;
 
   private:
     struct Impl;

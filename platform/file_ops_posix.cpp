@@ -14,6 +14,7 @@
 #include <cstdlib>
 #include <ctime>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "platform/file_info.h"
@@ -26,7 +27,6 @@ constexpr size_t kMaxBuffer = size_t{1} << 20;  // read/write loop buffer
 constexpr size_t kMinBuffer = 64 * 1024;
 constexpr size_t kCopyChunk = size_t{1} << 30;  // one copy_file_range call
 constexpr std::string_view kTempTag = ".dorvan-";
-constexpr off_t kPrefetchBytes = off_t{1} << 20;  // the kernel's readahead takes it on
 
 int closeKeepingErrno(int fd) {
     const int saved = errno;
@@ -139,14 +139,17 @@ int fillTemp(int in, int out, const struct stat& st, int64_t& copied) {
     return rc;
 }
 
-// The named way: a temporary file beside the target, renamed over it once complete.
-int copyThroughNamedTemp(int in, const struct stat& st, const std::string& to, int64_t& copied) {
-    std::string temp = tempTemplate(to);
+// The named way: a complete temporary file beside the target, left in temp.
+int prepareNamedTemp(int in, const struct stat& st, const std::string& to, std::string& temp,
+                     int64_t& copied) {
+    temp = tempTemplate(to);
     const int out = createTemp(temp);
     if (out < 0) return errno;
-    int rc = fillTemp(in, out, st, copied);
-    if (rc == 0 && ::rename(temp.c_str(), to.c_str()) != 0) rc = errno;
-    if (rc != 0) ::unlink(temp.c_str());
+    const int rc = fillTemp(in, out, st, copied);
+    if (rc != 0) {
+        ::unlink(temp.c_str());
+        temp.clear();
+    }
     return rc;
 }
 
@@ -183,35 +186,46 @@ int linkUnderTempName(int fd, const std::string& to, std::string& temp) {
 
 // The quick way, where the file system has unnamed files (O_TMPFILE): the copy is made in
 // a file without a name in the target's folder and linked under the target's name once it
-// is complete, so a new target costs no rename and a failed copy leaves nothing behind. An
-// existing target is replaced through a temporary name and a rename, as in the named way.
-// Gives kNoUnnamedFile, with nothing left behind, where the unnamed file cannot be made or
-// linked (no O_TMPFILE, no /proc, no hard links): the named way then reports the real error.
-int copyThroughUnnamed(int in, const struct stat& st, const std::string& to, int64_t& copied) {
+// is complete, so a new target costs no rename and a failed copy leaves nothing behind.
+// Gives the open unnamed file, or -1: with errno kNoUnnamedFile where the system has no
+// unnamed files there (the named way then reports the real error), else the copy's error.
+int prepareUnnamed(int in, const struct stat& st, const std::string& to, int64_t& copied) {
     const size_t slash = to.rfind('/');
     const std::string folder = slash == std::string::npos ? "." : to.substr(0, slash + 1);
     const int out = ::open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
-    if (out < 0) return kNoUnnamedFile;
+    if (out < 0) {
+        errno = kNoUnnamedFile;
+        return -1;
+    }
     int rc = copyData(in, out, st.st_size, copied);
     if (rc == 0) rc = copyMetadata(out, st);
     if (rc != 0) {
         ::close(out);
-        return rc;
+        errno = rc;
+        return -1;
     }
-    rc = linkUnnamed(out, to);
+    return out;
+}
+
+// Links the complete unnamed file under the target's name and closes it. An existing
+// target is replaced through a temporary name and a rename. Gives kNoUnnamedFile, with
+// nothing left behind and the file still open, where it cannot be linked (no /proc, no
+// hard links).
+int linkInPlace(int& out, const std::string& to) {
+    int rc = linkUnnamed(out, to);
     if (rc == 0) {
         // close() is where some file systems report a failed write-back.
-        if (::close(out) == 0) return 0;
+        const int closed = ::close(out);
+        out = -1;
+        if (closed == 0) return 0;
         rc = errno;
         ::unlink(to.c_str());
         return rc;
     }
     std::string temp;
-    if (rc != EEXIST || linkUnderTempName(out, to, temp) != 0) {
-        ::close(out);
-        return kNoUnnamedFile;
-    }
+    if (rc != EEXIST || linkUnderTempName(out, to, temp) != 0) return kNoUnnamedFile;
     rc = ::close(out) == 0 ? 0 : errno;
+    out = -1;
     if (rc == 0 && ::rename(temp.c_str(), to.c_str()) != 0) rc = errno;
     if (rc != 0) ::unlink(temp.c_str());
     return rc;
@@ -274,27 +288,99 @@ int copyFileReplacing(const std::string& from, const std::string& to) {
 
 int copyFileReplacing(const std::string& from, const std::string& to, int64_t& bytesCopied) {
     bytesCopied = 0;
-    struct stat st;
-    const int in = openSource(from, st);
-    if (in < 0) return errno;
-    int64_t copied = 0;
-    int rc = copyThroughUnnamed(in, st, to, copied);
-    if (rc == kNoUnnamedFile) {
-        copied = 0;
-        rc = ::lseek(in, 0, SEEK_SET) == 0 ? copyThroughNamedTemp(in, st, to, copied) : errno;
-    }
-    ::close(in);
-    if (rc != 0) return rc;
-    bytesCopied = copied;
+    PreparedCopy copy = prepareCopy(from, to);
+    if (copy.error() != 0) return copy.error();
+    const int64_t bytes = copy.bytes();
+    if (const int rc = copy.commit()) return rc;
+    bytesCopied = bytes;
     return 0;
 }
 
-void prefetchFile(const std::string& path) {
-    // Non-blocking, so that a FIFO put in the file's place does not stop the run here.
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
-    if (fd < 0) return;
-    ::posix_fadvise(fd, 0, kPrefetchBytes, POSIX_FADV_WILLNEED);
-    ::close(fd);
+PreparedCopy prepareCopy(const std::string& from, const std::string& to) {
+    PreparedCopy copy;
+    copy.m_target = to;
+    struct stat st;
+    copy.m_source = openSource(from, st);
+    if (copy.m_source < 0) {
+        copy.m_error = errno;
+        return copy;
+    }
+    copy.m_facts = PreparedCopy::SourceFacts{st.st_mode, st.st_size, st.st_atim, st.st_mtim};
+    copy.m_unnamed = prepareUnnamed(copy.m_source, st, to, copy.m_bytes);
+    if (copy.m_unnamed >= 0) return copy;
+    if (errno != kNoUnnamedFile) {
+        copy.m_error = errno;
+    } else if (::lseek(copy.m_source, 0, SEEK_SET) != 0) {
+        copy.m_error = errno;
+    } else {
+        copy.m_bytes = 0;
+        copy.m_error = prepareNamedTemp(copy.m_source, st, to, copy.m_temp, copy.m_bytes);
+    }
+    if (copy.m_error != 0) copy.discard();
+    return copy;
+}
+
+PreparedCopy::PreparedCopy(PreparedCopy&& other) noexcept {
+    *this = std::move(other);
+}
+
+PreparedCopy& PreparedCopy::operator=(PreparedCopy&& other) noexcept {
+    if (this == &other) return *this;
+    discard();
+    m_error = other.m_error;
+    m_source = std::exchange(other.m_source, -1);
+    m_unnamed = std::exchange(other.m_unnamed, -1);
+    m_temp = std::move(other.m_temp);
+    other.m_temp.clear();
+    m_facts = other.m_facts;
+    m_target = std::move(other.m_target);
+    m_bytes = other.m_bytes;
+    return *this;
+}
+
+PreparedCopy::~PreparedCopy() {
+    discard();
+}
+
+void PreparedCopy::discard() {
+    if (m_unnamed >= 0) ::close(m_unnamed);  // an unnamed file goes with its last descriptor
+    m_unnamed = -1;
+    if (!m_temp.empty()) ::unlink(m_temp.c_str());
+    m_temp.clear();
+    if (m_source >= 0) ::close(m_source);
+    m_source = -1;
+}
+
+int PreparedCopy::commit() {
+    int rc = 0;
+    if (m_unnamed >= 0) {
+        rc = linkInPlace(m_unnamed, m_target);
+        if (rc == kNoUnnamedFile) {
+            ::close(m_unnamed);
+            m_unnamed = -1;
+            // The source is read again into a named temporary file.
+            struct stat st {};
+            st.st_mode = m_facts.mode;
+            st.st_size = m_facts.size;
+            st.st_atim = m_facts.accessed;
+            st.st_mtim = m_facts.modified;
+            m_bytes = 0;
+            if (::lseek(m_source, 0, SEEK_SET) != 0) {
+                rc = errno;
+            } else {
+                rc = prepareNamedTemp(m_source, st, m_target, m_temp, m_bytes);
+            }
+        }
+    }
+    if (rc == 0 && !m_temp.empty()) {
+        if (::rename(m_temp.c_str(), m_target.c_str()) == 0) {
+            m_temp.clear();
+        } else {
+            rc = errno;
+        }
+    }
+    discard();
+    return rc;
 }
 
 int deleteFileRefusingReadOnly(const std::string& path) {

@@ -19,5 +19,8 @@ bool directoryWritable(const std::string& directory);
 // demand by the caller.
 std::string userConfigDirectory();
 std::string currentDirectory();
+// How many threads to give work that waits for the disk (reading directories, copying
+// files) beside the main one: one fewer than the cores, at least 1, at most 4.
+unsigned helperThreadCount();
 
 }  // namespace dorvan::platform

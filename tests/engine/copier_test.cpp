@@ -470,5 +470,54 @@ TEST_F(CopierDiskFull, QuestionClosedWithoutAChoiceCountsAsIgnore) {
     expectOldCopyWhole();
 }
 
+// Copies are made ahead of their turn; none may take the room of an earlier file or land
+// after an Abort.
+class CopierNearlyFull : public CopierTest {
+  protected:
+    void SetUp() override {
+        if (!testkit::canMount()) GTEST_SKIP() << "cannot mount a tmpfs here (needs root)";
+        disk = std::make_unique<testkit::SmallDisk>(dst);
+        ASSERT_TRUE(disk->mounted());
+    }
+    std::unique_ptr<testkit::SmallDisk> disk;
+};
+
+TEST_F(CopierNearlyFull, FilesCopiedAreThoseThatFitOneAfterTheOther) {
+    // Room for the large file and a few small ones after it. The small ones are made ahead
+    // while the large one is still being copied, yet it is copied, and then the small ones
+    // that fit after it in plan order.
+    writeFile(dst + "filler", std::string(200 * 1024, 'z'));
+    writeFile(src + "a.bin", std::string(40 * 1024, 'a'));
+    planCopy(e(), "a.bin", acNew);
+    std::vector<std::string> small;
+    for (int i = 10; i < 30; ++i) {
+        small.push_back("s" + std::to_string(i));
+        writeFile(src + small.back(), std::string(4096, 's'));
+        planCopy(e(), small.back(), acNew);
+    }
+    copy();
+    EXPECT_EQ(readFile(dst + "a.bin"), std::string(40 * 1024, 'a'));
+    const int smallCopied = s.totals.CopiedCount - 1;
+    EXPECT_GT(smallCopied, 0);
+    EXPECT_GT(s.totals.ErrorCount, 0);
+    EXPECT_EQ(smallCopied + s.totals.ErrorCount, 20);
+    for (int i = 0; i < 20; ++i) EXPECT_EQ(exists(dst + small[i]), i < smallCopied) << small[i];
+    EXPECT_EQ(e().destList->Count(), s.totals.CopiedCount);
+}
+
+TEST_F(CopierNearlyFull, AbortLeavesNoLaterFileBehind) {
+    writeFile(dst + "filler", std::string(200 * 1024, 'z'));
+    writeFile(src + "a.bin", std::string(100 * 1024, 'a'));
+    writeFile(src + "b.txt", "b");
+    writeFile(src + "c.txt", "c");
+    for (const char* name : {"a.bin", "b.txt", "c.txt"}) planCopy(e(), name, acNew);
+    s.settings.CheckFree = true;
+    t.port.answerConfirm(Answer::Abort);
+    copy();
+    EXPECT_EQ(listTree(dst), Lines{"filler"});
+    EXPECT_EQ(s.totals.CopiedCount, 0);
+    EXPECT_EQ(s.totals.ErrorCount, 1);
+}
+
 }  // namespace
 }  // namespace dorvan

@@ -1,6 +1,9 @@
 #include "platform/collation.h"
 
 #include <gtest/gtest.h>
+#include <unicode/ucol.h>
+
+#include <random>
 
 #include <algorithm>
 #include <clocale>
@@ -109,6 +112,42 @@ TEST(NameCollator, LongNamesKeepTheRules) {
     for (int i = 0; i < 200; ++i) accentedUpper += "\xC3\x89";  // É
     EXPECT_EQ(collator.compare(accented, accentedUpper), 0);
     EXPECT_NE(collator.compare(accented, accented + "\xE2\x80\x8B"), 0);
+}
+
+// ICU's own key at secondary strength, less the closing zero.
+std::string icuKey(const char* locale, std::string_view ascii) {
+    UErrorCode status = U_ZERO_ERROR;
+    UCollator* collator = ucol_open(locale, &status);
+    ucol_setStrength(collator, UCOL_SECONDARY);
+    const std::u16string text(ascii.begin(), ascii.end());
+    std::string key(4 * text.size() + 16, '\0');
+    const int32_t length =
+        ucol_getSortKey(collator, text.data(), static_cast<int32_t>(text.size()),
+                        reinterpret_cast<uint8_t*>(key.data()), static_cast<int32_t>(key.size()));
+    ucol_close(collator);
+    key.resize(length - 1);
+    return key;
+}
+
+TEST(NameCollator, PlainAsciiKeysAreIcusOwn) {
+    std::mt19937 random(7);
+    std::vector<std::string> names = {"a", "~", " ", "file_0001.txt", "Makefile", ".hidden"};
+    // Runs of common secondaries are written in steps of 33.
+    for (size_t n : {32, 33, 34, 65, 66, 67, 100, 250}) names.push_back(std::string(n, 'q'));
+    for (int i = 0; i < 3000; ++i) {
+        std::string name(1 + random() % 40, ' ');
+        for (char& c : name) c = static_cast<char>(0x20 + random() % 95);
+        names.push_back(name);
+    }
+    for (const char* locale : {"", "en_US", "de_DE"}) {
+        const NameCollator collator(locale);
+        EXPECT_TRUE(collator.keysAsciiDirectly()) << locale;
+        for (const std::string& name : names)
+            ASSERT_EQ(collator.sortKey(name), icuKey(locale, name)) << locale << ": " << name;
+    }
+    // A tailoring can contract ASCII letters ("ch" in Czech): those keep the general path.
+    EXPECT_FALSE(NameCollator("cs_CZ").keysAsciiDirectly());
+    EXPECT_LT(NameCollator("cs_CZ").compare("hz", "ch"), 0);
 }
 
 TEST(NameCollator, LocaleNamesInPosixFormAreUnderstood) {

@@ -1,0 +1,57 @@
+#pragma once
+// Directory enumeration ahead of need: worker threads read the directories a walk has
+// announced while the walk visits others, so that a tree whose inodes are not cached waits
+// for the disk in several places at once instead of one after the other. What a visit sees
+// is exactly what forEachEntry gives.
+
+#include <condition_variable>
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/directory.h"
+
+namespace dorvan::platform {
+
+class DirectoryReadAhead {
+  public:
+    // workers: the number of reading threads; 0 reads every directory on the caller's thread.
+    explicit DirectoryReadAhead(unsigned workers);
+    // Stops the workers; results nobody took are dropped.
+    ~DirectoryReadAhead();
+    DirectoryReadAhead(const DirectoryReadAhead&) = delete;
+    DirectoryReadAhead& operator=(const DirectoryReadAhead&) = delete;
+
+    // The directory will be visited later. Announced directories are read in ascending
+    // byte order of order (the walk's own order), each at most once.
+    void announce(std::string order, std::string directory);
+    // As forEachEntry, from a worker's reading where the directory was announced and read
+    // already (or is being read: then it waits), otherwise read here. The entries are those
+    // the directory had when it was read.
+    int forEachEntry(const std::string& directory,
+                     const std::function<void(const DirEntry&)>& visit);
+
+  private:
+    struct Reading;
+    void work();
+    static void read(const std::string& directory, Reading& into);
+
+    std::mutex m_mutex;
+    std::condition_variable m_changed;
+    // Announced, not yet taken: order -> directory, and where each directory is in it.
+    using Queue = std::multimap<std::string, std::string>;
+    Queue m_queue;
+    std::unordered_map<std::string, Queue::iterator> m_queued;
+    // Taken by a worker (being read, or read): directory -> its reading.
+    std::map<std::string, std::shared_ptr<Reading>> m_taken;
+    size_t m_bufferedEntries = 0;  // entries of readings done and not yet visited
+    bool m_stopping = false;
+    std::vector<std::thread> m_workers;
+};
+
+}  // namespace dorvan::platform

@@ -1,0 +1,112 @@
+#include "platform/directory_read_ahead.h"
+
+
+namespace dorvan::platform {
+
+namespace {
+
+// Readings done ahead hold at most this many entries between them, so that reading ahead
+// of a slow walk does not fill the memory.
+constexpr size_t kMaxBufferedEntries = size_t{1} << 16;
+
+}  // namespace
+
+struct DirectoryReadAhead::Reading {
+    struct Entry {
+        size_t nameOffset;
+        size_t nameLength;
+        EntryKind kind;
+        FileFacts facts;
+        OtherKind other;
+        int error;
+    };
+    std::string names;  // every entry's name, one after the other
+    std::vector<Entry> entries;
+    int result = 0;
+    bool done = false;
+};
+
+DirectoryReadAhead::DirectoryReadAhead(unsigned workers) {
+    for (unsigned i = 0; i < workers; ++i) m_workers.emplace_back([this] { work(); });
+}
+
+DirectoryReadAhead::~DirectoryReadAhead() {
+    {
+        std::lock_guard lock(m_mutex);
+        m_stopping = true;
+    }
+    m_changed.notify_all();
+    for (std::thread& t : m_workers) t.join();
+}
+
+void DirectoryReadAhead::announce(std::string order, std::string directory) {
+    if (m_workers.empty()) return;
+    {
+        std::lock_guard lock(m_mutex);
+        if (m_queued.count(directory) || m_taken.count(directory)) return;
+        const auto at = m_queue.emplace(std::move(order), directory);
+        m_queued.emplace(std::move(directory), at);
+    }
+    m_changed.notify_one();
+}
+
+void DirectoryReadAhead::read(const std::string& directory, Reading& into) {
+    into.result = platform::forEachEntry(directory, [&into](const DirEntry& e) {
+        into.entries.push_back(
+            Reading::Entry{into.names.size(), e.name.size(), e.kind, e.facts, e.other, e.error});
+        into.names.append(e.name);
+    });
+}
+
+void DirectoryReadAhead::work() {
+    std::unique_lock lock(m_mutex);
+    for (;;) {
+        m_changed.wait(lock, [this] {
+            return m_stopping || (!m_queue.empty() && m_bufferedEntries < kMaxBufferedEntries);
+        });
+        if (m_stopping) return;
+        auto first = m_queue.begin();
+        const std::string directory = std::move(first->second);
+        m_queued.erase(directory);
+        m_queue.erase(first);
+        auto reading = std::make_shared<Reading>();
+        m_taken.emplace(directory, reading);
+        lock.unlock();
+        read(directory, *reading);
+        lock.lock();
+        reading->done = true;
+        m_bufferedEntries += reading->entries.size();
+        m_changed.notify_all();
+    }
+}
+
+int DirectoryReadAhead::forEachEntry(const std::string& directory,
+                                     const std::function<void(const DirEntry&)>& visit) {
+    std::shared_ptr<Reading> reading;
+    if (!m_workers.empty()) {
+        std::unique_lock lock(m_mutex);
+        auto taken = m_taken.find(directory);
+        if (taken == m_taken.end()) {
+            // Not taken by a worker yet: read here, and keep the workers from reading it too.
+            auto queued = m_queued.find(directory);
+            if (queued != m_queued.end()) {
+                m_queue.erase(queued->second);
+                m_queued.erase(queued);
+            }
+        } else {
+            reading = taken->second;
+            m_changed.wait(lock, [&reading] { return reading->done; });
+            m_taken.erase(taken);
+            m_bufferedEntries -= reading->entries.size();
+            m_changed.notify_all();
+        }
+    }
+    if (!reading) return platform::forEachEntry(directory, visit);
+    for (const Reading::Entry& e : reading->entries) {
+        visit(DirEntry{std::string_view(reading->names).substr(e.nameOffset, e.nameLength), e.kind,
+                       e.facts, e.other, e.error});
+    }
+    return reading->result;
+}
+
+}  // namespace dorvan::platform
