@@ -245,6 +245,15 @@ class filerec {
     // A stable sort of the items by key. Gives for each new position whether its key equals
     // the one before.
     std::vector<uint8_t> sortByKey() {
+        // A listing read back from a set file comes in order already: one pass tells.
+        std::vector<uint8_t> same(m_items.size(), 0);
+        bool ordered = true;
+        for (size_t i = 1; i < m_items.size() && ordered; ++i) {
+            const int c = m_items[i - 1].key.compare(m_items[i].key);
+            ordered = c <= 0;
+            same[i] = c == 0;
+        }
+        if (ordered) return same;
         std::vector<const std::string*> keys(m_items.size());
         for (size_t i = 0; i < m_items.size(); ++i) keys[i] = &m_items[i].key;
         auto [order, sameAsPrevious] = filerec_detail::KeyOrder(std::move(keys)).sort();

@@ -24,7 +24,10 @@ constexpr int kLogFound = 4;
 // A listing name keeps "\" between levels and a set file ends a line at CR or LF, so a
 // name holding one of them cannot be stored.
 bool listableName(std::string_view name) {
-    return name.find_first_of("\\\r\n") == name.npos;
+    // A plain loop: find_first_of searches the set once for every character of the name.
+    for (char c : name)
+        if (c == '\\' || c == '\r' || c == '\n') return false;
+    return true;
 }
 
 constexpr const char* kUnlistable = ": a name holding \"\\\", CR or LF cannot be listed";

@@ -56,12 +56,13 @@ bool isAsciiLetter(char c) {
 bool leavesRoot(std::string_view name) {
     if (name.empty() || name[0] == kNameSep || name[0] == kDirSep) return true;
     if (name.size() >= 2 && name[1] == ':' && isAsciiLetter(name[0])) return true;
-    size_t begin = 0;
-    while (begin <= name.size()) {
-        size_t end = name.find_first_of("\\/", begin);
-        if (end == std::string_view::npos) end = name.size();
-        if (name.substr(begin, end - begin) == ".."sv) return true;
-        begin = end + 1;
+    // A ".." level is two dots between separators or the ends of the name.
+    for (size_t i = 0; i + 1 < name.size(); ++i) {
+        if (name[i] != '.' || name[i + 1] != '.') continue;
+        const bool startsLevel = i == 0 || name[i - 1] == kNameSep || name[i - 1] == kDirSep;
+        const bool endsLevel =
+            i + 2 == name.size() || name[i + 2] == kNameSep || name[i + 2] == kDirSep;
+        if (startsLevel && endsLevel) return true;
     }
     return false;
 }
@@ -270,7 +271,9 @@ bool storableName(std::string_view name) {
     if (name.empty() || static_cast<unsigned char>(name.front()) <= 32 ||
         static_cast<unsigned char>(name.back()) <= 32)
         return false;
-    return name.find_first_of("|\r\n\x1a"sv) == std::string_view::npos;
+    for (char c : name)
+        if (c == '|' || c == '\r' || c == '\n' || c == '\x1a') return false;
+    return true;
 }
 
 void writeEntries(const tnsbackup& set, BlockWriter& out) {

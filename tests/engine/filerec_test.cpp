@@ -200,6 +200,8 @@ INSTANTIATE_TEST_SUITE_P(
         BuildCase{"case duplicates: first text, last record",
                   {{"File.TXT", 1}, {"x", 2}, {"file.txt", 3}, {"FILE.txt", 4}}},
         BuildCase{"all the same", {{"q", 1}, {"Q", 2}, {"q", 3}, {"Q", 4}}},
+        BuildCase{"in order already, with duplicates",
+                  {{"a", 1}, {"A", 2}, {"b", 3}, {"c", 4}, {"C", 5}, {"c", 6}, {"d", 7}}},
         BuildCase{"accents are different names",
                   {{"\xC3\xA4.txt", 1}, {"a.txt", 2}, {"\xC3\x84.TXT", 3}, {"A.TXT", 4}}},
         BuildCase{"invalid UTF-8", {{"a\xFF", 1}, {"A\xFF", 2}, {"a\xFF", 3}, {"a\xFE", 4}}},

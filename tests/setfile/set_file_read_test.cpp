@@ -144,9 +144,9 @@ INSTANTIATE_TEST_SUITE_P(
                  kSet + "..\\up.txt | 1 | 1 | 1\r\nsub\\..\\..\\x | 1 | 1 | 1\r\n"
                         "a/../../x | 1 | 1 | 1\r\n\\abs | 1 | 1 | 1\r\n/etc/passwd | 1 | 1 | 1\r\n"
                         "C:\\x | 1 | 1 | 1\r\nc:x | 1 | 1 | 1\r\n | 1 | 1 | 1\r\n"
-                        "ok\\..name | 5 | 5 | 5\r\n",
-                 kEntry + " listed {ok\\..name 5 5 5}\n",
-                 {5, 6, 7, 8, 9, 10, 11, 12}},
+                        "sub\\.. | 1 | 1 | 1\r\nok\\..name | 5 | 5 | 5\r\n...\\x | 6 | 6 | 6\r\n",
+                 kEntry + " listed {...\\x 6 6 6} {ok\\..name 5 5 5}\n",
+                 {5, 6, 7, 8, 9, 10, 11, 12, 13}},
         ReadCase{
             "malformed listing lines are reported and skipped",
             kSet +
