@@ -1,5 +1,6 @@
 #include "engine/copy_ahead.h"
 
+#include <system_error>
 #include <utility>
 
 namespace dorvan {
@@ -13,7 +14,12 @@ struct CopyAhead::Job {
 };
 
 CopyAhead::CopyAhead(unsigned workers) {
-    for (unsigned i = 0; i < workers; ++i) m_workers.emplace_back([this] { work(); });
+    // Where the system gives fewer threads, the work goes on with those it gave (with none,
+    // on the caller's thread).
+    try {
+        for (unsigned i = 0; i < workers; ++i) m_workers.emplace_back([this] { work(); });
+    } catch (const std::system_error&) {
+    }
 }
 
 CopyAhead::~CopyAhead() {
@@ -22,7 +28,7 @@ CopyAhead::~CopyAhead() {
         std::lock_guard lock(m_mutex);
         m_stopping = true;
     }
-    m_changed.notify_all();
+    m_work.notify_all();
     for (std::thread& t : m_workers) t.join();
 }
 
@@ -34,14 +40,14 @@ void CopyAhead::submit(std::string from, std::string to) {
         std::lock_guard lock(m_mutex);
         m_jobs.push_back(std::move(job));
     }
-    m_changed.notify_one();
+    m_work.notify_one();
 }
 
 void CopyAhead::work() {
     std::unique_lock lock(m_mutex);
     for (;;) {
         std::shared_ptr<Job> job;
-        m_changed.wait(lock, [this, &job] {
+        m_work.wait(lock, [this, &job] {
             if (m_stopping) return true;
             for (const auto& j : m_jobs) {
                 if (!j->started) {
@@ -63,7 +69,8 @@ void CopyAhead::work() {
         // A job dropped meanwhile takes its copy with it here, while the lock is held, so
         // that discardAll() sees no copy left once m_running is 0.
         job.reset();
-        m_changed.notify_all();
+        // Only the caller waits for a job to be done; the other workers wait for new ones.
+        if (m_callerWaits) m_done.notify_one();
     }
 }
 
@@ -76,7 +83,9 @@ platform::PreparedCopy CopyAhead::takeOldest() {
         lock.unlock();
         return platform::prepareCopy(job->from, job->to);
     }
-    m_changed.wait(lock, [&job] { return job->done; });
+    m_callerWaits = true;
+    m_done.wait(lock, [&job] { return job->done; });
+    m_callerWaits = false;
     m_jobs.pop_front();
     return std::move(job->copy);
 }
@@ -86,7 +95,9 @@ void CopyAhead::discardAll() {
     {
         std::unique_lock lock(m_mutex);
         dropped.swap(m_jobs);
-        m_changed.wait(lock, [this] { return m_running == 0; });
+        m_callerWaits = true;
+        m_done.wait(lock, [this] { return m_running == 0; });
+        m_callerWaits = false;
     }
     // The prepared copies go here: their files vanish.
 }

@@ -40,7 +40,9 @@ class CopyAhead {
     void work();
 
     std::mutex m_mutex;
-    std::condition_variable m_changed;
+    std::condition_variable m_work;  // a job was asked for, or the workers are to stop
+    std::condition_variable m_done;  // a job the caller waits for is prepared
+    bool m_callerWaits = false;
     std::deque<std::shared_ptr<Job>> m_jobs;  // in the order asked for
     size_t m_running = 0;                     // jobs a worker is preparing
     bool m_stopping = false;

@@ -1,5 +1,6 @@
 #include "platform/directory_read_ahead.h"
 
+#include <system_error>
 
 namespace dorvan::platform {
 
@@ -27,7 +28,12 @@ struct DirectoryReadAhead::Reading {
 };
 
 DirectoryReadAhead::DirectoryReadAhead(unsigned workers) {
-    for (unsigned i = 0; i < workers; ++i) m_workers.emplace_back([this] { work(); });
+    // Where the system gives fewer threads, the work goes on with those it gave (with none,
+    // on the caller's thread).
+    try {
+        for (unsigned i = 0; i < workers; ++i) m_workers.emplace_back([this] { work(); });
+    } catch (const std::system_error&) {
+    }
 }
 
 DirectoryReadAhead::~DirectoryReadAhead() {
