@@ -252,7 +252,7 @@ void CopyOne(Session& session, int i, ProgressWindow& label) {
             const CopyItem item = itemAt(c, plan, next);
             FolderSteps made = makeFolders(c, item, next);
             FolderSteps& slot = steps[static_cast<size_t>(next) % steps.size()];
-            // Asked for again after a drop: the folders were reported as they were first made.
+            // Asked for again after a drop: made again to be sure, reported as first made.
             if (slot.item != next) slot = std::move(made);
             ahead.submit(copyOrigin(item), copyTarget(item));
         }
