@@ -213,15 +213,13 @@ CopyItem itemAt(const CopyContext& c, const Plan& plan, int k) {
                     copiesTowardSource(rec.action)};
 }
 
-// The first attempt at an item, with the copy made ahead: put in place, then what follows
-// every attempt. Gives false, with nothing reported, when the copy could not be made or put
-// in place: the caller then copies the item again the usual way.
-bool placePrepared(CopyContext& c, const CopyItem& item, platform::PreparedCopy copy) {
-    if (copy.error() != 0) return false;
-    const int64_t bytes = copy.bytes();
-    if (copy.commit() != 0) return false;
+// The first attempt at an item, with the copy made ahead and put in place: then what
+// follows every attempt. Gives false, with nothing reported, when the copy could not be
+// made or put in place: the caller then copies the item again the usual way.
+bool placedAhead(CopyContext& c, const CopyItem& item, CopyAhead::Outcome outcome) {
+    if (!outcome.placed) return false;
     afterAttempt(c, item);
-    countCopy(c, item, bytes);
+    countCopy(c, item, outcome.bytes);
     return true;
 }
 
@@ -237,11 +235,11 @@ void CopyOne(Session& session, int i, ProgressWindow& label) {
     const Plan& plan = *entry.copyList;
     const int count = plan.Count();
     // The items are copied ahead on worker threads, each with its folders made first, and
-    // taken here in plan order: put in place, logged and counted as if each was copied
-    // only now. A copy made ahead that failed is not reported: every later copy made ahead
-    // is dropped, and the item is copied again here the usual way, so that the failure,
-    // the disk-full question and its Retry meet the disk as they would had the files been
-    // copied one after the other.
+    // put in place in plan order; here they are logged and counted in that order as if each
+    // was copied only now. A copy made ahead that failed is not reported: nothing after it
+    // has been put in place, every later copy made ahead is dropped, and the item is copied
+    // again here the usual way, so that the failure, the disk-full question and its Retry
+    // meet the disk as they would had the files been copied one after the other.
     const unsigned workers = platform::helperThreadCount();
     const int window = static_cast<int>(workers * kAheadPerWorker);
     CopyAhead ahead(workers);
@@ -259,7 +257,7 @@ void CopyOne(Session& session, int i, ProgressWindow& label) {
         const CopyItem item = itemAt(c, plan, k);
         if (session.settings.ShowProgress) showProgress(c, item.name);
         reportFolders(session, steps[static_cast<size_t>(k) % steps.size()]);
-        if (placePrepared(c, item, ahead.takeOldest())) continue;
+        if (placedAhead(c, item, ahead.takeOldest())) continue;
         ahead.discardAll();
         next = k + 1;
         if (copyItem(c, item) == Outcome::Abort) return;

@@ -9,7 +9,10 @@ struct CopyAhead::Job {
     std::string from;
     std::string to;
     bool started = false;
-    bool done = false;
+    bool prepared = false;  // the copy is made (or making it failed)
+    bool placed = false;
+    bool failed = false;
+    int64_t bytes = 0;
     platform::PreparedCopy copy;
 };
 
@@ -43,6 +46,46 @@ void CopyAhead::submit(std::string from, std::string to) {
     m_work.notify_one();
 }
 
+void CopyAhead::prepare(const std::shared_ptr<Job>& job, std::unique_lock<std::mutex>& lock) {
+    job->started = true;
+    ++m_busy;
+    lock.unlock();
+    platform::PreparedCopy copy = platform::prepareCopy(job->from, job->to);
+    lock.lock();
+    job->failed = copy.error() != 0;
+    job->bytes = copy.bytes();
+    job->copy = std::move(copy);
+    job->prepared = true;
+    --m_busy;
+    m_done.notify_all();
+    placeInOrder(lock);
+}
+
+void CopyAhead::placeInOrder(std::unique_lock<std::mutex>& lock) {
+    // One thread at a time, from the oldest copy not placed yet, while the copies are ready.
+    while (!m_placing && !m_blocked) {
+        std::shared_ptr<Job> job;
+        for (const auto& j : m_jobs) {
+            if (!j->placed) {
+                job = j;
+                break;
+            }
+        }
+        if (!job || !job->prepared || job->failed) return;
+        m_placing = true;
+        ++m_busy;
+        platform::PreparedCopy copy = std::move(job->copy);
+        lock.unlock();
+        const int rc = copy.commit();
+        lock.lock();
+        job->placed = rc == 0;
+        job->failed = rc != 0;
+        m_placing = false;
+        --m_busy;
+        m_done.notify_all();
+    }
+}
+
 void CopyAhead::work() {
     std::unique_lock lock(m_mutex);
     for (;;) {
@@ -58,36 +101,22 @@ void CopyAhead::work() {
             return false;
         });
         if (m_stopping) return;
-        job->started = true;
-        ++m_running;
-        lock.unlock();
-        platform::PreparedCopy copy = platform::prepareCopy(job->from, job->to);
-        lock.lock();
-        job->copy = std::move(copy);
-        job->done = true;
-        --m_running;
+        prepare(job, lock);
         // A job dropped meanwhile takes its copy with it here, while the lock is held, so
-        // that discardAll() sees no copy left once m_running is 0.
+        // that discardAll() sees no copy left once nothing is busy.
         job.reset();
-        // Only the caller waits for a job to be done; the other workers wait for new ones.
-        if (m_callerWaits) m_done.notify_one();
     }
 }
 
-platform::PreparedCopy CopyAhead::takeOldest() {
+CopyAhead::Outcome CopyAhead::takeOldest() {
     std::unique_lock lock(m_mutex);
     std::shared_ptr<Job> job = m_jobs.front();
-    if (!job->started) {
-        // Nobody has come to it yet: made here, rather than waiting.
-        m_jobs.pop_front();
-        lock.unlock();
-        return platform::prepareCopy(job->from, job->to);
-    }
-    m_callerWaits = true;
-    m_done.wait(lock, [&job] { return job->done; });
-    m_callerWaits = false;
+    // Nobody has come to it yet: made here, rather than waiting.
+    if (!job->started) prepare(job, lock);
+    m_done.wait(lock, [&job] { return job->placed || job->failed; });
     m_jobs.pop_front();
-    return std::move(job->copy);
+    if (job->failed) m_blocked = true;
+    return Outcome{job->placed, job->bytes};
 }
 
 void CopyAhead::discardAll() {
@@ -95,11 +124,10 @@ void CopyAhead::discardAll() {
     {
         std::unique_lock lock(m_mutex);
         dropped.swap(m_jobs);
-        m_callerWaits = true;
-        m_done.wait(lock, [this] { return m_running == 0; });
-        m_callerWaits = false;
+        m_done.wait(lock, [this] { return m_busy == 0; });
+        m_blocked = false;
     }
-    // The prepared copies go here: their files vanish.
+    // The copies made go here: their files vanish.
 }
 
 }  // namespace dorvan

@@ -1,12 +1,13 @@
 #pragma once
 // Copies made on worker threads a little ahead of the loop that reports them, so that a
-// run of many small files keeps the disk and several cores busy at once. A copy is only
-// prepared there (made beside its target, not yet in place); the loop takes the copies in
-// the order they were asked for and puts each in place itself. So what a run leaves
-// behind is exactly what copying the files one after the other would leave, whatever the
-// workers had made ahead.
+// run of many small files keeps the disk and several cores busy at once. Each copy is made
+// beside its target and put in place strictly in the order the copies were asked for, and
+// only while every copy before it was put in place: after a failed copy no later one is,
+// until the caller has dealt with the failure and dropped the rest. So what a run leaves
+// behind is exactly what copying the files one after the other would leave.
 
 #include <condition_variable>
+#include <cstdint>
 #include <deque>
 #include <memory>
 #include <mutex>
@@ -21,30 +22,40 @@ namespace dorvan {
 class CopyAhead {
   public:
     explicit CopyAhead(unsigned workers);
-    // Discards the copies not taken.
+    // Drops the copies not taken.
     ~CopyAhead();
     CopyAhead(const CopyAhead&) = delete;
     CopyAhead& operator=(const CopyAhead&) = delete;
 
     // Asks for a copy of from to to.
     void submit(std::string from, std::string to);
-    // How many copies were asked for and not taken yet.
-    size_t waiting() const { return m_jobs.size(); }
-    // The oldest copy asked for, once it is prepared. Only while waiting() > 0.
-    platform::PreparedCopy takeOldest();
-    // Drops every copy not taken, and returns once none of them holds a file any more.
+
+    struct Outcome {
+        bool placed = false;  // the copy is in place under the target's name
+        int64_t bytes = 0;    // what it holds, when placed
+    };
+    // The oldest copy asked for, once it is in place or has failed. Only while copies are
+    // waiting. After a failure nothing more is put in place until discardAll().
+    Outcome takeOldest();
+    // Drops every copy not taken (none of them is in place), and returns once none of them
+    // holds a file any more.
     void discardAll();
 
   private:
     struct Job;
     void work();
+    // Makes the job's copy; called with the lock held, returns with it held.
+    void prepare(const std::shared_ptr<Job>& job, std::unique_lock<std::mutex>& lock);
+    // Puts in place, in order, the prepared copies whose turn has come.
+    void placeInOrder(std::unique_lock<std::mutex>& lock);
 
     std::mutex m_mutex;
-    std::condition_variable m_work;  // a job was asked for, or the workers are to stop
-    std::condition_variable m_done;  // a job the caller waits for is prepared
-    bool m_callerWaits = false;
+    std::condition_variable m_work;           // a job was asked for, or the workers are to stop
+    std::condition_variable m_done;           // a job was placed or failed, or a worker is idle
     std::deque<std::shared_ptr<Job>> m_jobs;  // in the order asked for
-    size_t m_running = 0;                     // jobs a worker is preparing
+    size_t m_busy = 0;                        // jobs being prepared or placed
+    bool m_placing = false;                   // a thread is putting a copy in place
+    bool m_blocked = false;  // a failed copy was taken: nothing is placed until discardAll
     bool m_stopping = false;
     std::vector<std::thread> m_workers;
 };
