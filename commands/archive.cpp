@@ -1,5 +1,6 @@
 #include "commands/archive.h"
 
+#include "commands/command_scope.h"
 #include "commands/list_file.h"
 #include "commands/preparation.h"
 #include "engine/copier.h"
@@ -9,7 +10,6 @@
 #include "platform/process.h"
 #include "platform/program_lookup.h"
 #include "support/archiver_dialog.h"
-#include "support/number_text.h"
 #include "support/settings.h"
 
 namespace dorvan {
@@ -18,10 +18,6 @@ namespace {
 
 constexpr const char* kAddArchivedQuestion =
     "Archiver have ran in another window.\rDo you wish add ahchived files to backup set?";
-
-void discardAllPlans(tnsbackup& set) {
-    for (int i = 0; i < set.Count(); ++i) set[i].discardPlans();
-}
 
 std::string volumePart(int choice, const std::string& size) {
     switch (choice) {
@@ -87,25 +83,17 @@ void recordArchived(Session& session) {
     }
 }
 
-void reportTotals(Session& session) {
-    const Totals& t = session.totals;
-    const std::string archived =
-        std::to_string(t.CopiedCount) + "  bytes " + formatBytes(t.CopiedBytes);
-    session.port.showMessage("Total:\r   Archived:" + archived + "\r" + "\r" + "Found:" + "\r" +
-                             "   new files:" + std::to_string(t.NewCount) + "\r" +
-                             "   updated files:" + std::to_string(t.UpdatedCount));
-    session.WriteLog("Total: Archived " + archived, 2);
-    session.WriteLog("        found new files " + std::to_string(t.NewCount) + "   update files " +
-                         std::to_string(t.UpdatedCount),
-                     2);
+TotalsReport archiveTotals(const Totals& t) {
+    const std::string archived = copiedText(t.CopiedCount, t.CopiedBytes, "  ");
+    TotalsReport report;
+    report.shown = {{"Archived", archived}};
+    report.logged = {"Archived " + archived};
+    return report;
 }
 
-// Steps after the preparation; the caller discards the plans and sets "Ready".
+// Steps after the preparation, inside the command's scope.
 void archiveChanges(Session& session, const SettingsFile& settings, int planned) {
-    if (planned == 0 && session.settings.ShowDifference) {
-        session.port.showMessage("no differences");
-        return;
-    }
+    if (reportNoDifferences(session, planned)) return;
     ArchiverDialog dialog(settings);
     fillArchiverDialog(session, dialog, settings);
     if (dialog.names.empty()) return;
@@ -127,8 +115,7 @@ void archiveChanges(Session& session, const SettingsFile& settings, int planned)
             recordArchived(session);
         session.Modified = true;
     }
-    discardAllPlans(session.BackupSet);
-    reportTotals(session);
+    reportTotals(session, archiveTotals(session.totals));
 }
 
 }  // namespace
@@ -183,14 +170,12 @@ void Archive1Click(Session& session) {
     const SettingsFile& settings = session.settingsFile ? *session.settingsFile : noSettings;
     checkArchiver(session, settings);
 
+    const CommandScope scope(session);
+    if (!scope.started()) return;
     PrepareOptions options;
     options.askDestinationInBatch = true;
     int planned = 0;
-    const Prepared prepared = prepareCommand(session, options, planned);
-    if (prepared == Prepared::NotStarted) return;
-    if (prepared == Prepared::Ready) archiveChanges(session, settings, planned);
-    discardAllPlans(session.BackupSet);
-    session.port.setBusyText(kReady);
+    if (prepareCommand(session, options, planned)) archiveChanges(session, settings, planned);
 }
 
 }  // namespace dorvan

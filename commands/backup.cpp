@@ -2,53 +2,36 @@
 
 #include <string>
 
+#include "commands/command_scope.h"
 #include "commands/preparation.h"
 #include "engine/copy_run.h"
-#include "support/number_text.h"
 
 namespace dorvan {
 
 namespace {
 
-std::string totalsMessage(const Totals& t) {
-    return "Total:\r   Copied:" + std::to_string(t.CopiedCount) + "  bytes " +
-           formatBytes(t.CopiedBytes) + "\r   Errors:" + std::to_string(t.ErrorCount) +
-           "\r\rFound:\r   new files:" + std::to_string(t.NewCount) +
-           "\r   updated files:" + std::to_string(t.UpdatedCount);
-}
-
-void reportTotals(Session& session, int planned) {
+// Shown unless the review found nothing to do (its own message said so) or in batch mode.
+TotalsReport backupTotals(const Session& session, int planned) {
     const Totals& t = session.totals;
-    if ((planned != 0 || !session.settings.ShowDifference) && !session.BatchMode) {
-        session.port.showMessage(totalsMessage(t));
-    }
-    session.WriteLog("Total: Copied " + std::to_string(t.CopiedCount) + " bytes " +
-                         formatBytes(t.CopiedBytes) + "   Errors " + std::to_string(t.ErrorCount),
-                     2);
-    session.WriteLog("        found new files " + std::to_string(t.NewCount) + "   update files " +
-                         std::to_string(t.UpdatedCount),
-                     2);
-}
-
-void discardAll(tnsbackup& set) {
-    for (int i = 0; i < set.Count(); ++i) set[i].discardPlans();
+    TotalsReport report;
+    report.shown = {{"Copied", copiedText(t.CopiedCount, t.CopiedBytes, "  ")},
+                    {"Errors", std::to_string(t.ErrorCount)}};
+    report.logged = {"Copied " + copiedText(t.CopiedCount, t.CopiedBytes, " "),
+                     "Errors " + std::to_string(t.ErrorCount)};
+    report.showMessage = (planned != 0 || !session.settings.ShowDifference) && !session.BatchMode;
+    return report;
 }
 
 }  // namespace
 
 void BackupCommand(Session& session) {
+    const CommandScope scope(session);
+    if (!scope.started()) return;
     int planned = 0;
-    const Prepared prepared = prepareCommand(session, PrepareOptions{}, planned);
-    if (prepared == Prepared::NotStarted) return;
-    if (prepared == Prepared::Ready) {
-        if (planned == 0 && session.settings.ShowDifference) {
-            session.port.showMessage("no differences");
-        }
-        if (!session.CompareOnly) CopyAll(session);
-    }
-    discardAll(session.BackupSet);
-    if (prepared == Prepared::Ready) reportTotals(session, planned);
-    session.port.setBusyText(kReady);
+    if (!prepareCommand(session, PrepareOptions{}, planned)) return;
+    reportNoDifferences(session, planned);
+    if (!session.CompareOnly) CopyAll(session);
+    reportTotals(session, backupTotals(session, planned));
 }
 
 void CompareCommand(Session& session) {

@@ -40,16 +40,15 @@ BatchCommand commandOf(const std::vector<std::string>& args) {
 
 // Open, the command, Save. A set file that could not be read, or only in part, is not
 // saved back: the save would replace what the reader could not understand with less.
-void runOnSetFile(Session& session, BatchCommand command, const std::string& path) {
+// Gives whether the set file could be read.
+bool runOnSetFile(Session& session, BatchCommand command, const std::string& path) {
     session.settings.ShowDifference = false;
     session.settings.ShowProgress = true;
     session.settings.ShowErrors = true;
     session.SetFileName = path;
 
-    const int32_t failuresBefore = session.OtherFailures;
     const bool read = Open1Click(session);
-    const bool readWhole = read && session.OtherFailures == failuresBefore;
-    if (!read && session.OtherFailures == failuresBefore) ++session.OtherFailures;
+    const bool readWhole = read && !session.SetFileIncomplete;
 
     if (command == BatchCommand::Backup) {
         BackupCommand(session);
@@ -64,10 +63,11 @@ void runOnSetFile(Session& session, BatchCommand command, const std::string& pat
             session.WriteLog(message, 1);
             session.port.showMessage(message);
         }
-        return;
+        return read;
     }
     session.Untitled = false;
     Save1Click(session);
+    return true;
 }
 
 }  // namespace
@@ -79,9 +79,8 @@ int runBatch(Session& session, const std::vector<std::string>& args) {
         session.port.showMessage(kUsage);
         return kExitUsage;
     }
-    runOnSetFile(session, command, args[1]);
-    const bool failed = session.totals.ErrorCount > 0 || session.OtherFailures > 0;
-    return failed ? kExitRunErrors : kExitClean;
+    const bool read = runOnSetFile(session, command, args[1]);
+    return !read || session.RunFailed() ? kExitRunErrors : kExitClean;
 }
 
 }  // namespace dorvan

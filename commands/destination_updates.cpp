@@ -1,5 +1,6 @@
 #include "commands/destination_updates.h"
 
+#include "commands/command_scope.h"
 #include "engine/scanner.h"
 
 namespace dorvan {
@@ -28,10 +29,9 @@ void updateAll(Session& session, bool force) {
             return;
         }
     }
-    session.port.setBusyText(kBusy);
+    const CommandScope scope(session, StartCheck::None);
     for (int i = 0; i < set.Count(); ++i)
         if (force || !set[i].destListed) recheck(session, i);
-    session.port.setBusyText(kReady);
 }
 
 // Moves copies of the found records whose names destList lacks into it; gives how many.
@@ -61,10 +61,9 @@ int selectedEntry(const Session& session) {
 
 void UpdateDestination1Click(Session& session) {
     const int i = selectedEntry(session);
-    if (i < 0 || session.BackupSet[i].destination.empty() || session.busy()) return;
-    session.port.setBusyText(kBusy);
-    recheck(session, i);
-    session.port.setBusyText(kReady);
+    if (i < 0 || session.BackupSet[i].destination.empty()) return;
+    const CommandScope scope(session, StartCheck::None);
+    if (scope.started()) recheck(session, i);
 }
 
 void UpdateAlldestinations1Click(Session& session) {
@@ -77,11 +76,12 @@ void ForceupdateAlldestinations1Click(Session& session) {
 
 void AddUpdateDestination1Click(Session& session) {
     const int i = selectedEntry(session);
-    if (i < 0 || session.busy()) return;
+    if (i < 0) return;
     tslot1& entry = session.BackupSet[i];
     if (!entry.destListed || entry.single || entry.destination.empty()) return;
 
-    session.port.setBusyText(kBusy);
+    const CommandScope scope(session, StartCheck::None);
+    if (!scope.started()) return;
     const std::string path = session.port.inputBox(kAddUpdateCaption, kAddUpdatePrompt,
                                                    entry.destination, kAddUpdateMaxLength);
     if (!path.empty()) {
@@ -94,7 +94,6 @@ void AddUpdateDestination1Click(Session& session) {
         }
         session.FoundList.reset();
     }
-    session.port.setBusyText(kReady);
 }
 
 }  // namespace dorvan

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <random>
 
+#include "commands/command_scope.h"
 #include "commands/preparation.h"
 #include "engine/copier.h"
 #include "platform/paths.h"
@@ -14,10 +15,6 @@ namespace {
 
 constexpr const char* kSaveTitle = "Save  list file";
 constexpr int kTempNameTries = 64;
-
-void discardAllPlans(tnsbackup& set) {
-    for (int i = 0; i < set.Count(); ++i) set[i].discardPlans();
-}
 
 // Creates a new file beside path that no other file has the name of; the name is given
 // through tempPath. Gives nothing (errno set) when no such file could be created.
@@ -58,11 +55,6 @@ int writeLines(Session& session, std::FILE* file) {
     return error;
 }
 
-std::string totalsMessage(const Totals& totals) {
-    return "Total:\rFound:\r   new files:" + std::to_string(totals.NewCount) + "\r" +
-           "   updated files:" + std::to_string(totals.UpdatedCount);
-}
-
 }  // namespace
 
 std::string listFileLine(const tslot1& entry, const std::string& name) {
@@ -95,12 +87,9 @@ void reportListFileError(Session& session, const std::string& path) {
 
 namespace {
 
-// Steps after the preparation; the caller discards the plans and sets "Ready".
+// Steps after the preparation, inside the command's scope.
 void listChanges(Session& session, int planned) {
-    if (planned == 0 && session.settings.ShowDifference) {
-        session.port.showMessage("no differences");
-        return;
-    }
+    if (reportNoDifferences(session, planned)) return;
     FileDialogSetup dialog;
     dialog.title = kSaveTitle;
     dialog.defaultExt = "lst";
@@ -113,22 +102,16 @@ void listChanges(Session& session, int planned) {
             return;
         }
     }
-    session.port.showMessage(totalsMessage(session.totals));
-    session.WriteLog("Total:", 2);
-    session.WriteLog("        found new files " + std::to_string(session.totals.NewCount) +
-                         "   update files " + std::to_string(session.totals.UpdatedCount),
-                     2);
+    reportTotals(session, TotalsReport{});
 }
 
 }  // namespace
 
 void Changestofile1Click(Session& session) {
+    const CommandScope scope(session);
+    if (!scope.started()) return;
     int planned = 0;
-    const Prepared prepared = prepareCommand(session, PrepareOptions{}, planned);
-    if (prepared == Prepared::NotStarted) return;
-    if (prepared == Prepared::Ready) listChanges(session, planned);
-    discardAllPlans(session.BackupSet);
-    session.port.setBusyText(kReady);
+    if (prepareCommand(session, PrepareOptions{}, planned)) listChanges(session, planned);
 }
 
 }  // namespace dorvan

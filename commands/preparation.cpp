@@ -10,23 +10,6 @@ namespace dorvan {
 
 namespace {
 
-// Shows the message of the first entry that lacks its source or its destination.
-bool pathsFilled(Session& session) {
-    const tnsbackup& set = session.BackupSet;
-    for (int i = 0; i < set.Count(); ++i) {
-        const std::string number = std::to_string(i + 1);
-        if (set[i].source.empty()) {
-            session.port.showMessage("source path N" + number + " should be filled");
-            return false;
-        }
-        if (set[i].destination.empty()) {
-            session.port.showMessage("destination path N" + number + " should be filled");
-            return false;
-        }
-    }
-    return true;
-}
-
 void selectFirstRows(WindowPort& port) {
     for (MainList list : {kSourceList, kDestList, kOtherDestList}) {
         if (port.selectedRow(list) < 0) port.setSelectedRow(list, 0);
@@ -84,18 +67,20 @@ int reviewPlans(Session& session, const PrepareOptions& options) {
 
 }  // namespace
 
-Prepared prepareCommand(Session& session, const PrepareOptions& options, int& planned) {
+bool prepareCommand(Session& session, const PrepareOptions& options, int& planned) {
     planned = 0;
-    if (session.BackupSet.empty()) return Prepared::NotStarted;
-    if (!pathsFilled(session)) return Prepared::NotStarted;
-    if (session.busy()) return Prepared::NotStarted;
-    session.port.setBusyText(kBusy);
     session.totals.reset();
     selectFirstRows(session.port);
-    if (!checkDestinations(session, options)) return Prepared::Cancelled;
+    if (!checkDestinations(session, options)) return false;
     scanAndCompare(session, options);
     planned = reviewPlans(session, options);
-    return Prepared::Ready;
+    return true;
+}
+
+bool reportNoDifferences(Session& session, int planned) {
+    if (planned != 0 || !session.settings.ShowDifference) return false;
+    session.port.showMessage("no differences");
+    return true;
 }
 
 }  // namespace dorvan

@@ -1,6 +1,6 @@
 #pragma once
-// The steps that Backup, Compare, Synchronize, Changes to file and Archive share: the path
-// checks, the busy marker, the totals, the destination check, the source scans, the
+// The steps that Backup, Compare, Synchronize, Changes to file and Archive share once their
+// CommandScope has started: the totals, the destination check, the source scans, the
 // comparisons and the review of each entry's plan.
 
 #include "engine/session.h"
@@ -12,12 +12,13 @@ struct PrepareOptions {
     bool askDestinationInBatch = false;  // Archive asks even in batch mode
 };
 
-enum class Prepared {
-    NotStarted,  // empty set, a missing path (its message shown) or busy: nothing changed
-    Cancelled,   // the destination question was cancelled; the caller sets "Ready"
-    Ready,       // planned holds the running count of planned items
-};
+// Runs inside a started CommandScope: clears the totals, makes the destination listings
+// current, scans, compares and reviews. Gives false when the destination question was
+// cancelled; otherwise planned holds the number of planned items.
+bool prepareCommand(Session& session, const PrepareOptions& options, int& planned);
 
-Prepared prepareCommand(Session& session, const PrepareOptions& options, int& planned);
+// The message shown instead of the totals' own when the review found nothing to do; gives
+// whether it was shown.
+bool reportNoDifferences(Session& session, int planned);
 
 }  // namespace dorvan

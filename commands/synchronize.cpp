@@ -2,10 +2,10 @@
 
 #include <string>
 
+#include "commands/command_scope.h"
 #include "commands/preparation.h"
 #include "engine/cleaner.h"
 #include "engine/copy_run.h"
-#include "support/number_text.h"
 
 namespace dorvan {
 
@@ -29,27 +29,18 @@ class NewerFileOverride {
     int32_t m_kept;
 };
 
-std::string totalsMessage(const Totals& t) {
-    return "Total:\r   Copied:" + std::to_string(t.CopiedCount) + " bytes " +
-           formatBytes(t.CopiedBytes) + "\r   Deleted:" + std::to_string(t.DeletedCount) +
-           "\r   Errors:" + std::to_string(t.ErrorCount) +
-           "\r\rFound:\r   new files:" + std::to_string(t.NewCount) +
-           "\r   updated files:" + std::to_string(t.UpdatedCount) +
-           "\r   to delete files:" + std::to_string(t.DeleteCount);
-}
-
-void reportTotals(Session& session, int planned) {
+TotalsReport synchronizeTotals(const Session& session, int planned) {
     const Totals& t = session.totals;
-    if ((planned != 0 || !session.settings.ShowDifference) && !session.BatchMode) {
-        session.port.showMessage(totalsMessage(t));
-    }
-    session.WriteLog("SyncTotal: Copied " + std::to_string(t.CopiedCount) + "  bytes " +
-                         formatBytes(t.CopiedBytes) + "   Errors " + std::to_string(t.ErrorCount),
-                     2);
-    session.WriteLog("        found new files " + std::to_string(t.NewCount) + "   update files " +
-                         std::to_string(t.UpdatedCount) + "   to delete files " +
-                         std::to_string(t.DeleteCount),
-                     2);
+    TotalsReport report;
+    report.shown = {{"Copied", copiedText(t.CopiedCount, t.CopiedBytes, " ")},
+                    {"Deleted", std::to_string(t.DeletedCount)},
+                    {"Errors", std::to_string(t.ErrorCount)}};
+    report.logTitle = "SyncTotal:";
+    report.logged = {"Copied " + copiedText(t.CopiedCount, t.CopiedBytes, "  "),
+                     "Errors " + std::to_string(t.ErrorCount)};
+    report.toDelete = true;
+    report.showMessage = (planned != 0 || !session.settings.ShowDifference) && !session.BatchMode;
+    return report;
 }
 
 void carryOut(Session& session) {
@@ -59,34 +50,19 @@ void carryOut(Session& session) {
     if (!session.CompareOnly) DeleteAll(session);
 }
 
-void discardAll(tnsbackup& set) {
-    for (int i = 0; i < set.Count(); ++i) set[i].discardPlans();
-}
+}  // namespace
 
-// Steps up to the totals, under the NewerFile override; gives false when the command did
-// not start (the busy marker is then not touched).
-bool synchronize(Session& session) {
+void SynchronizeCommand(Session& session) {
+    const CommandScope scope(session);
+    if (!scope.started()) return;
     const NewerFileOverride newerFile(session.settings);
     PrepareOptions options;
     options.synchronize = true;
     int planned = 0;
-    const Prepared prepared = prepareCommand(session, options, planned);
-    if (prepared == Prepared::NotStarted) return false;
-    if (prepared == Prepared::Ready) {
-        if (planned == 0 && session.settings.ShowDifference) {
-            session.port.showMessage("no differences");
-        }
-        carryOut(session);
-    }
-    discardAll(session.BackupSet);
-    if (prepared == Prepared::Ready) reportTotals(session, planned);
-    return true;
-}
-
-}  // namespace
-
-void SynchronizeCommand(Session& session) {
-    if (synchronize(session)) session.port.setBusyText(kReady);
+    if (!prepareCommand(session, options, planned)) return;
+    reportNoDifferences(session, planned);
+    carryOut(session);
+    reportTotals(session, synchronizeTotals(session, planned));
 }
 
 void SyncCompareCommand(Session& session) {

@@ -9,8 +9,12 @@ namespace dorvan {
 
 namespace {
 
-void reportFailure(Session& s, const std::string& text) {
-    s.WriteLog(text, 1);
+// A failure the run's result counts is reported through the session, the others only logged.
+void reportFailure(Session& s, const std::string& text, bool runFailure) {
+    if (runFailure)
+        s.ReportFailure(text);
+    else
+        s.WriteLog(text, 1);
     if (s.settings.ShowErrors) s.port.showMessage(text);
 }
 
@@ -19,7 +23,7 @@ void reportFailure(Session& s, const std::string& text) {
 void dropFromDestList(Session& s, tslot1& entry, const std::string& name, const std::string& path) {
     const int at = entry.destList ? entry.destList->IndexOf(name) : -1;
     if (at < 0) {
-        reportFailure(s, "Can't delete file from dest list" + path);
+        reportFailure(s, "Can't delete file from dest list" + path, false);
         return;
     }
     entry.destList->Delete(at);
@@ -28,8 +32,7 @@ void dropFromDestList(Session& s, tslot1& entry, const std::string& name, const 
 void deleteItem(Session& s, tslot1& entry, const std::string& name, ProgressWindow& label) {
     const std::string path = platform::joinNative(entry.destination, name);
     if (platform::deleteFileRefusingReadOnly(path) != 0) {
-        reportFailure(s, "Can't delete file " + path);
-        ++s.OtherFailures;
+        reportFailure(s, "Can't delete file " + path, true);
         return;
     }
     if (s.settings.ShowProgress) {

@@ -326,12 +326,10 @@ void ScanSource(Session& session, int i) {
     Search(session, entry.source, entry.single);
     entry.sourceScanIncomplete = session.FoundListIncomplete;
     if (entry.sourceScanIncomplete) {
-        session.WriteLog("source scan incomplete: " + entry.source +
-                             " could not be read completely, Synchronize deletes nothing and "
-                             "copies nothing back for it",
-                         1);
         // Part of the source was not backed up: a batch run reports it in its exit status.
-        ++session.OtherFailures;
+        session.ReportFailure("source scan incomplete: " + entry.source +
+                              " could not be read completely, Synchronize deletes nothing and "
+                              "copies nothing back for it");
     }
     takeOver(entry.sourceList, session.FoundList);
 }

@@ -61,12 +61,22 @@ class Session {
     // is not writable.
     std::string ProgramDir;
 
+    // The latest set file read passed over lines it could not read.
+    bool SetFileIncomplete = false;
+
     // Failures that ErrorCount does not count (a failed deletion, a source that could not
-    // be read completely, a set file that could not be read or saved): batch mode's exit
-    // status reports them.
+    // be read completely, a set file that could not be read or saved), each one reported
+    // through ReportFailure.
     int32_t OtherFailures = 0;
 
     void WriteLog(std::string_view message, int level) const { log.WriteLog(message, level); }
+    // A failure that ErrorCount does not count: logged at level 1 and counted.
+    void ReportFailure(std::string_view message) {
+        WriteLog(message, 1);
+        ++OtherFailures;
+    }
+    // The run had errors: failed copies or any failure reported through ReportFailure.
+    bool RunFailed() const { return totals.ErrorCount > 0 || OtherFailures > 0; }
     bool busy() const { return port.busyText() == kBusy; }
 };
 

@@ -2,7 +2,6 @@
 
 #include <optional>
 
-#include "platform/error_text.h"
 #include "platform/paths.h"
 #include "setfile/set_file.h"
 
@@ -125,9 +124,7 @@ bool Save1Click(Session& session) {
     const int err = WriteSetFile(session, path);
     if (err != 0) {
         // The file on disk is still the one before; the changes are only in memory.
-        const std::string message = "Error save " + path + ": " + platform::systemErrorText(err);
-        session.WriteLog(message, 1);
-        session.port.showMessage(message);
+        session.port.showMessage(setFileSaveError(path, err));
         return false;
     }
     session.Modified = false;

@@ -9,6 +9,7 @@
 #include <random>
 #include <string_view>
 
+#include "platform/error_text.h"
 #include "platform/paths.h"
 #include "setfile/set_file_lines.h"
 
@@ -220,9 +221,8 @@ void Reader::report(std::string_view line) {
     const std::string message = "Error in " + m_path + " line " + std::to_string(m_counter) +
                                 " \"" + std::string(line) + "\"";
     if (m_session.settings.ShowErrors) m_session.port.showMessage(message);
-    m_session.WriteLog(message, 1);
+    m_session.ReportFailure(message);
     ++m_reported;
-    ++m_session.OtherFailures;
 }
 
 void Reader::finishListing() {
@@ -358,12 +358,16 @@ int writeReplacing(const tnsbackup& set, const std::string& path) {
 
 }  // namespace
 
+std::string setFileSaveError(const std::string& path, int err) {
+    return "Error save " + path + ": " + platform::systemErrorText(err);
+}
+
 bool ReadSetFile(Session& session, const std::string& path, int* reportedLines) {
     if (reportedLines) *reportedLines = 0;
     std::FILE* file = std::fopen(path.c_str(), "rb");
+    session.SetFileIncomplete = false;
     if (!file) {
-        session.WriteLog("error open .dvk file " + path, 1);
-        ++session.OtherFailures;
+        session.ReportFailure("error open .dvk file " + path);
         return false;
     }
     Reader reader(session, path);
@@ -373,18 +377,18 @@ bool ReadSetFile(Session& session, const std::string& path, int* reportedLines) 
     reader.end();
     std::fclose(file);
     if (reportedLines) *reportedLines = reader.reported();
+    session.SetFileIncomplete = reader.reported() > 0;
     if (lines.error() == 0) return true;
     // A file that cannot be read to its end (a directory, a failing disk) counts as one
     // that cannot be opened: no half of it is kept.
     session.BackupSet.Clear();
-    session.WriteLog("error open .dvk file " + path, 1);
-    ++session.OtherFailures;
+    session.ReportFailure("error open .dvk file " + path);
     return false;
 }
 
 int WriteSetFile(Session& session, const std::string& path) {
     const int err = writeReplacing(session.BackupSet, path);
-    if (err != 0) ++session.OtherFailures;
+    if (err != 0) session.ReportFailure(setFileSaveError(path, err));
     return err;
 }
 

@@ -21,10 +21,11 @@ namespace dorvan {
 // from its listing lines. Every step is traced in the log at level 5. A bad line (a key
 // without "=", a listing line that is malformed or whose name leaves the entry's root) is
 // reported with its line number in a message box when ShowErrors is on and in the log at
-// level 1, counted in session.OtherFailures and passed over; reading goes on.
+// level 1 through session.ReportFailure and passed over; reading goes on. SetFileIncomplete
+// tells afterwards whether a line was passed over.
 //
 // Gives false when the file cannot be opened or read: "error open .dvk file " + path is
-// logged at level 1, session.OtherFailures counts it and BackupSet stays empty. Touches
+// reported through session.ReportFailure and BackupSet stays empty. Touches
 // neither the window nor Untitled and Modified. reportedLines, when given, receives the
 // number of bad lines reported.
 bool ReadSetFile(Session& session, const std::string& path, int* reportedLines = nullptr);
@@ -32,8 +33,12 @@ bool ReadSetFile(Session& session, const std::string& path, int* reportedLines =
 // Writes every entry of session.BackupSet to the set file at path. The text goes into a
 // temporary file beside the target, which is renamed over the target only once it is
 // complete, so a failed save leaves an existing file as it was (a symbolic link is followed
-// and stays in place; the mode of the file replaced is kept). Changes nothing in memory and
-// logs nothing. Gives 0, or the errno of the failure, which session.OtherFailures counts.
+// and stays in place; the mode of the file replaced is kept). Changes nothing in memory.
+// Gives 0, or the errno of the failure, which is reported through session.ReportFailure with
+// the text of setFileSaveError.
 int WriteSetFile(Session& session, const std::string& path);
+
+// "Error save <path>: <the system's text for err>".
+std::string setFileSaveError(const std::string& path, int err);
 
 }  // namespace dorvan

@@ -1,0 +1,68 @@
+#include "commands/command_scope.h"
+
+#include "support/number_text.h"
+
+namespace dorvan {
+
+namespace {
+
+// Shows the message of the first entry that lacks its source or its destination.
+bool setReady(Session& session) {
+    const tnsbackup& set = session.BackupSet;
+    if (set.empty()) return false;
+    for (int i = 0; i < set.Count(); ++i) {
+        const std::string number = std::to_string(i + 1);
+        if (set[i].source.empty()) {
+            session.port.showMessage("source path N" + number + " should be filled");
+            return false;
+        }
+        if (set[i].destination.empty()) {
+            session.port.showMessage("destination path N" + number + " should be filled");
+            return false;
+        }
+    }
+    return true;
+}
+
+}  // namespace
+
+CommandScope::CommandScope(Session& session, StartCheck check) : m_session(session) {
+    if (check == StartCheck::SetAndPaths && !setReady(session)) return;
+    if (session.busy()) return;
+    session.port.setBusyText(kBusy);
+    m_started = true;
+}
+
+CommandScope::~CommandScope() {
+    if (!m_started) return;
+    tnsbackup& set = m_session.BackupSet;
+    for (int i = 0; i < set.Count(); ++i) set[i].discardPlans();
+    m_session.port.setBusyText(kReady);
+}
+
+std::string copiedText(int32_t count, int64_t bytes, const char* gap) {
+    return std::to_string(count) + gap + "bytes " + formatBytes(bytes);
+}
+
+void reportTotals(Session& session, const TotalsReport& report) {
+    const Totals& t = session.totals;
+    if (report.showMessage) {
+        std::string text = "Total:";
+        for (const auto& [label, value] : report.shown) text += "\r   " + label + ":" + value;
+        if (!report.shown.empty()) text += "\r";
+        text += "\rFound:\r   new files:" + std::to_string(t.NewCount) +
+                "\r   updated files:" + std::to_string(t.UpdatedCount);
+        if (report.toDelete) text += "\r   to delete files:" + std::to_string(t.DeleteCount);
+        session.port.showMessage(text);
+    }
+    std::string done = report.logTitle;
+    for (size_t k = 0; k < report.logged.size(); ++k)
+        done += (k == 0 ? " " : "   ") + report.logged[k];
+    session.WriteLog(done, 2);
+    std::string found = "        found new files " + std::to_string(t.NewCount) +
+                        "   update files " + std::to_string(t.UpdatedCount);
+    if (report.toDelete) found += "   to delete files " + std::to_string(t.DeleteCount);
+    session.WriteLog(found, 2);
+}
+
+}  // namespace dorvan

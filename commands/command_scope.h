@@ -1,0 +1,61 @@
+#pragma once
+// The scope every command of the set runs in, and the one writer of their totals.
+//
+// A command starts only on a set whose every entry has both paths and while no other command
+// runs; from then until the scope ends the session is busy. However the command ends (done,
+// cancelled, refused halfway), the plans it made are discarded and "Ready" is put back.
+
+#include <cstdint>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "engine/session.h"
+
+namespace dorvan {
+
+// What the scope checks before it claims the session.
+enum class StartCheck {
+    // The set is not empty and each entry has a source and a destination; the message of the
+    // first entry lacking one is shown ("source path N<k> should be filled").
+    SetAndPaths,
+    // The caller made its own checks.
+    None,
+};
+
+class CommandScope {
+  public:
+    // Claims the session for one command when the check passes and no command runs; nothing
+    // is changed otherwise.
+    explicit CommandScope(Session& session, StartCheck check = StartCheck::SetAndPaths);
+    // When started: every entry's plans are discarded and the session is ready again.
+    ~CommandScope();
+    CommandScope(const CommandScope&) = delete;
+    CommandScope& operator=(const CommandScope&) = delete;
+
+    bool started() const { return m_started; }
+
+  private:
+    Session& m_session;
+    bool m_started = false;
+};
+
+// A command's totals in its own words. The message reads "Total:", a line per shown item
+// ("   Copied:<value>"), then "Found:" with the new and updated counts (and the files to
+// delete); the log gets "<logTitle> <logged items>" and the found counts, at level 2.
+struct TotalsReport {
+    std::vector<std::pair<std::string, std::string>> shown;  // label and value
+    std::string logTitle = "Total:";
+    std::vector<std::string> logged;  // joined by three blanks
+    bool toDelete = false;            // the found counts include the files to delete
+    bool showMessage = true;
+};
+
+// The copied count and size as the totals write them: count, gap, "bytes ", size.
+std::string copiedText(int32_t count, int64_t bytes, const char* gap);
+
+// Writes the session's totals as the report says: the message box when showMessage, the two
+// log lines always.
+void reportTotals(Session& session, const TotalsReport& report);
+
+}  // namespace dorvan
