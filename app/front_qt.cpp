@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "app/console_front.h"
+#include "app/console_run.h"
 #include "app/front_end.h"
 #include "commands/program.h"
 #include "commands/startup.h"

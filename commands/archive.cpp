@@ -65,7 +65,6 @@ void recordArchived(Session& session) {
         if (!entry.copyList || entry.copyList->empty()) continue;
         if (!entry.destList) entry.destList = std::make_unique<Listing>();
         const Plan& plan = *entry.copyList;
-        const bool sameCollation = &plan.collator() == &entry.destList->collator();
         for (int k = 0; k < plan.Count(); ++k) {
             const tfileinfo& from = *plan.Record(k);
             session.totals.CopiedCount += 1;
@@ -75,10 +74,7 @@ void recordArchived(Session& session) {
             rec->size = from.size;
             rec->attr = from.attr;
             rec->realSize = from.realSize;
-            if (sameCollation)
-                entry.destList->AddObjectWithKey(plan.Name(k), plan.Key(k), std::move(rec));
-            else
-                entry.destList->AddObject(plan.Name(k), std::move(rec));
+            entry.destList->addFrom(plan, k, std::move(rec));
         }
     }
 }

@@ -36,16 +36,12 @@ void updateAll(Session& session, bool force) {
 
 // Moves copies of the found records whose names destList lacks into it; gives how many.
 int mergeFound(Listing& destList, const Listing& found) {
-    const bool sameCollation = &destList.collator() == &found.collator();
     int added = 0;
     for (int k = 0; k < found.Count(); ++k) {
         const std::string& name = found.Name(k);
         if (destList.IndexOf(name) >= 0) continue;
         auto rec = std::make_unique<tfileinfo>(*found.Record(k));
-        if (sameCollation)
-            destList.AddObjectWithKey(name, found.Key(k), std::move(rec));
-        else
-            destList.AddObject(name, std::move(rec));
+        destList.addFrom(found, k, std::move(rec));
         ++added;
     }
     return added;

@@ -83,7 +83,7 @@ void markRows(const DifferencesTable& table, int first, int last, const Plan& pl
     for (int row = first; row <= last; ++row) {
         const int64_t position = positionOf(table.cell(row, DifferencesTable::kPositionCol));
         if (position < 0 || position >= plan.Count()) continue;
-        if (table.codeOf(row) >= acDontTouch)
+        if (isMarked(table.codeOf(row)))
             plan.Record(static_cast<int>(position))->action = acDontTouch;
     }
 }
@@ -104,7 +104,8 @@ void buildDifferencesTable(const tslot1& entry, DifferencesTable& table, Session
     session.WriteLog("Files to copy from Source...", 5);
     int64_t sum = 0;
     int row = fillSection(
-        writer, copies, 2, [](int code) { return code < 4; }, sum);
+        writer, copies, 2,
+        [](int code) { return directionOf(code) == Direction::TowardDestination; }, sum);
     table.a = row - 1;
     session.WriteLog("i1=" + std::to_string(row), 5);
     writer.totalRow(row, sum);
@@ -112,7 +113,8 @@ void buildDifferencesTable(const tslot1& entry, DifferencesTable& table, Session
     session.WriteLog("Files to copy from Dest... ", 5);
     writer.put(row + 2, DifferencesTable::kNameCol, kDestTitle);
     row = fillSection(
-        writer, copies, row + 3, [](int code) { return code == 4 || code == 5; }, sum);
+        writer, copies, row + 3,
+        [](int code) { return directionOf(code) == Direction::TowardSource; }, sum);
     table.b = row - 1;
     table.c = table.b;
     writer.totalRow(row, sum);

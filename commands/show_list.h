@@ -13,7 +13,7 @@ namespace dorvan {
 // when the entry has one), with the bounds a, b, c. A missing copyList reads as empty.
 void buildDifferencesTable(const tslot1& entry, DifferencesTable& table, Session& session);
 
-// Copies the marks of a reviewed table back: every file row whose code is 100 or more sets
+// Copies the marks of a reviewed table back: every file row whose code is a marked one sets
 // the action of the record at the position in its column 4 to exactly acDontTouch.
 void writeBackMarks(const DifferencesTable& table, tslot1& entry);
 

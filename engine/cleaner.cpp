@@ -56,7 +56,7 @@ void DeleteAll(Session& session) {
         const Plan& plan = *entry.deleteList;
         const int count = plan.Count();
         for (int k = 0; k < count; ++k) {
-            if (entry.skipApply || plan.Record(k)->action >= acDontTouch) continue;
+            if (entry.skipApply || isMarked(plan.Record(k)->action)) continue;
             deleteItem(session, entry, plan.Name(k), *progress);
         }
     }

@@ -23,7 +23,7 @@ const Listing& orEmpty(const std::unique_ptr<Listing>& list, std::optional<Listi
 class Matcher {
   public:
     Matcher(const Listing& in, const Listing& from)
-        : m_in(in), m_sameKeys(&in.collator() == &from.collator()) {}
+        : m_in(in), m_sameKeys(in.sharesKeysWith(from)) {}
 
     // The position in the searched list of the name at position k of the other list, or
     // -1. With shared keys, k must rise from call to call.
@@ -40,13 +40,9 @@ class Matcher {
     int m_at = 0;
 };
 
-// Adds the listing's item k to a plan, reusing the listing's sort key where it fits.
+// Adds the listing's item k to a plan.
 void addToPlan(Plan& plan, const Listing& list, int k) {
-    if (&plan.collator() == &list.collator()) {
-        plan.AddObjectWithKey(list.Name(k), list.Key(k), list.Record(k));
-    } else {
-        plan.AddObject(list.Name(k), list.Record(k));
-    }
+    plan.addFrom(list, k, list.Record(k));
 }
 
 Question newerFileQuestion(const std::string& name) {
@@ -135,7 +131,7 @@ void addCopiesBack(std::unique_ptr<Plan>& copyList, const Listing& dest,
     if (planned.empty()) return;
     if (!copyList) copyList = std::make_unique<Plan>(dest.collator());
     Plan& old = *copyList;
-    if (&old.collator() != &dest.collator()) {
+    if (!old.sharesKeysWith(dest)) {
         for (int k : planned) old.AddObject(dest.Name(k), dest.Record(k));
         return;
     }

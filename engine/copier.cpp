@@ -8,7 +8,7 @@
 #include "platform/access_rights.h"
 #include "platform/codepage.h"
 #include "platform/error_text.h"
-#include "platform/file_info.h"
+#include "platform/file_facts.h"
 #include "platform/file_ops.h"
 #include "platform/paths.h"
 #include "platform/system_info.h"
@@ -141,11 +141,7 @@ void recordCopy(tslot1& entry, const CopyItem& item, int64_t bytes) {
     rec->attr = item.rec.attr;
     rec->realSize = bytes;
     // The plan's sort key serves where both lists collate alike: no collation per copy.
-    if (&entry.destList->collator() == &item.keyCollator) {
-        entry.destList->AddObjectWithKey(item.name, item.key, std::move(rec));
-    } else {
-        entry.destList->AddObject(item.name, std::move(rec));
-    }
+    entry.destList->addWithKeyOf(item.name, item.key, item.keyCollator, std::move(rec));
 }
 
 void countFailure(Session& s, const CopyItem& item, int code, bool diskFull) {

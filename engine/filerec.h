@@ -20,7 +20,7 @@
 #include <utility>
 #include <vector>
 
-#include "engine/file_info.h"
+#include "engine/tfileinfo.h"
 #include "platform/collation.h"
 
 namespace dorvan {
@@ -173,6 +173,24 @@ class filerec {
         return static_cast<int>(it - m_items.begin());
     }
     const std::string& Key(int i) const { return m_items[i].key; }
+
+    // Whether this list's sort keys and other's compare alike: the same collator made them.
+    template <class OtherRef>
+    bool sharesKeysWith(const filerec<OtherRef>& other) const {
+        return &other.collator() == m_collator;
+    }
+    // AddObject for a name whose sort key keyCollator made: the key is taken as it is when
+    // that is this list's collator, so no collation runs; otherwise the name is collated.
+    int addWithKeyOf(std::string_view name, const std::string& key,
+                     const platform::NameCollator& keyCollator, Ref rec) {
+        if (&keyCollator == m_collator) return AddObjectWithKey(name, key, std::move(rec));
+        return AddObject(name, std::move(rec));
+    }
+    // Adds the name of item k of another list with rec, reusing its sort key where it fits.
+    template <class OtherRef>
+    int addFrom(const filerec<OtherRef>& from, int k, Ref rec) {
+        return addWithKeyOf(from.Name(k), from.Key(k), from.collator(), std::move(rec));
+    }
 
     // Bulk building: items appended in any order, then finish() sorts them and folds equal
     // names exactly as a run of AddObject calls in the same order would (the first name

@@ -11,7 +11,7 @@
 #include "platform/directory.h"
 #include "platform/directory_read_ahead.h"
 #include "platform/error_text.h"
-#include "platform/file_info.h"
+#include "platform/file_facts.h"
 #include "platform/paths.h"
 #include "platform/system_info.h"
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/file_info.h"
+#include "platform/file_facts.h"
 
 namespace dorvan::platform {
 

@@ -17,7 +17,7 @@
 #include <utility>
 #include <vector>
 
-#include "platform/file_info.h"
+#include "platform/file_facts.h"
 
 namespace dorvan::platform {
 

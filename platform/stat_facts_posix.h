@@ -6,7 +6,7 @@
 
 #include <string_view>
 
-#include "platform/file_info.h"
+#include "platform/file_facts.h"
 
 namespace dorvan::platform {
 

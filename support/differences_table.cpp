@@ -7,9 +7,6 @@ namespace dorvan {
 
 namespace {
 
-// A marked row carries its code plus this.
-constexpr int kMarkOffset = 100;
-
 // The decimal value of a cell; fallback when the cell is empty or not a number.
 int64_t cellNumber(const std::string& text, int64_t fallback) {
     int64_t value = 0;
@@ -34,6 +31,9 @@ bool sizeLess(const std::string& x, const std::string& y) {
     return cellNumber(x, 0) < cellNumber(y, 0);
 }
 
+// An empty code cell must never draw as a planned file.
+static_assert(actionInfo(DifferencesTable::kNoCode) == nullptr);
+
 }  // namespace
 
 void DifferencesTable::setRowCount(int rows) {
@@ -47,15 +47,13 @@ bool DifferencesTable::isBoldRow(int row) const {
 }
 
 int DifferencesTable::codeOf(int row) const {
-    if (row < 0 || row >= rowCount()) return 10;
-    return static_cast<int>(cellNumber(m_rows[row][kCodeCol], 10));
+    if (row < 0 || row >= rowCount()) return kNoCode;
+    return static_cast<int>(cellNumber(m_rows[row][kCodeCol], kNoCode));
 }
 
 bool DifferencesTable::toggleMark(int row) {
     if (row < 0 || row >= rowCount() || m_rows[row][kCodeCol].empty()) return false;
-    const int code = codeOf(row);
-    m_rows[row][kCodeCol] =
-        std::to_string(code >= kMarkOffset ? code - kMarkOffset : code + kMarkOffset);
+    m_rows[row][kCodeCol] = std::to_string(toggledMark(codeOf(row)));
     return true;
 }
 
@@ -104,26 +102,6 @@ void DifferencesTable::quickSort(int lo, int hi, int keyCol, Less less) {
 void DifferencesTable::swapRows(int i, int j) {
     // The running number in column 0 stays with its row.
     for (int col = kNameCol; col < kColumns; ++col) std::swap(m_rows[i][col], m_rows[j][col]);
-}
-
-ActionMark actionMark(int code) {
-    if (code >= kMarkOffset) return {'X', 255, 0, 0};
-    switch (code) {
-        case 0:
-            return {'N', 255, 255, 0};
-        case 1:
-        case 2:
-            return {'U', 0, 0, 255};
-        case 3:
-            return {'O', 0, 0, 255};
-        case 4:
-        case 5:
-            return {'C', 0, 128, 0};
-        case 6:
-            return {'D', 0, 0, 0};
-        default:
-            return {0, 0, 0, 0};
-    }
 }
 
 }  // namespace dorvan

@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include "support/action_table.h"
+
 namespace dorvan {
 
 class DifferencesTable {
@@ -29,10 +31,12 @@ class DifferencesTable {
 
     // Row R holds a section title or a total (column 1 begins with "*").
     bool isBoldRow(int row) const;
-    // The code drawn in column 0 of a row: column 2's value, or 10 when it is empty.
+    // What codeOf gives for a row without a code: no code of the action table.
+    static constexpr int kNoCode = 10;
+    // The code drawn in column 0 of a row: column 2's value, or kNoCode when it is empty.
     int codeOf(int row) const;
 
-    // Toggles the "don't touch" mark of a file row (code v <-> v + 100). Gives false and
+    // Toggles the "don't touch" mark of a file row (see toggledMark). Gives false and
     // changes nothing for rows whose column 2 is empty.
     bool toggleMark(int row);
 
@@ -52,12 +56,5 @@ class DifferencesTable {
 
     std::vector<std::array<std::string, kColumns>> m_rows;
 };
-
-// The letter and colour that column 0 shows for a code; letter 0 for none.
-struct ActionMark {
-    char letter;
-    uint8_t red, green, blue;
-};
-ActionMark actionMark(int code);
 
 }  // namespace dorvan

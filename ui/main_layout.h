@@ -13,6 +13,7 @@
 #include <optional>
 
 #include "engine/backup_set.h"
+#include "support/rgb.h"
 #include "support/window_port.h"
 
 namespace dorvan {
@@ -33,6 +34,9 @@ struct LayoutRect {
     int bottom() const { return top + height; }  // one past the last row
     bool operator==(const LayoutRect&) const = default;
 };
+
+// Where the window first opens on the screen, and its outer size then.
+inline constexpr LayoutRect kDesignedWindow{238, 144, 571, 507};
 
 struct LayoutPoint {
     int x = 0;
@@ -65,13 +69,6 @@ int listHeight(int outerHeight);
 // Every control's place for a window of this outer size. A size below the minimum is laid
 // out as the minimum.
 MainLayout mainLayout(int outerWidth, int outerHeight);
-
-struct Rgb {
-    uint8_t r = 0;
-    uint8_t g = 0;
-    uint8_t b = 0;
-    bool operator==(const Rgb&) const = default;
-};
 
 inline constexpr Rgb kMarkerGrey{128, 128, 128};
 inline constexpr Rgb kMarkerBlue{0, 0, 255};

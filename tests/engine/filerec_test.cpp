@@ -105,6 +105,27 @@ TEST_F(FileRec, KeyOfOneListAddsToAnotherWithoutCollating) {
     for (int i = 0; i < byKey.Count(); ++i) EXPECT_EQ(byKey.IndexOf(byName.Name(i)), i);
 }
 
+// A list takes another's sort key only when the same collator made it: Swedish sorts "Ä"
+// after "z", German beside "a", so a borrowed German key would misplace the name.
+TEST_F(FileRec, AddFromReusesKeysOnlyOfTheSameCollator) {
+    const platform::NameCollator swedish("sv_SE");
+    Listing source(m_collator);
+    for (const char* n : {"zeta", "alpha", "\xC3\x84rger", "beta"}) source.AddObject(n, rec(1));
+    std::vector<std::vector<std::string>> orders;
+    for (const platform::NameCollator* target : {&m_collator, &swedish}) {
+        Listing byName(*target), byFrom(*target);
+        EXPECT_EQ(byFrom.sharesKeysWith(source), target == &m_collator);
+        for (int i = 0; i < source.Count(); ++i) {
+            byName.AddObject(source.Name(i), rec(i));
+            byFrom.addFrom(source, i, rec(i));
+        }
+        EXPECT_EQ(names(byFrom), names(byName));
+        for (int i = 0; i < byFrom.Count(); ++i) EXPECT_EQ(byFrom.Key(i), byName.Key(i));
+        orders.push_back(names(byFrom));
+    }
+    EXPECT_NE(orders[0], orders[1]) << "the two collations must order the names apart";
+}
+
 TEST_F(FileRec, MovedListKeepsItsItems) {
     Listing list(m_collator);
     list.AddObject("b", rec(1));

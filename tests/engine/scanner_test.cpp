@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "platform/directory.h"
-#include "platform/file_info.h"
+#include "platform/file_facts.h"
 #include "scan_fixture.h"
 #include "testkit/run_unprivileged.h"
 #include "testkit/small_disk.h"

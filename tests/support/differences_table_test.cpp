@@ -69,12 +69,12 @@ TEST(DifferencesTable, ToggleSwitchesAFileRowBetweenItsCodeAndTheMark) {
     ASSERT_TRUE(t.toggleMark(2));
     EXPECT_EQ(t.cell(2, T::kCodeCol), "104");
     EXPECT_EQ(actionMark(t.codeOf(2)).letter, 'X');
-    EXPECT_EQ(actionMark(t.codeOf(2)).red, 255);
+    EXPECT_EQ(actionMark(t.codeOf(2)).colour.r, 255);
     ASSERT_TRUE(t.toggleMark(2));
     EXPECT_EQ(t.cell(2, T::kCodeCol), "4");
     const ActionMark mark = actionMark(t.codeOf(2));
     EXPECT_EQ(mark.letter, 'C');
-    EXPECT_EQ(mark.green, 128);
+    EXPECT_EQ(mark.colour.g, 128);
 }
 
 TEST(DifferencesTable, ToggleLeavesRowsWithoutACodeAlone) {
@@ -95,26 +95,6 @@ TEST(DifferencesTable, CodeAndBoldRows) {
     EXPECT_FALSE(t.isBoldRow(0));
     EXPECT_FALSE(t.isBoldRow(2));
     EXPECT_FALSE(t.isBoldRow(4));
-}
-
-TEST(ActionMark, LettersAndColours) {
-    struct Case {
-        int code;
-        char letter;
-        int red, green, blue;
-    } cases[] = {
-        {0, 'N', 255, 255, 0}, {1, 'U', 0, 0, 255}, {2, 'U', 0, 0, 255}, {3, 'O', 0, 0, 255},
-        {4, 'C', 0, 128, 0},   {5, 'C', 0, 128, 0}, {6, 'D', 0, 0, 0},   {100, 'X', 255, 0, 0},
-        {104, 'X', 255, 0, 0}, {7, 0, 0, 0, 0},     {99, 0, 0, 0, 0},    {10, 0, 0, 0, 0},
-    };
-    for (const Case& c : cases) {
-        const ActionMark m = actionMark(c.code);
-        EXPECT_EQ(m.letter, c.letter) << c.code;
-        if (c.letter == 0) continue;
-        EXPECT_EQ(m.red, c.red) << c.code;
-        EXPECT_EQ(m.green, c.green) << c.code;
-        EXPECT_EQ(m.blue, c.blue) << c.code;
-    }
 }
 
 TEST(DifferencesTableSort, BySizeComparesNumbers) {

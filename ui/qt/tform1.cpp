@@ -22,15 +22,13 @@
 #include "ui/main_layout.h"
 #include "ui/options_command.h"
 #include "ui/path_autoset.h"
+#include "ui/qt/colour.h"
 #include "ui/qt/qt_port.h"
 
 namespace dorvan::qt {
 
 namespace {
 
-QColor color(Rgb c) {
-    return QColor(c.r, c.g, c.b);
-}
 QRect toQRect(const LayoutRect& r) {
     return QRect(r.left, r.top, r.width, r.height);
 }
@@ -55,14 +53,14 @@ class RowDelegate : public QStyledItemDelegate {
         const RowLook look =
             rowLook(m_form.session().BackupSet, m_list, index.row(), m_form.otherDestChecked());
         QColor text = selected ? pal.highlightedText().color() : pal.text().color();
-        if (look.text) text = color(*look.text);
+        if (look.text) text = toQColor(*look.text);
         painter->setPen(text);
         const LayoutPoint origin = rowTextOrigin(row);
         painter->drawText(
             QRect(origin.x, origin.y, option.rect.right() - origin.x, option.rect.height()),
             Qt::AlignLeft | Qt::AlignVCenter, index.data().toString());
         const QRect marker = toQRect(markerRect(row));
-        painter->fillRect(marker, color(look.marker));
+        painter->fillRect(marker, toQColor(look.marker));
         if (look.letterF) {
             const int w = painter->fontMetrics().horizontalAdvance('F');
             const LayoutPoint at = letterOrigin(markerRect(row), w);
@@ -107,28 +105,25 @@ TForm1::TForm1(Session& session, QtPort& port)
     bold.setBold(true);
     m_label1 = new QLabel("Source", m_client);
     m_label1->setFont(bold);
-    m_label1->setGeometry(9, 0, 50, 16);
     m_label2 = new QLabel("Destination", m_client);
     m_label2->setFont(bold);
-    m_label2->setGeometry(9, 128, 79, 16);
 
-    makeButton("BackUp", "BackUp", {9, 394, 120, 31});
-    makeButton("Button1add", "Add...", {352, 16, 97, 25});
-    makeButton("Button2add", "Add...", {352, 144, 97, 25});
+    makeButton("BackUp", "BackUp");
+    makeButton("Button1add", "Add...");
+    makeButton("Button2add", "Add...");
     m_checkBox1 = new QCheckBox("Other copy destination", m_client);
     m_checkBox1->setObjectName("CheckBox1");
     m_checkBox1->setFont(bold);
-    m_checkBox1->setGeometry(9, 265, 221, 16);
-    makeButton("Button3add", "Change...", {352, 281, 97, 24})->setEnabled(false);
-    m_lists[0] = makeList(kSourceList, {9, 16, 336, 100});
-    makeButton("Button1change", "Change...", {352, 48, 97, 25});
-    makeButton("Button1delete", "Delete...", {352, 80, 97, 25});
-    m_lists[1] = makeList(kDestList, {9, 144, 336, 100});
-    makeButton("Button2Change", "Change...", {352, 176, 97, 25});
-    m_lists[2] = makeList(kOtherDestList, {9, 281, 336, 99});
+    makeButton("Button3add", "Change...")->setEnabled(false);
+    m_lists[0] = makeList(kSourceList);
+    makeButton("Button1change", "Change...");
+    makeButton("Button1delete", "Delete...");
+    m_lists[1] = makeList(kDestList);
+    makeButton("Button2Change", "Change...");
+    m_lists[2] = makeList(kOtherDestList);
     m_lists[2]->setEnabled(false);
-    makeButton("Button2Update", "Update", {352, 208, 97, 25});
-    makeButton("Compare", "Compare", {138, 394, 120, 31});
+    makeButton("Button2Update", "Update");
+    makeButton("Compare", "Compare");
 
     m_statusPanel = new QLabel("Ready", this);
     m_statusPanel->setObjectName("StatusPanel");
@@ -155,22 +150,22 @@ TForm1::TForm1(Session& session, QtPort& port)
     });
     buildMenus();
 
-    move(238, 144);
+    // Every control's place comes from the layout, for the designed size to begin with.
+    move(kDesignedWindow.left, kDesignedWindow.top);
     setMinimumSize(kMinWindowWidth - kFrameWidth, kMinWindowHeight - kFrameHeight);
-    resize(571 - kFrameWidth, 507 - kFrameHeight);
+    resize(kDesignedWindow.width - kFrameWidth, kDesignedWindow.height - kFrameHeight);
+    FormResize();
 }
 
-QPushButton* TForm1::makeButton(const char* name, const char* caption, QRect place) {
+QPushButton* TForm1::makeButton(const char* name, const char* caption) {
     auto* b = new QPushButton(caption, m_client);
     b->setObjectName(name);
-    b->setGeometry(place);
     return b;
 }
 
-QListWidget* TForm1::makeList(int tag, QRect place) {
+QListWidget* TForm1::makeList(int tag) {
     auto* list = new QListWidget(m_client);
     list->setObjectName(QString("ListBox%1").arg(tag));
-    list->setGeometry(place);
     list->setSelectionMode(QAbstractItemView::SingleSelection);
     list->setUniformItemSizes(true);
     list->setItemDelegate(new RowDelegate(*this, static_cast<MainList>(tag)));

@@ -52,8 +52,8 @@ class TForm1 : public QMainWindow {
     void closeEvent(QCloseEvent* event) override;
 
   private:
-    QPushButton* makeButton(const char* name, const char* caption, QRect place);
-    QListWidget* makeList(int tag, QRect place);
+    QPushButton* makeButton(const char* name, const char* caption);
+    QListWidget* makeList(int tag);
     void buildMenus();
     void ListBox1Enter(int tag);
     void followSelection(int tag, int row);

@@ -9,6 +9,7 @@
 #include <QTableView>
 
 #include "support/differences_table.h"
+#include "ui/qt/colour.h"
 #include "ui/qt/tform3.h"
 
 namespace dorvan::qt {
@@ -98,7 +99,7 @@ void NumberColumn::paintSection(QPainter* painter, const QRect& rect, int logica
     const int w = painter->fontMetrics().horizontalAdvance(letter);
     const QRect strip(rect.right() - w - 2, rect.top(), w + 2, rect.height());
     painter->fillRect(strip, palette().button());
-    painter->setPen(QColor(mark.red, mark.green, mark.blue));
+    painter->setPen(toQColor(mark.colour));
     painter->drawText(QRect(rect.right() - w - 1, rect.top(), w + 1, rect.height()),
                       Qt::AlignLeft | Qt::AlignVCenter, letter);
     painter->restore();

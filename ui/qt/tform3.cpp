@@ -9,7 +9,8 @@
 #include <QProgressBar>
 #include <QPushButton>
 
-#include "support/differences_table.h"
+#include "support/action_table.h"
+#include "ui/qt/colour.h"
 
 namespace dorvan::qt {
 
@@ -111,32 +112,26 @@ int askThreeButtonQuestion(QWidget* owner, const QString& caption, const QString
 }
 
 void showLegend(QWidget* owner) {
-    static const struct {
-        int code;
-        const char* text;
-    } lines[] = {{0, "- new file"},
-                 {1, "- updated file"},
-                 {3, "- to overwrite newer file on destination"},
-                 {4, "- to copy new or newer file to source"},
-                 {6, "- to delete file"},
-                 {100, "- don't touch this file"}};
     TForm3 form(owner);
     form.setCloseRefused(false);
     form.setWindowTitle("Legend");
     form.setFixedSize(300, 300);
-    for (int i = 0; i < 6; ++i) {
-        const ActionMark mark = actionMark(lines[i].code);
-        const int top = 30 * (i + 1) - 20;
-        auto* letter = new QLabel(QString(QChar(mark.letter)), &form);
+    int line = 0;
+    for (const ActionInfo& action : kActionTable) {
+        if (action.legend.empty()) continue;
+        ++line;
+        const int top = 30 * line - 20;
+        auto* letter = new QLabel(QString(QChar(action.letter)), &form);
         QFont bold = letter->font();
         bold.setBold(true);
         letter->setFont(bold);
-        letter->setStyleSheet(
-            QString("color: rgb(%1,%2,%3)").arg(mark.red).arg(mark.green).arg(mark.blue));
-        letter->setObjectName(QString("letter%1").arg(i + 1));
+        letter->setStyleSheet(QString("color: %1").arg(toQColor(action.colour).name()));
+        letter->setObjectName(QString("letter%1").arg(line));
         letter->move(10, top);
-        auto* text = new QLabel(lines[i].text, &form);
-        text->setObjectName(QString("text%1").arg(i + 1));
+        auto* text = new QLabel(
+            QString::fromUtf8(action.legend.data(), static_cast<qsizetype>(action.legend.size())),
+            &form);
+        text->setObjectName(QString("text%1").arg(line));
         text->move(50, top);
     }
     form.exec();

@@ -3,7 +3,7 @@
 #include <cerrno>
 #include <ctime>
 
-#include "platform/file_info.h"
+#include "platform/file_facts.h"
 #include "platform/paths.h"
 #include "platform/stat_facts_posix.h"
 

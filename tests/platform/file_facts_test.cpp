@@ -1,4 +1,4 @@
-#include "platform/file_info.h"
+#include "platform/file_facts.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>

@@ -1,4 +1,4 @@
-#include "app/console_front.h"
+#include "app/console_run.h"
 #include "app/front_end.h"
 
 namespace dorvan {

@@ -2,7 +2,7 @@
 #include <string>
 #include <vector>
 
-#include "app/console_front.h"
+#include "app/console_run.h"
 #include "commands/program.h"
 #include "commands/startup.h"
 #include "platform/system_info.h"

@@ -1,0 +1,24 @@
+#pragma once
+// tfileinfo: the facts of one file as listings and plans keep them, with its action code
+// while it sits in a plan (the codes and what they mean: support/action_table.h).
+
+#include <cstdint>
+
+#include "support/action_table.h"
+
+namespace dorvan {
+
+struct tfileinfo {
+    int32_t time = 0;    // packed DOS local date and time; later is larger
+    int32_t size = 0;    // low 32 bits of the size, as a signed value
+    uint32_t attr = 0;   // Windows attribute bits
+    uint8_t action = 0;  // meaningful only while the record sits in a plan
+    // The whole size when it is known (a scanned or copied file); -1 for a record read from
+    // a set file, whose size shows as the stored 32 bits taken unsigned.
+    int64_t realSize = -1;
+
+    // The size to show and to total.
+    int64_t displaySize() const { return realSize >= 0 ? realSize : static_cast<uint32_t>(size); }
+};
+
+}  // namespace dorvan

@@ -1,0 +1,74 @@
+#include "support/action_table.h"
+
+#include <gtest/gtest.h>
+
+#include "support/differences_table.h"
+
+namespace dorvan {
+namespace {
+
+TEST(ActionMark, LettersAndColours) {
+    struct Case {
+        int code;
+        char letter;
+        int red, green, blue;
+    } cases[] = {
+        {0, 'N', 255, 255, 0}, {1, 'U', 0, 0, 255}, {2, 'U', 0, 0, 255}, {3, 'O', 0, 0, 255},
+        {4, 'C', 0, 128, 0},   {5, 'C', 0, 128, 0}, {6, 'D', 0, 0, 0},   {100, 'X', 255, 0, 0},
+        {104, 'X', 255, 0, 0}, {7, 0, 0, 0, 0},     {99, 0, 0, 0, 0},    {10, 0, 0, 0, 0},
+    };
+    for (const Case& c : cases) {
+        const ActionMark m = actionMark(c.code);
+        EXPECT_EQ(m.letter, c.letter) << c.code;
+        if (c.letter == 0) continue;
+        EXPECT_EQ(m.colour.r, c.red) << c.code;
+        EXPECT_EQ(m.colour.g, c.green) << c.code;
+        EXPECT_EQ(m.colour.b, c.blue) << c.code;
+    }
+}
+
+TEST(ActionTable, EachCodeGoesOneWayAndMarksToggleBack) {
+    const struct {
+        int code;
+        Direction direction;
+        bool towardSource;
+        bool marked;
+    } cases[] = {
+        {acNew, Direction::TowardDestination, false, false},
+        {acUpdated, Direction::TowardDestination, false, false},
+        {acAttrChanged, Direction::TowardDestination, false, false},
+        {acOverwrite, Direction::TowardDestination, false, false},
+        {acCopyToSource, Direction::TowardSource, true, false},
+        {acNewToSource, Direction::TowardSource, true, false},
+        {acDelete, Direction::Deletion, false, false},
+        {acDontTouch, Direction::None, false, true},
+        {acDontTouch + acNewToSource, Direction::None, false, true},
+        {7, Direction::None, false, false},
+        {DifferencesTable::kNoCode, Direction::None, false, false},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(directionOf(c.code), c.direction) << c.code;
+        EXPECT_EQ(copiesTowardSource(c.code), c.towardSource) << c.code;
+        EXPECT_EQ(isMarked(c.code), c.marked) << c.code;
+        EXPECT_EQ(toggledMark(toggledMark(c.code)), c.code) << c.code;
+    }
+    EXPECT_EQ(toggledMark(acCopyToSource), 104);
+}
+
+TEST(ActionTable, EveryCodeOnceAndEveryPlannedDirectionListed) {
+    for (size_t i = 0; i < kActionTable.size(); ++i) {
+        for (size_t j = i + 1; j < kActionTable.size(); ++j)
+            EXPECT_NE(kActionTable[i].code, kActionTable[j].code);
+        EXPECT_NE(kActionTable[i].letter, 0);
+    }
+    for (Direction d :
+         {Direction::TowardDestination, Direction::TowardSource, Direction::Deletion}) {
+        bool legended = false;
+        for (const ActionInfo& row : kActionTable)
+            legended = legended || (row.direction == d && !row.legend.empty());
+        EXPECT_TRUE(legended) << static_cast<int>(d);
+    }
+}
+
+}  // namespace
+}  // namespace dorvan
