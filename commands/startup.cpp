@@ -1,31 +1,22 @@
 #include "commands/startup.h"
 
+#include "engine/privileges.h"
 #include "platform/error_text.h"
 #include "platform/file_ops.h"
 #include "platform/paths.h"
 #include "platform/system_info.h"
+#include "support/settings_table.h"
 
 namespace dorvan {
 
 namespace {
 
 constexpr const char* kDefaultSetName = "noname1.dvk";
-constexpr int32_t kNtFamily = 2;
 
 void readCommon(Session& session) {
-    const SettingsFile& file = *session.settingsFile;
-    Settings& s = session.settings;
-    s.CheckAttr = file.readBool(kCommon, "CheckAttr", true);
-    s.ShowDifference = file.readBool(kCommon, "ShowDifference", true);
-    s.ShowProgress = file.readBool(kCommon, "ShowProgress", true);
-    s.ShowErrors = file.readBool(kCommon, "ShowErrors", true);
-    session.log.LogLevel = file.readInteger(kCommon, "LogLevel", 10);
-    s.CheckFree = file.readBool(kCommon, "CheckFree", false);
-    s.NewerFile = file.readInteger(kCommon, "NewerFile", 2);
-    s.ExistFile = file.readInteger(kCommon, "ExistFile", 1);
-    s.NTCopy = file.readBool(kCommon, "NTCopy", false);
+    readSettings(*session.settingsFile, session.settings, session.log);
     // Access rights can be copied only where the platform has them.
-    if (platform::GetPlatformId() != kNtFamily) s.NTCopy = false;
+    if (platform::GetPlatformId() != platform::kNtFamily) session.settings.NTCopy = false;
 }
 
 std::string settingsWriteError(const std::string& path, int code) {
@@ -83,12 +74,7 @@ bool startSession(Session& session, const std::string& executablePath) {
 }
 
 void enablePrivilegesAtStart(Session& session) {
-    if (!session.settings.NTCopy) return;
-    const int32_t code = platform::EnablePrivileges();
-    if (code == 0) return;
-    const std::string text = "Error get privileges:" + platform::systemErrorText(code);
-    if (session.settings.ShowErrors) session.port.showMessage(text);
-    session.WriteLog(text, 1);
+    if (session.settings.NTCopy) enablePrivilegesOrReport(session);
 }
 
 void shutdownSession(Session& session) {

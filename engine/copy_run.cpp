@@ -3,8 +3,7 @@
 #include <string_view>
 
 #include "engine/copier.h"
-#include "platform/error_text.h"
-#include "platform/system_info.h"
+#include "engine/privileges.h"
 
 namespace dorvan {
 
@@ -15,14 +14,6 @@ bool blank(std::string_view text) {
     for (unsigned char c : text)
         if (c > ' ') return false;
     return true;
-}
-
-void enablePrivileges(Session& s) {
-    const int32_t rc = platform::EnablePrivileges();
-    if (rc == 0) return;
-    const std::string text = "Error get privileges:" + platform::systemErrorText(rc);
-    if (s.settings.ShowErrors) s.port.showMessage(text);
-    s.WriteLog(text, 1);
 }
 
 // Drops the items marked "don't touch" (their records stay with their listing) and counts
@@ -59,7 +50,7 @@ void CopyAll(Session& session) {
     auto progress = session.port.openProgress("Copy...", "Copying...");
     session.port.processMessages();
     session.Modified = true;
-    if (session.settings.NTCopy) enablePrivileges(session);
+    if (session.settings.NTCopy) enablePrivilegesOrReport(session);
     session.CopyTotal = 0;
     session.DiskFullCount = 0;
     pruneAndCount(session);

@@ -6,7 +6,10 @@
 
 namespace dorvan::platform {
 
-// 2: access rights can be copied on this platform.
+// The platform id of the NT family, the one where access rights can be copied.
+inline constexpr int32_t kNtFamily = 2;
+
+// kNtFamily: access rights can be copied on this platform.
 int32_t GetPlatformId();
 // Nothing to enable on Linux: 0.
 int32_t EnablePrivileges();

@@ -6,15 +6,16 @@
 #include <string>
 #include <string_view>
 
+#include "support/settings.h"
+
 namespace dorvan {
 
-class SettingsFile;
 class WindowPort;
 
 class RunLog {
   public:
     std::string LogFileName;
-    int32_t LogLevel = 10;
+    int32_t LogLevel = settingDefault(&RunLog::LogLevel);
 
     // Appends the date and time, a blank, the message and CR LF when level <= LogLevel.
     // A line that cannot be appended is lost silently.

@@ -35,16 +35,25 @@ class SettingsFile {
     platform::ProfileFile m_file;
 };
 
+struct Settings;
+class RunLog;
+// The default of each setting, as its row of the settings table (support/settings_table.cpp)
+// gives it.
+bool settingDefault(bool Settings::*member);
+int32_t settingDefault(int32_t Settings::*member);
+std::string settingDefault(std::string Settings::*member);
+int32_t settingDefault(int32_t RunLog::*member);
+
 // The in-memory values of COMMON (LogLevel lives with the run log).
 struct Settings {
-    bool CheckAttr = true;
-    bool ShowDifference = true;
-    bool ShowProgress = true;
-    bool ShowErrors = true;
-    bool CheckFree = false;
-    int32_t NewerFile = 2;
-    int32_t ExistFile = 1;
-    bool NTCopy = false;
+    bool CheckAttr = settingDefault(&Settings::CheckAttr);
+    bool ShowDifference = settingDefault(&Settings::ShowDifference);
+    bool ShowProgress = settingDefault(&Settings::ShowProgress);
+    bool ShowErrors = settingDefault(&Settings::ShowErrors);
+    bool CheckFree = settingDefault(&Settings::CheckFree);
+    int32_t NewerFile = settingDefault(&Settings::NewerFile);
+    int32_t ExistFile = settingDefault(&Settings::ExistFile);
+    bool NTCopy = settingDefault(&Settings::NTCopy);
 };
 
 }  // namespace dorvan

@@ -4,49 +4,29 @@
 
 #include "platform/error_text.h"
 #include "platform/system_info.h"
+#include "support/settings_table.h"
 
 namespace dorvan {
 
 namespace {
 
-constexpr int32_t kNtFamily = 2;
-constexpr int kDebugItem = 5;
-constexpr int kLastRadioItem = 3;
-
-// The item when it is one of the dialog's, else the value it had.
-int32_t itemOr(int item, int last, int32_t previous) {
-    return item >= 0 && item <= last ? item : previous;
+const SettingRow& logLevelRow() {
+    return settingRow(&RunLog::LogLevel);
 }
 
 void takeValues(Session& session, const OptionsDialog& d) {
     Settings& s = session.settings;
-    s.ShowDifference = d.showDifference;
-    s.ShowProgress = d.showProgress;
-    s.CheckAttr = d.checkAttr;
-    s.ShowErrors = d.showErrors;
-    s.CheckFree = d.checkFree;
+    takeEditedSettings(s, d.values);
     // A disabled "Copy access rights" cannot have been switched on.
-    s.NTCopy = d.ntCopyEnabled && d.ntCopy;
-    s.NewerFile = itemOr(d.newerFile, kLastRadioItem, s.NewerFile);
-    s.ExistFile = itemOr(d.existFile, kLastRadioItem, s.ExistFile);
-    session.log.LogLevel = itemOr(d.logItem, kDebugItem, session.log.LogLevel);
+    s.NTCopy = d.ntCopyEnabled && d.values.NTCopy;
+    if (logLevelRow().within(d.logItem)) session.log.LogLevel = d.logItem;
 }
 
 // Writes the keys in their fixed order, stopping at the first failure, which is shown.
 void writeValues(Session& session) {
     if (!session.settingsFile) return;
     SettingsFile& file = *session.settingsFile;
-    const Settings& s = session.settings;
-    int err = file.writeBool(kCommon, "checkAttr", s.CheckAttr);
-    if (!err) err = file.writeBool(kCommon, "ShowDifference", s.ShowDifference);
-    if (!err) err = file.writeBool(kCommon, "ShowProgress", s.ShowProgress);
-    if (!err) err = file.writeBool(kCommon, "ShowErrors", s.ShowErrors);
-    if (!err) err = file.writeInteger(kCommon, "LogLevel", session.log.LogLevel);
-    if (!err) err = file.writeBool(kCommon, "checkFree", s.CheckFree);
-    if (!err) err = file.writeInteger(kCommon, "NewerFile", s.NewerFile);
-    if (!err) err = file.writeInteger(kCommon, "ExistFile", s.ExistFile);
-    if (!err) err = file.writeBool(kCommon, "NTCopy", s.NTCopy);
-    if (err)
+    if (const int err = writeSettings(file, session.settings, session.log))
         session.port.showMessage("Can't write the settings to " + file.path() + ": " +
                                  platform::systemErrorText(err));
 }
@@ -54,18 +34,10 @@ void writeValues(Session& session) {
 }  // namespace
 
 OptionsDialog optionsFromSession(const Session& session, int32_t platformId) {
-    const Settings& s = session.settings;
     OptionsDialog d;
-    d.showDifference = s.ShowDifference;
-    d.showProgress = s.ShowProgress;
-    d.checkAttr = s.CheckAttr;
-    d.showErrors = s.ShowErrors;
-    d.checkFree = s.CheckFree;
-    d.ntCopy = s.NTCopy;
-    d.ntCopyEnabled = platformId == kNtFamily;
-    d.logItem = std::clamp<int32_t>(session.log.LogLevel, 0, kDebugItem);
-    d.newerFile = s.NewerFile;
-    d.existFile = s.ExistFile;
+    d.values = session.settings;
+    d.ntCopyEnabled = platformId == platform::kNtFamily;
+    d.logItem = std::clamp(session.log.LogLevel, logLevelRow().min, logLevelRow().max);
     return d;
 }
 

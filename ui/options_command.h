@@ -19,11 +19,11 @@ OptionsDialog optionsFromSession(const Session& session, int32_t platformId);
 void Options1Click(Session& session);
 
 // Shows the dialog as on a platform of this id. On "Ok" (result 1) the values go back into
-// the session (LogLevel takes the log item's index) and the keys checkAttr, ShowDifference,
-// ShowProgress, ShowErrors, LogLevel, checkFree, NewerFile, ExistFile and NTCopy are
-// written in this order. A write that fails is shown in a message naming the settings file
-// and the later keys are not written; the values in memory stay changed. Any other result
-// changes nothing. An item the dialog gives outside its range (no log item or no radio
+// the session (LogLevel takes the log item's index) and the keys of the settings table
+// (checkAttr, ShowDifference, ShowProgress, ShowErrors, LogLevel, checkFree, NewerFile,
+// ExistFile and NTCopy) are written in its order. A write that fails is shown in a message naming
+// the settings file and the later keys are not written; the values in memory stay changed. Any
+// other result changes nothing. An item the dialog gives outside its range (no log item or no radio
 // item selected) keeps the value it had, and "Copy access rights" stays off while disabled.
 void Options1Click(Session& session, int32_t platformId);
 

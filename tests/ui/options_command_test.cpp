@@ -39,14 +39,14 @@ TEST_F(OptionsTest, DialogShowsTheSessionsValues) {
     s.settings = {false, true, false, true, true, 3, 0, true};
     s.log.LogLevel = 2;
     const OptionsDialog d = optionsFromSession(s, 2);
-    EXPECT_FALSE(d.checkAttr);
-    EXPECT_TRUE(d.showDifference);
-    EXPECT_FALSE(d.showProgress);
-    EXPECT_TRUE(d.showErrors);
-    EXPECT_TRUE(d.checkFree);
-    EXPECT_EQ(d.newerFile, 3);
-    EXPECT_EQ(d.existFile, 0);
-    EXPECT_TRUE(d.ntCopy);
+    EXPECT_FALSE(d.values.CheckAttr);
+    EXPECT_TRUE(d.values.ShowDifference);
+    EXPECT_FALSE(d.values.ShowProgress);
+    EXPECT_TRUE(d.values.ShowErrors);
+    EXPECT_TRUE(d.values.CheckFree);
+    EXPECT_EQ(d.values.NewerFile, 3);
+    EXPECT_EQ(d.values.ExistFile, 0);
+    EXPECT_TRUE(d.values.NTCopy);
     EXPECT_TRUE(d.ntCopyEnabled);
     EXPECT_EQ(d.logItem, 2);
 }
@@ -74,15 +74,15 @@ TEST_F(OptionsTest, LogLevelTenShowsDebugAndOkWritesFive) {
 
 TEST_F(OptionsTest, OkStoresTheEditedValuesAndWritesTheKeysInOrder) {
     port.answerOptions([](OptionsDialog& d) {
-        d.checkAttr = false;
-        d.showDifference = false;
-        d.showProgress = false;
-        d.showErrors = false;
-        d.checkFree = true;
-        d.ntCopy = true;
+        d.values.CheckAttr = false;
+        d.values.ShowDifference = false;
+        d.values.ShowProgress = false;
+        d.values.ShowErrors = false;
+        d.values.CheckFree = true;
+        d.values.NTCopy = true;
         d.logItem = 3;
-        d.newerFile = 0;
-        d.existFile = 2;
+        d.values.NewerFile = 0;
+        d.values.ExistFile = 2;
         return 1;
     });
     Options1Click(s, 2);
@@ -113,7 +113,7 @@ TEST_F(OptionsTest, WithoutAccessRightsTheBoxIsDisabledAndNTCopyWrittenAsZero) {
     bool enabled = true;
     port.answerOptions([&](OptionsDialog& d) {
         enabled = d.ntCopyEnabled;
-        d.ntCopy = true;  // a disabled box cannot really be ticked
+        d.values.NTCopy = true;  // a disabled box cannot really be ticked
         return 1;
     });
     Options1Click(s, 1);
@@ -136,9 +136,9 @@ TEST_F(OptionsTest, CancelChangesNeitherMemoryNorFile) {
     s.settingsFile->writeString(kCommon, "LogLevel", "10");
     const std::string before = testkit::readFile(ini());
     port.answerOptions([](OptionsDialog& d) {
-        d.showErrors = false;
+        d.values.ShowErrors = false;
         d.logItem = 1;
-        d.newerFile = 3;
+        d.values.NewerFile = 3;
         return 2;
     });
     Options1Click(s, 2);
@@ -152,8 +152,8 @@ TEST_F(OptionsTest, ItemsOutsideTheDialogsRangeKeepTheirValues) {
     s.log.LogLevel = 4;
     port.answerOptions([](OptionsDialog& d) {
         d.logItem = -1;
-        d.newerFile = -1;
-        d.existFile = 7;
+        d.values.NewerFile = -1;
+        d.values.ExistFile = 7;
         return 1;
     });
     Options1Click(s, 2);
@@ -167,7 +167,7 @@ TEST_F(OptionsTest, AFailedWriteIsReportedNamingTheFileAndTheValuesStayInMemory)
     const std::string unwritable = t.dir / "no/such/dir/dorvan.ini";
     s.settingsFile = std::make_unique<SettingsFile>(unwritable);
     port.answerOptions([](OptionsDialog& d) {
-        d.showProgress = false;
+        d.values.ShowProgress = false;
         return 1;
     });
     Options1Click(s, 2);

@@ -2,6 +2,11 @@
 // TForm_opt: the Options dialog over the toolkit-free OptionsDialog values.
 
 #include <QDialog>
+#include <cstdint>
+#include <utility>
+#include <vector>
+
+#include "support/settings.h"
 
 class QButtonGroup;
 class QCheckBox;
@@ -22,18 +27,17 @@ class TForm_opt : public QDialog {
     QComboBox* logLevel() const { return m_log; }
 
   private:
+    // Each control is made with the value of its setting and gives it back on "Ok".
+    QCheckBox* check(const char* text, const char* name, QRect place, bool Settings::*member);
+    void radioGroup(const char* caption, const char* name, QRect place, const char* const items[4],
+                    int32_t Settings::*member);
     void takeValues();
 
     OptionsDialog& m_values;
-    QCheckBox* m_showDifference;
-    QCheckBox* m_showProgress;
-    QCheckBox* m_checkAttr;
-    QCheckBox* m_showErrors;
-    QCheckBox* m_checkFree;
+    std::vector<std::pair<QCheckBox*, bool Settings::*>> m_checks;
+    std::vector<std::pair<QButtonGroup*, int32_t Settings::*>> m_radios;
     QCheckBox* m_ntCopy;
     QComboBox* m_log;
-    QButtonGroup* m_newer;
-    QButtonGroup* m_exist;
 };
 
 }  // namespace dorvan::qt

@@ -37,7 +37,7 @@ TEST(OptionsWindow, ShowsTheValuesAndGivesThemBackOnOk) {
     OptionsDialog values;
     values.logItem = 5;
     values.ntCopyEnabled = false;
-    values.existFile = 2;
+    values.values.ExistFile = 2;
     TForm_opt form(nullptr, values);
     EXPECT_EQ(form.logLevel()->currentText(), "Debug");
     EXPECT_FALSE(form.copyAccessRights()->isEnabled());
@@ -46,8 +46,8 @@ TEST(OptionsWindow, ShowsTheValuesAndGivesThemBackOnOk) {
     QTimer::singleShot(0, [&form] { buttonNamed(form, "Ok")->click(); });
     EXPECT_EQ(form.exec(), 1);
     EXPECT_EQ(values.logItem, 2);
-    EXPECT_FALSE(values.showDifference);
-    EXPECT_EQ(values.existFile, 2);
+    EXPECT_FALSE(values.values.ShowDifference);
+    EXPECT_EQ(values.values.ExistFile, 2);
 }
 
 // Runs with the application font set to a small one, as the dialogs were designed for.

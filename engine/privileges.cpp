@@ -1,0 +1,16 @@
+#include "engine/privileges.h"
+
+#include "platform/error_text.h"
+#include "platform/system_info.h"
+
+namespace dorvan {
+
+void enablePrivilegesOrReport(Session& session) {
+    const int32_t code = platform::EnablePrivileges();
+    if (code == 0) return;
+    const std::string text = "Error get privileges:" + platform::systemErrorText(code);
+    if (session.settings.ShowErrors) session.port.showMessage(text);
+    session.WriteLog(text, 1);
+}
+
+}  // namespace dorvan

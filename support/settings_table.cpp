@@ -1,0 +1,125 @@
+#include "support/settings_table.h"
+
+#include <array>
+#include <stdexcept>
+#include <type_traits>
+
+namespace dorvan {
+
+namespace {
+
+// The keys are written in this order, with the spelling of the files written so far.
+constexpr std::array kCommonRows = {
+    flagSetting("checkAttr", &Settings::CheckAttr, true),
+    flagSetting("ShowDifference", &Settings::ShowDifference, true),
+    flagSetting("ShowProgress", &Settings::ShowProgress, true),
+    flagSetting("ShowErrors", &Settings::ShowErrors, true),
+    // The dialog names levels 0 "None" to 5 "Debug"; a higher level logs all the same.
+    integerSetting("LogLevel", &RunLog::LogLevel, 10, 0, 5),
+    flagSetting("checkFree", &Settings::CheckFree, false),
+    // 0 Ask, 1 Don't touch, 2 Overwrite, 3 Copy to source.
+    integerSetting("NewerFile", &Settings::NewerFile, 2, 0, 3),
+    // 0 Ask, 1 Don't touch, 2 Delete, 3 Copy to source.
+    integerSetting("ExistFile", &Settings::ExistFile, 1, 0, 3),
+    flagSetting("NTCopy", &Settings::NTCopy, false),
+};
+
+template <class Member>
+const SettingRow& rowOf(Member member) {
+    for (const SettingRow& row : kCommonRows) {
+        const Member* own = std::get_if<Member>(&row.member);
+        if (own && *own == member) return row;
+    }
+    throw std::logic_error("a setting without a row in the settings table");
+}
+
+// The value of a row in memory, whichever object holds it (const for writing).
+template <class SettingsObject, class LogObject, class Visit>
+void withValue(const SettingRow& row, SettingsObject& settings, LogObject& log, Visit visit) {
+    std::visit(
+        [&](auto member) {
+            if constexpr (std::is_same_v<decltype(member), int32_t RunLog::*>)
+                visit(log.*member);
+            else
+                visit(settings.*member);
+        },
+        row.member);
+}
+
+}  // namespace
+
+std::span<const SettingRow> commonSettings() {
+    return kCommonRows;
+}
+
+const SettingRow& settingRow(const SettingMember& member) {
+    return std::visit([](auto m) -> const SettingRow& { return rowOf(m); }, member);
+}
+
+bool settingDefault(bool Settings::*member) {
+    return rowOf(member).number != 0;
+}
+int32_t settingDefault(int32_t Settings::*member) {
+    return rowOf(member).number;
+}
+std::string settingDefault(std::string Settings::*member) {
+    return std::string(rowOf(member).text);
+}
+int32_t settingDefault(int32_t RunLog::*member) {
+    return rowOf(member).number;
+}
+
+void readSettings(const SettingsFile& file, Settings& settings, RunLog& log,
+                  std::span<const SettingRow> rows) {
+    for (const SettingRow& row : rows) {
+        withValue(row, settings, log, [&](auto& value) {
+            using Value = std::decay_t<decltype(value)>;
+            if constexpr (std::is_same_v<Value, bool>) {
+                value = file.readBool(kCommon, row.key, row.number != 0);
+            } else if constexpr (std::is_same_v<Value, int32_t>) {
+                value = file.readInteger(kCommon, row.key, row.number);
+                if (row.outOfRange == OutOfRange::GivesDefault && !row.within(value))
+                    value = row.number;
+            } else {
+                value = file.readString(kCommon, row.key, row.text);
+            }
+        });
+    }
+}
+
+int writeSettings(SettingsFile& file, const Settings& settings, const RunLog& log,
+                  std::span<const SettingRow> rows) {
+    for (const SettingRow& row : rows) {
+        int err = 0;
+        withValue(row, settings, log, [&](const auto& value) {
+            using Value = std::decay_t<decltype(value)>;
+            if constexpr (std::is_same_v<Value, bool>)
+                err = file.writeBool(kCommon, row.key, value);
+            else if constexpr (std::is_same_v<Value, int32_t>)
+                err = file.writeInteger(kCommon, row.key, value);
+            else
+                err = file.writeString(kCommon, row.key, value);
+        });
+        if (err) return err;
+    }
+    return 0;
+}
+
+void takeEditedSettings(Settings& into, const Settings& edited, std::span<const SettingRow> rows) {
+    for (const SettingRow& row : rows) {
+        std::visit(
+            [&](auto member) {
+                using Member = decltype(member);
+                if constexpr (std::is_same_v<Member, int32_t RunLog::*>) {
+                    return;  // the run log's level is not a member of Settings
+                } else if constexpr (std::is_same_v<Member, int32_t Settings::*>) {
+                    if (row.within(edited.*member)) into.*member = edited.*member;
+                } else {
+                    into.*member = edited.*member;
+                }
+            },
+            row.member);
+    }
+}
+
+}  // namespace dorvan

@@ -1,0 +1,156 @@
+#include "support/settings_table.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "testkit/temp_tree.h"
+
+namespace dorvan {
+namespace {
+
+using testkit::readFile;
+using testkit::TempDir;
+using testkit::writeFile;
+
+// A file as the program has been writing it: the start's Version and log, the Options
+// command's keys, a comment and another section.
+const std::string kWrittenBefore =
+    "[COMMON]\r\nVersion=Dorvane (DORVAN) Ver. 2.0\r\ncheckAttr=0\r\nShowDifference=1\r\n"
+    "ShowProgress=0\r\nShowErrors=1\r\nLogLevel=3\r\nlog=/var/log/dorvan.log\r\ncheckFree=1\r\n"
+    "NewerFile=0\r\nExistFile=3\r\nNTCopy=1\r\n; kept as it is\r\n[ARC1]\r\nname=zip\r\n";
+
+TEST(SettingsTable, TheKeysAreWrittenInTheirFixedOrder) {
+    std::vector<std::string_view> keys;
+    for (const SettingRow& row : commonSettings()) keys.push_back(row.key);
+    EXPECT_EQ(keys, (std::vector<std::string_view>{"checkAttr", "ShowDifference", "ShowProgress",
+                                                   "ShowErrors", "LogLevel", "checkFree",
+                                                   "NewerFile", "ExistFile", "NTCopy"}));
+    TempDir dir;
+    SettingsFile file(dir / "s.ini");
+    ASSERT_EQ(writeSettings(file, Settings{}, RunLog{}), 0);
+    EXPECT_EQ(readFile(dir / "s.ini"),
+              "[COMMON]\r\ncheckAttr=1\r\nShowDifference=1\r\nShowProgress=1\r\nShowErrors=1\r\n"
+              "LogLevel=10\r\ncheckFree=0\r\nNewerFile=2\r\nExistFile=1\r\nNTCopy=0\r\n");
+}
+
+TEST(SettingsTable, AFileWrittenBeforeReadsAndWritesBackByteForByte) {
+    TempDir dir;
+    writeFile(dir / "s.ini", kWrittenBefore);
+    SettingsFile file(dir / "s.ini");
+    Settings settings;
+    RunLog log;
+    readSettings(file, settings, log);
+    EXPECT_FALSE(settings.CheckAttr);
+    EXPECT_TRUE(settings.ShowDifference);
+    EXPECT_FALSE(settings.ShowProgress);
+    EXPECT_TRUE(settings.ShowErrors);
+    EXPECT_EQ(log.LogLevel, 3);
+    EXPECT_TRUE(settings.CheckFree);
+    EXPECT_EQ(settings.NewerFile, 0);
+    EXPECT_EQ(settings.ExistFile, 3);
+    EXPECT_TRUE(settings.NTCopy);
+    ASSERT_EQ(writeSettings(file, settings, log), 0);
+    EXPECT_EQ(readFile(dir / "s.ini"), kWrittenBefore);
+}
+
+TEST(SettingsTable, MissingKeysAndBadValuesGiveTheRowsDefaults) {
+    TempDir dir;
+    writeFile(dir / "s.ini", "[COMMON]\r\nLogLevel=high\r\nNewerFile=\r\nCheckAttr=no\r\n");
+    Settings settings{false, false, false, false, true, 0, 0, true};
+    RunLog log;
+    log.LogLevel = 0;
+    readSettings(SettingsFile(dir / "s.ini"), settings, log);
+    for (const SettingRow& row : commonSettings()) {
+        if (auto flag = std::get_if<bool Settings::*>(&row.member)) {
+            EXPECT_EQ(settings.**flag, row.number != 0) << row.key;
+        }
+        if (auto number = std::get_if<int32_t Settings::*>(&row.member)) {
+            EXPECT_EQ(settings.**number, row.number) << row.key;
+        }
+    }
+    EXPECT_EQ(log.LogLevel, 10);
+    // A fresh Settings holds the same defaults.
+    const Settings fresh;
+    EXPECT_EQ(fresh.CheckAttr, settings.CheckAttr);
+    EXPECT_EQ(fresh.NewerFile, settings.NewerFile);
+    EXPECT_EQ(fresh.ExistFile, settings.ExistFile);
+    EXPECT_EQ(fresh.NTCopy, settings.NTCopy);
+    EXPECT_EQ(RunLog{}.LogLevel, 10);
+}
+
+TEST(SettingsTable, ValuesReadOutsideTheDialogsRangeAreKept) {
+    TempDir dir;
+    writeFile(dir / "s.ini", "[COMMON]\r\nNewerFile=7\r\nExistFile=-1\r\nLogLevel=$20\r\n");
+    Settings settings;
+    RunLog log;
+    readSettings(SettingsFile(dir / "s.ini"), settings, log);
+    EXPECT_EQ(settings.NewerFile, 7);
+    EXPECT_EQ(settings.ExistFile, -1);
+    EXPECT_EQ(log.LogLevel, 32);
+}
+
+TEST(SettingsTable, EditedIntegersOutsideTheirRangeKeepTheirValues) {
+    Settings into;
+    Settings edited{false, false, true, false, true, 4, 3, true};
+    takeEditedSettings(into, edited);
+    EXPECT_FALSE(into.CheckAttr);
+    EXPECT_TRUE(into.CheckFree);
+    EXPECT_TRUE(into.NTCopy);
+    EXPECT_EQ(into.NewerFile, 2);  // 4 is no item of the dialog
+    EXPECT_EQ(into.ExistFile, 3);
+}
+
+// A string setting and a ranged integer whose bad values give the default, as settings to
+// come will be, on a Settings with a member of its own (the member pointers are taken down
+// to Settings; the table is only ever applied to this object).
+struct WithMore : Settings {
+    std::string Exclude = "*.tmp";
+    int32_t MaxDelete = 50;
+};
+const SettingRow kMoreRows[] = {
+    textSetting("Exclude", static_cast<std::string Settings::*>(&WithMore::Exclude), "*.tmp"),
+    integerSetting("MaxDelete", static_cast<int32_t Settings::*>(&WithMore::MaxDelete), 50, 0, 100,
+                   OutOfRange::GivesDefault),
+};
+
+TEST(SettingsTable, StringsAndRangedIntegersReadWriteAndEdit) {
+    const struct {
+        const char* file;
+        const char* exclude;
+        int32_t maxDelete;
+    } cases[] = {
+        {"", "*.tmp", 50},
+        {"Exclude= a;b/*.o \r\nMaxDelete=100\r\n", "a;b/*.o", 100},
+        {"exclude=\r\nmaxdelete=101\r\n", "", 50},
+        {"MaxDelete=-1\r\n", "*.tmp", 50},
+        {"MaxDelete=$0\r\n", "*.tmp", 0},
+    };
+    for (const auto& c : cases) {
+        TempDir dir;
+        writeFile(dir / "s.ini", std::string("[COMMON]\r\n") + c.file);
+        WithMore values;
+        values.Exclude = "other";
+        RunLog log;
+        readSettings(SettingsFile(dir / "s.ini"), values, log, kMoreRows);
+        EXPECT_EQ(values.Exclude, c.exclude) << c.file;
+        EXPECT_EQ(values.MaxDelete, c.maxDelete) << c.file;
+    }
+    TempDir dir;
+    SettingsFile file(dir / "s.ini");
+    WithMore values;
+    values.Exclude = "*.bak";
+    ASSERT_EQ(writeSettings(file, values, RunLog{}, kMoreRows), 0);
+    EXPECT_EQ(readFile(dir / "s.ini"), "[COMMON]\r\nExclude=*.bak\r\nMaxDelete=50\r\n");
+
+    WithMore edited;
+    edited.Exclude = "x";
+    edited.MaxDelete = 101;
+    takeEditedSettings(values, edited, kMoreRows);
+    EXPECT_EQ(values.Exclude, "x");
+    EXPECT_EQ(values.MaxDelete, 50);
+}
+
+}  // namespace
+}  // namespace dorvan
