@@ -10,8 +10,8 @@
 #include "app/front_end.h"
 #include "commands/program.h"
 #include "commands/startup.h"
-#include "engine/session.h"
 #include "platform/system_info.h"
+#include "setfile/session.h"
 #include "ui/qt/qt_port.h"
 #include "ui/qt/tform1.h"
 

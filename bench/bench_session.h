@@ -12,7 +12,7 @@
 #include "bench/measure.h"
 #include "bench/quiet_port.h"
 #include "engine/scanner.h"
-#include "engine/session.h"
+#include "setfile/session.h"
 
 namespace dorvan::bench {
 

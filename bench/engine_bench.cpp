@@ -164,7 +164,7 @@ double EngineBench::firstCopy(int level, const std::string& tree, CopyRun& run) 
     s.BackupSet[0].destListed = true;
     Compare(s, 0);
     const double compared = secondsSince(start);
-    CopyAll(s);
+    CopyAll(s, false);
     const double took = secondsSince(start);
     s.BackupSet[0].discardPlans();
     if (s.totals.CopiedCount != m_o.files || s.totals.ErrorCount != 0 ||

@@ -35,8 +35,8 @@ std::string volumePart(int choice, const std::string& size) {
 // The selected line of the destination list, or of the other-destination list when its
 // box is ticked.
 std::string initialArchivePath(const Session& session) {
-    const bool other = session.port.otherDestChecked();
-    const int row = session.port.selectedRow(other ? kOtherDestList : kDestList);
+    const bool other = session.view.otherDestChecked();
+    const int row = session.view.selectedRow(other ? kOtherDestList : kDestList);
     if (row < 0 || row >= session.BackupSet.Count()) return "";
     const tslot1& entry = session.BackupSet[row];
     return other ? entry.adestination : entry.destination;

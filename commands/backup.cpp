@@ -30,7 +30,7 @@ void BackupCommand(Session& session) {
     int planned = 0;
     if (!prepareCommand(session, PrepareOptions{}, planned)) return;
     reportNoDifferences(session, planned);
-    if (!session.CompareOnly) CopyAll(session);
+    if (!session.CompareOnly) CopyAll(session, session.view.otherDestChecked());
     reportTotals(session, backupTotals(session, planned));
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 // The Backup command and the Compare command of the BackUp menu.
 
-#include "engine/session.h"
+#include "setfile/session.h"
 
 namespace dorvan {
 
@@ -10,7 +10,7 @@ namespace dorvan {
 // copies (not under CompareOnly) and reports the totals in a message and in the log.
 // Does nothing on an empty set, shows "source path N<k> should be filled" (or
 // "destination path ...") for the first entry missing a path, and does nothing while the
-// busy marker reads "Wait...". The plans are discarded on every way out.
+// session is busy. The plans are discarded on every way out.
 void BackupCommand(Session& session);
 
 // Compare: Backup with CompareOnly set, so every plan is shown and nothing is copied.

@@ -29,7 +29,7 @@ bool setReady(Session& session) {
 CommandScope::CommandScope(Session& session, StartCheck check) : m_session(session) {
     if (check == StartCheck::SetAndPaths && !setReady(session)) return;
     if (session.busy()) return;
-    session.port.setBusyText(kBusy);
+    session.setBusy(true);
     m_started = true;
 }
 
@@ -37,7 +37,7 @@ CommandScope::~CommandScope() {
     if (!m_started) return;
     tnsbackup& set = m_session.BackupSet;
     for (int i = 0; i < set.Count(); ++i) set[i].discardPlans();
-    m_session.port.setBusyText(kReady);
+    m_session.setBusy(false);
 }
 
 std::string copiedText(int32_t count, int64_t bytes, const char* gap) {

@@ -10,7 +10,7 @@
 #include <utility>
 #include <vector>
 
-#include "engine/session.h"
+#include "setfile/session.h"
 
 namespace dorvan {
 

@@ -14,7 +14,7 @@ constexpr int kAddUpdateMaxLength = 255;
 
 void recheck(Session& session, int i) {
     RecheckDest(session, i);
-    session.port.redrawRow(kDestList, i);
+    session.view.redrawRow(kDestList, i);
 }
 
 // Update All and Force update All: the guards, the message of the first entry without a
@@ -50,8 +50,8 @@ int mergeFound(Listing& destList, const Listing& found) {
 }  // namespace
 
 int selectedEntry(const Session& session) {
-    int row = session.port.selectedRow(kDestList);
-    if (row < 0) row = session.port.selectedRow(kSourceList);
+    int row = session.view.selectedRow(kDestList);
+    if (row < 0) row = session.view.selectedRow(kSourceList);
     return row >= 0 && row < session.BackupSet.Count() ? row : -1;
 }
 
@@ -86,7 +86,7 @@ void AddUpdateDestination1Click(Session& session) {
         // The copies taken over belong to destList now; the scan's own list goes.
         if (session.FoundList && mergeFound(*entry.destList, *session.FoundList) > 0) {
             session.Modified = true;
-            session.port.redrawRow(kDestList, i);
+            session.view.redrawRow(kDestList, i);
         }
         session.FoundList.reset();
     }

@@ -3,11 +3,11 @@
 // date: rescanning one destination, every unread one or all of them, and widening one
 // entry's listing with the files found under another path.
 //
-// Each does nothing while the busy marker reads "Wait...", shows it while it runs and
+// Each does nothing while the session is busy, shows it while it runs and
 // "Ready" afterwards. The selected entry is the selected row of the destination list, or of
 // the source list when the destination list has none (the rows of the lists move together).
 
-#include "engine/session.h"
+#include "setfile/session.h"
 
 namespace dorvan {
 

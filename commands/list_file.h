@@ -7,7 +7,7 @@
 
 #include <string>
 
-#include "engine/session.h"
+#include "setfile/session.h"
 
 namespace dorvan {
 

@@ -10,9 +10,9 @@ namespace dorvan {
 
 namespace {
 
-void selectFirstRows(WindowPort& port) {
+void selectFirstRows(MainView& view) {
     for (MainList list : {kSourceList, kDestList, kOtherDestList}) {
-        if (port.selectedRow(list) < 0) port.setSelectedRow(list, 0);
+        if (view.selectedRow(list) < 0) view.setSelectedRow(list, 0);
     }
 }
 
@@ -31,6 +31,7 @@ bool checkDestinations(Session& session, const PrepareOptions& options) {
             if (answer != Answer::Yes) return false;
         }
         RecheckDest(session, i);
+        session.view.redrawRow(kDestList, i);
     }
     return true;
 }
@@ -70,7 +71,7 @@ int reviewPlans(Session& session, const PrepareOptions& options) {
 bool prepareCommand(Session& session, const PrepareOptions& options, int& planned) {
     planned = 0;
     session.totals.reset();
-    selectFirstRows(session.port);
+    selectFirstRows(session.view);
     if (!checkDestinations(session, options)) return false;
     scanAndCompare(session, options);
     planned = reviewPlans(session, options);

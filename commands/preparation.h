@@ -3,7 +3,7 @@
 // CommandScope has started: the totals, the destination check, the source scans, the
 // comparisons and the review of each entry's plan.
 
-#include "engine/session.h"
+#include "setfile/session.h"
 
 namespace dorvan {
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/session.h"
+#include "setfile/session.h"
 
 namespace dorvan {
 

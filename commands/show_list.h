@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "engine/session.h"
+#include "setfile/session.h"
 #include "support/differences_table.h"
 
 namespace dorvan {

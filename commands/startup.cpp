@@ -65,11 +65,11 @@ bool startSession(Session& session, const std::string& executablePath) {
     session.BackupSet.Clear();
     session.SetFileName = session.ProgramDir + kDefaultSetName;
     session.Untitled = true;
-    session.port.setTitle(platform::fileNamePart(session.SetFileName) + " - " + kAppTitle);
+    session.view.setTitle(platform::fileNamePart(session.SetFileName) + " - " + kAppTitle);
     session.Modified = false;
     session.CompareOnly = false;
     session.ActiveList = 0;
-    session.port.setBusyText(kReady);
+    session.setBusy(false);
     return written == 0;
 }
 

@@ -45,7 +45,8 @@ TotalsReport synchronizeTotals(const Session& session, int planned) {
 
 void carryOut(Session& session) {
     session.Synchronizing = true;
-    if (!session.CompareOnly) CopyAll(session);
+    // The other destination takes backups only; a synchronization keeps the destination.
+    if (!session.CompareOnly) CopyAll(session, false);
     session.Synchronizing = false;
     if (!session.CompareOnly) DeleteAll(session);
 }

@@ -1,7 +1,7 @@
 #pragma once
 // The Synchronize menu: Synchronize, and its Compare.
 
-#include "engine/session.h"
+#include "setfile/session.h"
 
 namespace dorvan {
 

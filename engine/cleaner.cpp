@@ -10,17 +10,18 @@ namespace dorvan {
 namespace {
 
 // A failure the run's result counts is reported through the session, the others only logged.
-void reportFailure(Session& s, const std::string& text, bool runFailure) {
+void reportFailure(RunState& s, const std::string& text, bool runFailure) {
     if (runFailure)
         s.ReportFailure(text);
     else
         s.WriteLog(text, 1);
-    if (s.settings.ShowErrors) s.port.showMessage(text);
+    if (s.settings.ShowErrors) s.feedback.showMessage(text);
 }
 
 // Takes the name out of destList. The record is retired, not freed: the deleteList that
 // is still being walked points at it.
-void dropFromDestList(Session& s, tslot1& entry, const std::string& name, const std::string& path) {
+void dropFromDestList(RunState& s, tslot1& entry, const std::string& name,
+                      const std::string& path) {
     const int at = entry.destList ? entry.destList->IndexOf(name) : -1;
     if (at < 0) {
         reportFailure(s, "Can't delete file from dest list" + path, false);
@@ -29,7 +30,7 @@ void dropFromDestList(Session& s, tslot1& entry, const std::string& name, const 
     entry.destList->Delete(at);
 }
 
-void deleteItem(Session& s, tslot1& entry, const std::string& name, ProgressWindow& label) {
+void deleteItem(RunState& s, tslot1& entry, const std::string& name, ProgressWindow& label) {
     const std::string path = platform::joinNative(entry.destination, name);
     if (platform::deleteFileRefusingReadOnly(path) != 0) {
         reportFailure(s, "Can't delete file " + path, true);
@@ -37,7 +38,7 @@ void deleteItem(Session& s, tslot1& entry, const std::string& name, ProgressWind
     }
     if (s.settings.ShowProgress) {
         label.setText("Delete file " + path);
-        s.port.processMessages();
+        s.feedback.processMessages();
     }
     ++s.totals.DeletedCount;
     s.WriteLog("delete file " + path, 2);
@@ -47,9 +48,9 @@ void deleteItem(Session& s, tslot1& entry, const std::string& name, ProgressWind
 
 }  // namespace
 
-void DeleteAll(Session& session) {
-    auto progress = session.port.openProgress("Delete...", "Deleting...");
-    session.port.processMessages();
+void DeleteAll(RunState& session) {
+    auto progress = session.feedback.openProgress("Delete...", "Deleting...");
+    session.feedback.processMessages();
     for (int i = 0; i < session.BackupSet.Count(); ++i) {
         tslot1& entry = session.BackupSet[i];
         if (!entry.deleteList || entry.deleteList->empty()) continue;

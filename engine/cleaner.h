@@ -1,9 +1,9 @@
 #pragma once
-#include "engine/session.h"
+#include "engine/run_state.h"
 
 namespace dorvan {
 
 // Deletes the planned files of every entry from its destination, keeping destList in step.
-void DeleteAll(Session& session);
+void DeleteAll(RunState& session);
 
 }  // namespace dorvan

@@ -62,11 +62,11 @@ constexpr int kAnswerThird = 5;   // "Copy to source"
 
 // The destination copy is newer: the action NewerFile (or the user) picks, or acDontTouch
 // when the file is left out of the plan.
-uint8_t newerFileAction(Session& s, const std::string& name) {
+uint8_t newerFileAction(RunState& s, const std::string& name) {
     int choice = s.settings.NewerFile;
     if (choice == 0) {
         if (s.CompareOnly) return acDontTouch;
-        const int answer = s.port.askQuestion(newerFileQuestion(name));
+        const int answer = s.feedback.askQuestion(newerFileQuestion(name));
         choice = answer == kAnswerSecond ? 2 : answer == kAnswerThird ? 3 : 1;
     }
     if (choice == 2) return acOverwrite;
@@ -76,7 +76,7 @@ uint8_t newerFileAction(Session& s, const std::string& name) {
 
 // The action for a source file against its destination record (none: not on the
 // destination), or acDontTouch when the file is not planned. Logs the decision and counts it.
-uint8_t decide(Session& s, const std::string& name, const tfileinfo& src, const tfileinfo* dest) {
+uint8_t decide(RunState& s, const std::string& name, const tfileinfo& src, const tfileinfo* dest) {
     Totals& t = s.totals;
     if (dest == nullptr) {
         s.WriteLog("new file on source " + name, 4);
@@ -106,7 +106,7 @@ uint8_t decide(Session& s, const std::string& name, const tfileinfo& src, const 
 
 enum class DestOnly { Leave, CopyBack, Delete };
 
-DestOnly destinationOnlyChoice(Session& s, const std::string& name) {
+DestOnly destinationOnlyChoice(RunState& s, const std::string& name) {
     switch (s.settings.ExistFile) {
         case 3:
             return DestOnly::CopyBack;
@@ -114,7 +114,7 @@ DestOnly destinationOnlyChoice(Session& s, const std::string& name) {
             return DestOnly::Delete;
         case 0: {
             if (s.CompareOnly) return DestOnly::Leave;
-            const int answer = s.port.askQuestion(destinationOnlyQuestion(name));
+            const int answer = s.feedback.askQuestion(destinationOnlyQuestion(name));
             if (answer == kAnswerThird) return DestOnly::CopyBack;
             if (answer == kAnswerSecond) return DestOnly::Delete;
             return DestOnly::Leave;
@@ -149,7 +149,7 @@ void addCopiesBack(std::unique_ptr<Plan>& copyList, const Listing& dest,
 
 }  // namespace
 
-void Compare(Session& session, int i) {
+void Compare(RunState& session, int i) {
     tslot1& entry = session.BackupSet[i];
     session.WriteLog("compare begin", 3);
     std::optional<Listing> none, noDest;
@@ -169,7 +169,7 @@ void Compare(Session& session, int i) {
     session.WriteLog("compare end", 3);
 }
 
-void BCompare(Session& session, int i) {
+void BCompare(RunState& session, int i) {
     tslot1& entry = session.BackupSet[i];
     session.WriteLog("bcompare begin", 3);
     if (entry.sourceScanIncomplete || !entry.sourceList || !entry.destList) {

@@ -1,13 +1,13 @@
 #pragma once
 // The two comparisons that plan an entry's copies and deletions.
 
-#include "engine/session.h"
+#include "engine/run_state.h"
 
 namespace dorvan {
 
 // Source to destination: entry i's copyList, action codes, NewCount and UpdatedCount.
-void Compare(Session& session, int i);
+void Compare(RunState& session, int i);
 // Destination only: copies back and deletions by ExistFile, NewCount and DeleteCount.
-void BCompare(Session& session, int i);
+void BCompare(RunState& session, int i);
 
 }  // namespace dorvan

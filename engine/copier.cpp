@@ -22,7 +22,7 @@ constexpr uint32_t kStrippedAttr =
 
 // What one CopyOne call works with: the entry's two roots, fixed for the call.
 struct CopyContext {
-    Session& session;
+    RunState& session;
     tslot1& entry;
     ProgressWindow& label;
     std::string sourceRoot;
@@ -42,18 +42,18 @@ struct CopyItem {
 
 enum class Outcome { Next, Abort };
 
-void reportError(Session& s, const std::string& message, const std::string& logLine) {
-    if (s.settings.ShowErrors) s.port.showMessage(message);
+void reportError(RunState& s, const std::string& message, const std::string& logLine) {
+    if (s.settings.ShowErrors) s.feedback.showMessage(message);
     s.WriteLog(logLine, 1);
 }
 
 void showProgress(CopyContext& c, const std::string& name) {
-    Session& s = c.session;
+    RunState& s = c.session;
     const int64_t done = int64_t{s.totals.CopiedCount} + s.totals.ErrorCount;
     const int64_t percent = s.CopyTotal > 0 ? done * 100 / s.CopyTotal : 0;
     c.label.setText(std::to_string(percent) + "% - " + name);
     c.label.setProgress(done, s.CopyTotal);
-    s.port.processMessages();
+    s.feedback.processMessages();
 }
 
 // The folders an item's copy needs, made before the copy and logged when the item's turn
@@ -84,7 +84,7 @@ FolderSteps makeFolders(const CopyContext& c, const CopyItem& item, int position
     return steps;
 }
 
-void reportFolder(Session& s, const std::string& dir, int result) {
+void reportFolder(RunState& s, const std::string& dir, int result) {
     if (result == 0) {
         s.WriteLog("create dir " + dir, 3);
     } else {
@@ -92,7 +92,7 @@ void reportFolder(Session& s, const std::string& dir, int result) {
     }
 }
 
-void reportFolders(Session& s, const FolderSteps& steps) {
+void reportFolders(RunState& s, const FolderSteps& steps) {
     if (steps.destFolder.empty()) return;
     reportFolder(s, steps.destFolder, steps.destResult);
     if (!steps.sourceFolder.empty()) reportFolder(s, steps.sourceFolder, steps.sourceResult);
@@ -108,7 +108,7 @@ const std::string& copyTarget(const CopyItem& item) {
 // What follows every attempt, whether or not the copy succeeded: the rights and the
 // attribute stripping, when asked.
 void afterAttempt(CopyContext& c, const CopyItem& item) {
-    Session& s = c.session;
+    RunState& s = c.session;
     if (s.settings.NTCopy) {
         if (const int32_t rc = CopyAccessRights(copyOrigin(item), copyTarget(item)); rc != 0) {
             const std::string text = "Error set access rights to" + item.destPath + "  :" +
@@ -144,7 +144,7 @@ void recordCopy(tslot1& entry, const CopyItem& item, int64_t bytes) {
     entry.destList->addWithKeyOf(item.name, item.key, item.keyCollator, std::move(rec));
 }
 
-void countFailure(Session& s, const CopyItem& item, int code, bool diskFull) {
+void countFailure(RunState& s, const CopyItem& item, int code, bool diskFull) {
     s.WriteLog("error copy file " + item.sourcePath + " to " + item.destPath + " (" +
                    std::to_string(code) + ")",
                1);
@@ -152,13 +152,13 @@ void countFailure(Session& s, const CopyItem& item, int code, bool diskFull) {
     if (diskFull) ++s.DiskFullCount;
 }
 
-bool asksAboutDiskFull(const Session& s, int code) {
+bool asksAboutDiskFull(const RunState& s, int code) {
     const int32_t n = s.DiskFullCount;
     return platform::isDiskFull(code) && s.settings.CheckFree && (n == 1 || n == 2 || n % 4 == 0);
 }
 
 void countCopy(CopyContext& c, const CopyItem& item, int64_t bytes) {
-    Session& s = c.session;
+    RunState& s = c.session;
     s.WriteLog("copy file " + item.sourcePath + " to " + item.destPath, 2);
     ++s.totals.CopiedCount;
     s.totals.CopiedBytes += bytes;
@@ -167,7 +167,7 @@ void countCopy(CopyContext& c, const CopyItem& item, int64_t bytes) {
 
 // Copies the item, one attempt after another while the disk-full question says Retry.
 Outcome copyItem(CopyContext& c, const CopyItem& item) {
-    Session& s = c.session;
+    RunState& s = c.session;
     for (;;) {
         int64_t bytes = 0;
         const int code = attemptCopy(c, item, bytes);
@@ -180,8 +180,8 @@ Outcome copyItem(CopyContext& c, const CopyItem& item) {
             return Outcome::Next;
         }
         const Answer answer =
-            s.port.confirm("Not enought room to copy " + item.name + " to " + c.destRoot,
-                           Buttons::AbortRetryIgnore);
+            s.feedback.confirm("Not enought room to copy " + item.name + " to " + c.destRoot,
+                               Buttons::AbortRetryIgnore);
         if (answer == Answer::Retry) continue;
         if (answer == Answer::Abort) {
             countFailure(s, item, code, false);
@@ -221,8 +221,8 @@ bool placedAhead(CopyContext& c, const CopyItem& item, CopyAhead::Outcome outcom
 
 }  // namespace
 
-void CopyOne(Session& session, int i, ProgressWindow& label) {
-    session.port.processMessages();
+void CopyOne(RunState& session, int i, ProgressWindow& label) {
+    session.feedback.processMessages();
     tslot1& entry = session.BackupSet[i];
     CopyContext c{session, entry, label,
                   entry.single ? platform::directoryPart(entry.source) : entry.source,

@@ -5,13 +5,13 @@
 #include <string>
 #include <string_view>
 
-#include "engine/session.h"
+#include "engine/run_state.h"
 
 namespace dorvan {
 
 // Copies every item of entry i's copyList in its direction, records each copied file in
 // destList, counts and logs; label is the copy run's progress window.
-void CopyOne(Session& session, int i, ProgressWindow& label);
+void CopyOne(RunState& session, int i, ProgressWindow& label);
 
 // Copies the access rights of one file to another: 0 or the error code.
 int32_t CopyAccessRights(const std::string& from, const std::string& to);

@@ -18,7 +18,7 @@ bool blank(std::string_view text) {
 
 // Drops the items marked "don't touch" (their records stay with their listing) and counts
 // what is left.
-void pruneAndCount(Session& s) {
+void pruneAndCount(RunState& s) {
     for (int i = 0; i < s.BackupSet.Count(); ++i) {
         tslot1& entry = s.BackupSet[i];
         if (entry.skipApply || !entry.copyList) continue;
@@ -32,9 +32,9 @@ void pruneAndCount(Session& s) {
     }
 }
 
-void copyEntry(Session& s, int i, ProgressWindow& label) {
+void copyEntry(RunState& s, int i, ProgressWindow& label, bool toOtherDest) {
     tslot1& entry = s.BackupSet[i];
-    if (s.port.otherDestChecked() && !blank(entry.adestination) && !s.Synchronizing) {
+    if (toOtherDest && !blank(entry.adestination) && !s.Synchronizing) {
         std::string kept = std::move(entry.destination);
         entry.destination = entry.adestination;
         CopyOne(s, i, label);
@@ -46,9 +46,9 @@ void copyEntry(Session& s, int i, ProgressWindow& label) {
 
 }  // namespace
 
-void CopyAll(Session& session) {
-    auto progress = session.port.openProgress("Copy...", "Copying...");
-    session.port.processMessages();
+void CopyAll(RunState& session, bool toOtherDest) {
+    auto progress = session.feedback.openProgress("Copy...", "Copying...");
+    session.feedback.processMessages();
     session.Modified = true;
     if (session.settings.NTCopy) enablePrivilegesOrReport(session);
     session.CopyTotal = 0;
@@ -56,7 +56,7 @@ void CopyAll(Session& session) {
     pruneAndCount(session);
     const int count = session.BackupSet.Count();
     for (int i = 0; i < count; ++i) {
-        if (!session.BackupSet[i].skipApply) copyEntry(session, i, *progress);
+        if (!session.BackupSet[i].skipApply) copyEntry(session, i, *progress, toOtherDest);
         if (session.DiskFullCount == -1) break;
     }
 }

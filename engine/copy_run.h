@@ -1,10 +1,10 @@
 #pragma once
-#include "engine/session.h"
+#include "engine/run_state.h"
 
 namespace dorvan {
 
-// Carries out the planned copies of the whole set (skipping entries with skipApply),
-// to adestination when the main window asks for it and Synchronizing is off.
-void CopyAll(Session& session);
+// Carries out the planned copies of the whole set (skipping entries with skipApply), to
+// each entry's adestination (where it has one) when toOtherDest and Synchronizing is off.
+void CopyAll(RunState& session, bool toOtherDest);
 
 }  // namespace dorvan

@@ -5,11 +5,11 @@
 
 namespace dorvan {
 
-void enablePrivilegesOrReport(Session& session) {
+void enablePrivilegesOrReport(RunState& session) {
     const int32_t code = platform::EnablePrivileges();
     if (code == 0) return;
     const std::string text = "Error get privileges:" + platform::systemErrorText(code);
-    if (session.settings.ShowErrors) session.port.showMessage(text);
+    if (session.settings.ShowErrors) session.feedback.showMessage(text);
     session.WriteLog(text, 1);
 }
 

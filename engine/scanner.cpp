@@ -92,7 +92,7 @@ struct NameClash {
 
 class Scan {
   public:
-    Scan(Session& session, ProgressWindow& progress, std::string root, Listing& found)
+    Scan(RunState& session, ProgressWindow& progress, std::string root, Listing& found)
         : m_s(session), m_progress(progress), m_root(std::move(root)), m_found(found) {}
 
     void single(const std::string& path);
@@ -110,7 +110,7 @@ class Scan {
     void incomplete(const std::string& line);
     void settle(NameClash& clash);
 
-    Session& m_s;
+    RunState& m_s;
     ProgressWindow& m_progress;
     const std::string m_root;
     Listing& m_found;
@@ -189,7 +189,7 @@ void Scan::directory(const std::string& dir, bool isRoot) {
 
 void Scan::visit(const platform::DirEntry& e) {
     if (m_s.settings.ShowProgress) {
-        m_s.port.processMessages();
+        m_s.feedback.processMessages();
         m_progress.setText(m_dir);
     }
     switch (e.kind) {
@@ -284,15 +284,15 @@ void Scan::settle(NameClash& clash) {
 
 }  // namespace
 
-void Search(Session& session, const std::string& path, bool single) {
+void Search(RunState& session, const std::string& path, bool single) {
     session.WriteLog("search " + path, 3);
     std::unique_ptr<ProgressWindow> progress =
-        session.port.openProgress("Searching in " + path + " ...", "Searching...");
+        session.feedback.openProgress("Searching in " + path + " ...", "Searching...");
     std::string root =
         platform::withTrailingSeparator(single ? platform::directoryPart(path) : path);
     session.FoundList = std::make_unique<Listing>();
     session.FoundListIncomplete = false;
-    session.port.processMessages();
+    session.feedback.processMessages();
 
     Scan scan(session, *progress, std::move(root), *session.FoundList);
     if (single) {
@@ -302,12 +302,12 @@ void Search(Session& session, const std::string& path, bool single) {
     }
     scan.finish();
 
-    session.port.showMainWindow();
+    session.feedback.showMainWindow();
     progress.reset();
     session.WriteLog("search done.", 3);
 }
 
-void RecheckDest(Session& session, int i) {
+void RecheckDest(RunState& session, int i) {
     tslot1& entry = session.BackupSet[i];
     if (entry.single) {
         entry.destination = platform::withTrailingSeparator(entry.destination);
@@ -317,11 +317,10 @@ void RecheckDest(Session& session, int i) {
     }
     takeOver(entry.destList, session.FoundList);
     entry.destListed = true;
-    session.port.redrawRow(kDestList, i);
     session.Modified = true;
 }
 
-void ScanSource(Session& session, int i) {
+void ScanSource(RunState& session, int i) {
     tslot1& entry = session.BackupSet[i];
     Search(session, entry.source, entry.single);
     entry.sourceScanIncomplete = session.FoundListIncomplete;

@@ -30,14 +30,14 @@ FileDialogSetup saveDialogSpec(const Session& session) {
 }
 
 void updateTitle(Session& session) {
-    session.port.setTitle(windowTitleFor(session.SetFileName));
+    session.view.setTitle(windowTitleFor(session.SetFileName));
 }
 
 // The three lists show the set again: empty after a clear, one row per entry after a read.
 void showLists(Session& session) {
-    session.port.refreshLists();
+    session.view.refreshLists();
     for (MainList list : {kSourceList, kDestList, kOtherDestList})
-        session.port.setSelectedRow(list, -1);
+        session.view.setSelectedRow(list, -1);
 }
 
 enum class SaveFirst { Saved, Declined, Cancelled, Failed };
@@ -83,7 +83,7 @@ void New1Click(Session& session) {
     session.SetFileName = defaultSetFileName(session);
     updateTitle(session);
     session.Modified = false;
-    session.port.setBusyText(kReady);
+    session.setBusy(false);
     session.WriteLog("new file created", 2);
 }
 
@@ -92,10 +92,10 @@ bool Open1Click(Session& session) {
     session.WriteLog("open file", 5);
     std::string path = session.SetFileName;
     if (!session.BatchMode) {
-        session.port.setBusyText(kBusy);
+        session.setBusy(true);
         std::optional<std::string> chosen = session.port.openFileDialog(openDialogSpec());
         if (!chosen) {
-            session.port.setBusyText(kReady);
+            session.setBusy(false);
             return false;
         }
         path = std::move(*chosen);
@@ -113,7 +113,7 @@ bool Open1Click(Session& session) {
         session.Modified = false;
     }
     session.WriteLog("open file end", 5);
-    session.port.setBusyText(kReady);
+    session.setBusy(false);
     return read;
 }
 

@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "engine/session.h"
+#include "setfile/session.h"
 
 namespace dorvan {
 
@@ -17,14 +17,14 @@ std::string windowTitleFor(const std::string& setFileName);
 // The name of a new set: ProgramDir followed by "noname1.dvk".
 std::string defaultSetFileName(const Session& session);
 
-// New: does nothing while the busy marker is shown. With Modified set it asks whether to
+// New: does nothing while the session is busy. With Modified set it asks whether to
 // save first (Cancel stops; Yes saves, or asks for a name when Untitled, and goes on also
 // when that dialog is cancelled, but stops when the file could not be written). Then an
 // empty set, totals reset, the lists cleared, the default name with Untitled set, the
 // title, Modified clear, "Ready".
 void New1Click(Session& session);
 
-// Open: does nothing while the busy marker is shown. Interactively it asks for a file (no
+// Open: does nothing while the session is busy. Interactively it asks for a file (no
 // dialog in batch mode: SetFileName is read). The set and the lists are emptied, then the
 // file is read; when it could be read it becomes SetFileName, with Untitled and Modified
 // clear and the title and the lists updated; when not, name, title and flags stay. The
@@ -41,7 +41,7 @@ bool Save1Click(Session& session);
 bool SaveAs1Click(Session& session);
 
 // The close query: whether the main window may close now. Refused while a command runs
-// (busy marker shown), since closing would release the set under that command. With
+// (the session busy), since closing would release the set under that command. With
 // Modified set it asks whether to save first: Cancel keeps the window open, No closes, Yes
 // saves (or asks for a name) and closes, also when the name dialog is cancelled, but not
 // when the file could not be written.

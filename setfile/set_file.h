@@ -12,7 +12,7 @@
 
 #include <string>
 
-#include "engine/session.h"
+#include "setfile/session.h"
 
 namespace dorvan {
 

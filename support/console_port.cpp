@@ -126,11 +126,6 @@ std::unique_ptr<ProgressWindow> ConsolePort::openProgress(const std::string& cap
     return std::make_unique<ConsoleProgress>();
 }
 
-int ConsolePort::selectedRow(MainList list) const {
-    const auto it = m_selected.find(list);
-    return it == m_selected.end() ? -1 : it->second;
-}
-
 int ConsolePort::showDifferences(DifferencesTable& table, const std::string& caption) {
     if (!m_interactive) return 2;
     m_err << consoleText(caption) << '\n';

@@ -136,20 +136,13 @@ std::unique_ptr<ProgressWindow> ScriptedPort::openProgress(const std::string& ca
 }
 
 void ScriptedPort::setTitle(const std::string& title) {
-    m_title = title;
+    HeldView::setTitle(title);
     m_events.push_back("title: " + title);
 }
 
 void ScriptedPort::showMainWindow() {
     if (m_events.empty() || m_events.back() != "show main window")
         m_events.push_back("show main window");
-}
-
-void ScriptedPort::redrawRow(MainList, int) {}
-
-int ScriptedPort::selectedRow(MainList list) const {
-    auto it = m_selected.find(list);
-    return it == m_selected.end() ? -1 : it->second;
 }
 
 std::optional<std::string> ScriptedPort::openFileDialog(const FileDialogSetup& dialog) {

@@ -5,16 +5,16 @@
 
 #include <deque>
 #include <functional>
-#include <map>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "support/main_view.h"
 #include "support/window_port.h"
 
 namespace dorvan {
 
-class ScriptedPort : public WindowPort {
+class ScriptedPort : public WindowPort, public HeldView {
   public:
     // Out of line, where DifferencesTable is complete.
     ScriptedPort();
@@ -51,8 +51,6 @@ class ScriptedPort : public WindowPort {
     int processMessagesCalls() const { return m_pumps; }
     // The last copy of a differences table shown, for assertions after the window closed.
     const DifferencesTable* lastDifferences() const { return m_lastTable.get(); }
-    const std::string& title() const { return m_title; }
-    int refreshCount() const { return m_refreshes; }
     // The buttons of each confirmation box asked, in order.
     const std::vector<Buttons>& confirmButtons() const { return m_confirmButtons; }
 
@@ -62,16 +60,8 @@ class ScriptedPort : public WindowPort {
     std::unique_ptr<ProgressWindow> openProgress(const std::string& caption,
                                                  const std::string& firstText) override;
     void processMessages() override { ++m_pumps; }
-    std::string busyText() const override { return m_busy; }
-    void setBusyText(const std::string& text) override { m_busy = text; }
-    void setTitle(const std::string& title) override;
     void showMainWindow() override;
-    void refreshLists() override { ++m_refreshes; }
-    void redrawRow(MainList list, int row) override;
-    int selectedRow(MainList list) const override;
-    void setSelectedRow(MainList list, int row) override { m_selected[list] = row; }
-    bool otherDestChecked() const override { return m_otherDest; }
-    void setOtherDestChecked(bool checked) override { m_otherDest = checked; }
+    void setTitle(const std::string& title) override;
     std::optional<std::string> openFileDialog(const FileDialogSetup& dialog) override;
     std::optional<std::string> saveFileDialog(const FileDialogSetup& dialog) override;
     std::optional<std::string> chooseDirectory(const std::string& start) override;
@@ -121,13 +111,8 @@ class ScriptedPort : public WindowPort {
     std::vector<FileDialogSetup> m_fileDialogs;
     std::vector<Buttons> m_confirmButtons;
     std::string m_progressText;
-    std::string m_busy = "Ready";
-    std::string m_title;
-    std::map<int, int> m_selected;
     std::unique_ptr<DifferencesTable> m_lastTable;
-    bool m_otherDest = false;
     int m_pumps = 0;
-    int m_refreshes = 0;
 };
 
 }  // namespace dorvan

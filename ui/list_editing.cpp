@@ -43,13 +43,13 @@ void appendEntry(Session& session, const std::string& label, const std::string& 
 }  // namespace
 
 int selectedListEntry(const Session& session, MainList list) {
-    const int row = session.port.selectedRow(list);
+    const int row = session.view.selectedRow(list);
     return row >= 0 && row < session.BackupSet.Count() ? row : -1;
 }
 
 void showRows(Session& session, int row) {
-    session.port.refreshLists();
-    for (MainList list : kAllLists) session.port.setSelectedRow(list, row);
+    session.view.refreshLists();
+    for (MainList list : kAllLists) session.view.setSelectedRow(list, row);
 }
 
 void Button1addClick(Session& session) {
@@ -136,17 +136,17 @@ void Button3addClick(Session& session) {
 void Clear1Click(Session& session) {
     tnsbackup& set = session.BackupSet;
     if (set.empty() || session.busy()) return;
-    session.port.setBusyText(kBusy);
+    session.setBusy(true);
     for (int i = 0; i < set.Count(); ++i) set[i].adestination.clear();
-    const int selected = session.port.selectedRow(kSourceList);
+    const int selected = session.view.selectedRow(kSourceList);
     showRows(session, selected < set.Count() ? selected : -1);
     CheckBox1Click(session, false);
-    session.port.setBusyText(kReady);
+    session.setBusy(false);
 }
 
 void CheckBox1Click(Session& session, bool checked) {
-    session.port.setOtherDestChecked(checked);
-    for (int i = 0; i < session.BackupSet.Count(); ++i) session.port.redrawRow(kOtherDestList, i);
+    session.view.setOtherDestChecked(checked);
+    for (int i = 0; i < session.BackupSet.Count(); ++i) session.view.redrawRow(kOtherDestList, i);
 }
 
 void ListBox1Enter(Session& session, int tag) {

@@ -10,7 +10,7 @@
 
 #include <string>
 
-#include "engine/session.h"
+#include "setfile/session.h"
 
 namespace dorvan {
 
@@ -34,7 +34,7 @@ void Button1addClick(Session& session);
 void Button1changeClick(Session& session);
 
 // Delete source entry: removes the selected entry with its listings, without a question.
-// Does nothing without a selected row or while the busy marker reads "Wait...". Afterwards
+// Does nothing without a selected row or while the session is busy. Afterwards
 // no row is selected, so a second click cannot remove the entry that moved up.
 void Button1deleteClick(Session& session);
 

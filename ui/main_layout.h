@@ -13,8 +13,8 @@
 #include <optional>
 
 #include "engine/backup_set.h"
+#include "support/main_view.h"
 #include "support/rgb.h"
-#include "support/window_port.h"
 
 namespace dorvan {
 

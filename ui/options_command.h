@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "engine/session.h"
+#include "setfile/session.h"
 #include "support/options_dialog.h"
 
 namespace dorvan {

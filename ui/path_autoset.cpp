@@ -39,9 +39,9 @@ std::string createQuestion(const std::string& path) {
 // Rebuilds the rows from the set, keeping each list's selection.
 void refreshRows(Session& session) {
     int selected[3];
-    for (int k = 0; k < 3; ++k) selected[k] = session.port.selectedRow(kAllLists[k]);
-    session.port.refreshLists();
-    for (int k = 0; k < 3; ++k) session.port.setSelectedRow(kAllLists[k], selected[k]);
+    for (int k = 0; k < 3; ++k) selected[k] = session.view.selectedRow(kAllLists[k]);
+    session.view.refreshLists();
+    for (int k = 0; k < 3; ++k) session.view.setSelectedRow(kAllLists[k], selected[k]);
 }
 
 void setBaseOnEmpty(Session& session, Field field, const std::string& base) {
@@ -111,7 +111,7 @@ void setAllAdd(Session& session, Field field) {
 }
 
 bool otherDestReady(const Session& session) {
-    return session.port.otherDestChecked() && !session.BackupSet.empty();
+    return session.view.otherDestChecked() && !session.BackupSet.empty();
 }
 
 }  // namespace

@@ -10,7 +10,7 @@
 #include <optional>
 #include <string>
 
-#include "engine/session.h"
+#include "setfile/session.h"
 
 namespace dorvan {
 

@@ -435,7 +435,7 @@ TEST_F(Archive, NothingToArchiveWithTheReviewOnSaysNoDifferences) {
 
 TEST_F(Archive, DoesNothingWhileAnotherCommandRuns) {
     ini("[ARC0]\r\nName=x\r\nrun=$NOOP\r\n");
-    ts.port.setBusyText(kBusy);
+    ts.session.setBusy(true);
 
     Archive1Click(ts.session);
 

@@ -171,7 +171,7 @@ TEST_F(Backup, NewerDestinationCopyIsAskedAboutInBackupButNotInCompare) {
 TEST_F(Backup, DoesNothingWhileAnotherCommandRuns) {
     entry("src", "dst");
     makeTree(path("src/"), {{"a.txt", "1"}});
-    port().setBusyText("Wait...");
+    s().setBusy(true);
 
     Button1Click(s());
 
@@ -194,10 +194,11 @@ TEST_F(Backup, AMissingPathIsNamedAndNothingRuns) {
     for (const Case& c : cases) {
         testkit::TestSession session;
         for (const auto& [src, dst] : c.entries) session.addEntry(src, dst);
-        session.port.setBusyText("marker");
+        // The view shows a marker that a command would put back to "Ready".
+        session.port.showBusy(true);
         BackupCommand(session.session);
         EXPECT_EQ(session.port.events(), (Lines{"message: " + c.message}));
-        EXPECT_EQ(session.port.busyText(), "marker");
+        EXPECT_EQ(session.port.busyText(), kBusy);
         EXPECT_EQ(session.log(), Lines{});
     }
 }

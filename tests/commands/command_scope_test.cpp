@@ -42,7 +42,7 @@ TEST(CommandScope, StartsOnlyOnAFilledSetWhileNoCommandRuns) {
     for (const auto& c : cases) {
         TestSession ts;
         for (const auto& [source, destination] : c.entries) ts.addEntry(source, destination);
-        if (c.busy) ts.port.setBusyText(kBusy);
+        if (c.busy) ts.session.setBusy(true);
         {
             const CommandScope scope(ts.session);
             EXPECT_EQ(scope.started(), c.started) << c.what;

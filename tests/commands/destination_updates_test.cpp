@@ -87,7 +87,7 @@ TEST_P(DestinationUpdateGuards, DoNothingAndSayNothing) {
 }
 
 const auto clearSet = [](DestinationUpdates&, TestSession& t) { t.session.BackupSet.Clear(); };
-const auto busy = [](DestinationUpdates&, TestSession& t) { t.port.setBusyText(kBusy); };
+const auto busy = [](DestinationUpdates&, TestSession& t) { t.session.setBusy(true); };
 const auto noSelection = [](DestinationUpdates&, TestSession& t) {
     t.port.setSelectedRow(kDestList, -1);
     t.port.setSelectedRow(kSourceList, -1);
@@ -104,7 +104,7 @@ const auto listedButSingle = [](DestinationUpdates&, TestSession& t) {
 };
 const auto listedButBusy = [](DestinationUpdates&, TestSession& t) {
     t.session.BackupSet[0].destListed = true;
-    t.port.setBusyText(kBusy);
+    t.session.setBusy(true);
 };
 const auto listedWithoutDestination = [](DestinationUpdates&, TestSession& t) {
     t.session.BackupSet[0].destListed = true;

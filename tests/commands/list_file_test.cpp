@@ -240,7 +240,7 @@ TEST_F(ChangesToFile, NothingChangedWithReviewSaysNoDifferences) {
 }
 
 TEST_F(ChangesToFile, DoesNothingWhileAnotherCommandRuns) {
-    ts.port.setBusyText(kBusy);
+    ts.session.setBusy(true);
 
     Changestofile1Click(ts.session);
 

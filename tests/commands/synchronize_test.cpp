@@ -249,7 +249,7 @@ TEST_F(Synchronize, CompareWithDeletionsPlannedDeletesNothing) {
 TEST_F(Synchronize, DoesNothingWhileAnotherCommandRunsAndKeepsNewerFile) {
     mixedTrees();
     s().settings.NewerFile = 1;
-    port().setBusyText("Wait...");
+    s().setBusy(true);
 
     Syncronize1Click(s());
 

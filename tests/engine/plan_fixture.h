@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/session.h"
 #include "platform/paths.h"
+#include "setfile/session.h"
 
 namespace dorvan::testkit {
 

@@ -202,7 +202,7 @@ TEST_F(FileCommands, NewStopsWhenTheSaveFails) {
 
 TEST_F(FileCommands, NewAndOpenWhileBusyDoNothing) {
     s.Modified = true;
-    ts.port.setBusyText("Wait...");
+    s.setBusy(true);
     New1Click(s);
     EXPECT_FALSE(Open1Click(s));
     s.BatchMode = true;
@@ -364,7 +364,7 @@ TEST_F(FileCommands, CloseStaysOpenWhenTheSaveFails) {
 
 TEST_F(FileCommands, CloseIsRefusedWhileACommandRuns) {
     s.Modified = true;
-    ts.port.setBusyText("Wait...");
+    s.setBusy(true);
     EXPECT_FALSE(FormCloseQuery(s));
     EXPECT_EQ(ts.port.messages().size(), 1u);
     EXPECT_EQ(s.BackupSet.Count(), 1);

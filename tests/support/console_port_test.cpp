@@ -108,7 +108,7 @@ TEST(ConsolePort, DialogsAreCancelledAndStateIsKept) {
     EXPECT_NE(port.showOptions(options), 1);
 
     EXPECT_EQ(port.busyText(), "Ready");
-    port.setBusyText("Wait...");
+    port.showBusy(true);
     EXPECT_EQ(port.busyText(), "Wait...");
     EXPECT_EQ(port.selectedRow(kDestList), -1);
     port.setSelectedRow(kDestList, 3);

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/session.h"
+#include "setfile/session.h"
 #include "support/scripted_port.h"
 #include "testkit/temp_tree.h"
 

@@ -243,11 +243,11 @@ TEST_F(ListEditingTest, DeleteRemovesTheSelectedEntryAndLeavesNoSelection) {
     EXPECT_EQ(s.BackupSet.Count(), 3);
 
     selectAll(1);
-    port.setBusyText(kBusy);
+    s.setBusy(true);
     Button1deleteClick(s);
     EXPECT_EQ(s.BackupSet.Count(), 3);
 
-    port.setBusyText(kReady);
+    s.setBusy(false);
     Button1deleteClick(s);
     EXPECT_EQ(sources(), (std::vector<std::string>{"/a/", "/c/"}));
     expectSelected(-1);
@@ -297,12 +297,12 @@ TEST_F(ListEditingTest, ClearEmptiesEveryOtherDestinationAndUnchecksTheBox) {
     t.addEntry("/a/", "/d/", "/o1/");
     t.addEntry("/b/", "/d/", "/o2/");
     port.setOtherDestChecked(true);
-    port.setBusyText(kBusy);
+    s.setBusy(true);
     Clear1Click(s);
     EXPECT_EQ(s.BackupSet[0].adestination, "/o1/");
     EXPECT_TRUE(port.otherDestChecked());
 
-    port.setBusyText(kReady);
+    s.setBusy(false);
     Clear1Click(s);
     EXPECT_EQ(s.BackupSet[0].adestination, "");
     EXPECT_EQ(s.BackupSet[1].adestination, "");

@@ -154,13 +154,8 @@ void QtPort::processMessages() {
     m_sincePump.restart();
 }
 
-std::string QtPort::busyText() const {
-    return m_main ? m_main->busyText().toStdString() : m_busyWithoutWindow;
-}
-
-void QtPort::setBusyText(const std::string& text) {
-    m_busyWithoutWindow = text;
-    if (m_main) m_main->setBusyText(q(text));
+void QtPort::showBusy(bool busy) {
+    if (m_main) m_main->setBusyText(q(busy ? kBusy : kReady));
 }
 
 void QtPort::setTitle(const std::string& title) {

@@ -1,13 +1,14 @@
 #pragma once
-// QtPort: the window port's Qt form. Messages and questions are message boxes, the
-// progress window and the question window are TForm3s, the dialogs are the Qt ones and our
-// own forms, and "let pending window messages run" is Qt's event processing, run at most
-// every few milliseconds so that a run of many small files is not slowed by painting.
+// QtPort: the window port's and the main view's Qt form. Messages and questions are message boxes,
+// the progress window and the question window are TForm3s, the dialogs are the Qt ones and our own
+// forms, and "let pending window messages run" is Qt's event processing, run at most every few
+// milliseconds so that a run of many small files is not slowed by painting.
 
 #include <QElapsedTimer>
 #include <QPointer>
 #include <QWidget>
 
+#include "support/main_view.h"
 #include "support/window_port.h"
 
 namespace dorvan {
@@ -19,7 +20,7 @@ namespace dorvan::qt {
 class ProgressForm;
 class TForm1;
 
-class QtPort : public WindowPort {
+class QtPort : public WindowPort, public MainView {
   public:
     QtPort();
 
@@ -34,10 +35,10 @@ class QtPort : public WindowPort {
                                                  const std::string& firstText) override;
     void processMessages() override;
 
-    std::string busyText() const override;
-    void setBusyText(const std::string& text) override;
-    void setTitle(const std::string& title) override;
     void showMainWindow() override;
+
+    void showBusy(bool busy) override;
+    void setTitle(const std::string& title) override;
     void refreshLists() override;
     void redrawRow(MainList list, int row) override;
     int selectedRow(MainList list) const override;
@@ -65,7 +66,6 @@ class QtPort : public WindowPort {
     QPointer<ProgressForm> m_progress;  // the open progress window, if any
     QElapsedTimer m_sincePump;
     bool m_pumpNow = false;
-    std::string m_busyWithoutWindow = "Ready";
 };
 
 // "Name (*.x)|*.x|All files (*.*)|*.*" -> "Name (*.x);;All files (*)".

@@ -16,8 +16,8 @@
 #include "commands/destination_updates.h"
 #include "commands/list_file.h"
 #include "commands/synchronize.h"
-#include "engine/session.h"
 #include "setfile/file_commands.h"
+#include "setfile/session.h"
 #include "ui/list_editing.h"
 #include "ui/main_layout.h"
 #include "ui/options_command.h"
@@ -239,7 +239,7 @@ template <class Command>
 void TForm1::run(Command command) {
     command(m_session);
     m_checkBox1->blockSignals(true);
-    m_checkBox1->setChecked(m_session.port.otherDestChecked());
+    m_checkBox1->setChecked(m_session.view.otherDestChecked());
     m_checkBox1->blockSignals(false);
     CheckBox1Click();
     for (auto* list : m_lists) list->viewport()->update();

@@ -9,7 +9,7 @@
 #include <QPushButton>
 #include <QUrl>
 
-#include "engine/session.h"
+#include "setfile/session.h"
 #include "ui/qt/dialog_fit.h"
 
 namespace dorvan::qt {

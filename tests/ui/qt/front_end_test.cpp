@@ -9,7 +9,7 @@
 #include <filesystem>
 #include <string>
 
-#include "engine/session.h"
+#include "setfile/session.h"
 #include "setfile/set_file.h"
 #include "testkit/temp_tree.h"
 #include "ui/qt/qt_port.h"

@@ -6,7 +6,7 @@
 #include <QListWidget>
 #include <QRect>
 
-#include "engine/session.h"
+#include "setfile/session.h"
 #include "testkit/temp_tree.h"
 #include "ui/qt/qt_port.h"
 #include "ui/qt/tform1.h"

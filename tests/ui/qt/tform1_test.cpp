@@ -174,8 +174,8 @@ TEST_F(MainWindowCommandsTest, AnExistingFolderIsTakenWithoutAQuestion) {
 }
 
 TEST_F(MainWindowTest, BusyMarkerIsTheFirstStatusPanel) {
-    EXPECT_EQ(port.busyText(), "Ready");
-    port.setBusyText("Wait...");
+    EXPECT_EQ(window.busyText(), "Ready");
+    port.showBusy(true);
     EXPECT_EQ(window.busyText(), "Wait...");
 }
 

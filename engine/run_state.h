@@ -1,6 +1,7 @@
 #pragma once
-// The session state: everything the running program holds, created by main() and passed
-// by reference. A test builds a fresh one.
+// The run state: everything the engine reads and changes while it runs (the backup set, the
+// scan, the totals, the settings, the log), with the feedback port it reaches the user
+// through. The session (setfile/session.h) adds the windows; a test builds a fresh one.
 
 #include <cstdint>
 #include <memory>
@@ -8,15 +9,11 @@
 #include <string_view>
 
 #include "engine/backup_set.h"
+#include "support/feedback_port.h"
 #include "support/run_log.h"
 #include "support/settings.h"
-#include "support/window_port.h"
 
 namespace dorvan {
-
-inline constexpr const char* kBusy = "Wait...";
-inline constexpr const char* kReady = "Ready";
-inline constexpr const char* kAppTitle = "Dorvane (DORVAN)";
 
 struct Totals {
     int32_t CopiedCount = 0;
@@ -30,11 +27,11 @@ struct Totals {
     void reset() { *this = Totals{}; }
 };
 
-class Session {
+class RunState {
   public:
-    explicit Session(WindowPort& windowPort) : port(windowPort) {}
+    explicit RunState(FeedbackPort& feedbackPort) : feedback(feedbackPort) {}
 
-    WindowPort& port;
+    FeedbackPort& feedback;
 
     tnsbackup BackupSet;
     std::unique_ptr<Listing> FoundList;
@@ -77,7 +74,6 @@ class Session {
     }
     // The run had errors: failed copies or any failure reported through ReportFailure.
     bool RunFailed() const { return totals.ErrorCount > 0 || OtherFailures > 0; }
-    bool busy() const { return port.busyText() == kBusy; }
 };
 
 }  // namespace dorvan

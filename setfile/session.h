@@ -1,0 +1,40 @@
+#pragma once
+// The session: the run state of the engine together with the windows it runs under (the
+// window port and the main view), created by main() and passed by reference to the File
+// commands, the commands and the window logic. A test builds a fresh one.
+
+#include <concepts>
+
+#include "engine/run_state.h"
+#include "support/main_view.h"
+#include "support/window_port.h"
+
+namespace dorvan {
+
+inline constexpr const char* kAppTitle = "Dorvane (DORVAN)";
+
+class Session : public RunState {
+  public:
+    Session(WindowPort& windowPort, MainView& mainView)
+        : RunState(windowPort), port(windowPort), view(mainView) {}
+    // For a form that is both, as every form of the ports is.
+    template <class Port>
+    requires std::derived_from<Port, WindowPort> && std::derived_from<Port, MainView>
+    explicit Session(Port& both)
+        : Session(static_cast<WindowPort&>(both), static_cast<MainView&>(both)) {}
+
+    WindowPort& port;
+    MainView& view;
+
+    // A command runs: no other may start. The view shows it in the status bar.
+    bool busy() const { return m_busy; }
+    void setBusy(bool busy) {
+        m_busy = busy;
+        view.showBusy(busy);
+    }
+
+  private:
+    bool m_busy = false;
+};
+
+}  // namespace dorvan
