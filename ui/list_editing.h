@@ -2,7 +2,7 @@
 // The editing of the main window's three lists (sources, destinations, other destinations):
 // adding entries, changing their paths, removing them, and the "Other copy destination"
 // switch. Row i of each list is entry i of the backup set; after every change the rows are
-// rebuilt from the set (port.refreshLists()) and the edited row is selected in all three.
+// rebuilt from the set (view.refreshLists()) and the edited row is selected in all three.
 //
 // Directory paths taken from the chooser must exist and get the separator appended. Messages
 // appear only while ShowErrors is on and are never logged. None of these edits sets
