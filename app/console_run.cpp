@@ -1,6 +1,5 @@
 #include <iostream>
 #include <string>
-#include <vector>
 
 #include "app/console_run.h"
 #include "commands/program.h"
@@ -10,14 +9,12 @@
 
 namespace dorvan {
 
-int runConsoleFrontEnd(int argc, char** argv) {
+int runConsoleFrontEnd(const CommandLine& line) {
     ConsolePort port;
     Session session(port);
     const std::string executable = platform::executablePath();
-    if (argc > 1) {
-        const std::vector<std::string> args(argv + 1, argv + argc);
-        return runBatchProgram(session, executable, args);
-    }
+    if (line.kind == StartKind::Batch)
+        return runBatchProgram(session, executable, line.words, line.options);
     startInteractive(session, executable);
     std::cerr << "dorvan: no display is available, so the main window cannot be shown.\n"
                  "A backup set can still be run in batch mode: dorvan B <file.dvk> (Backup) or "

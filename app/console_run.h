@@ -2,8 +2,10 @@
 // The console front end: a batch run in the terminal, or the message that no window can be
 // shown without a display.
 
+#include "app/command_line.h"
+
 namespace dorvan {
 
-int runConsoleFrontEnd(int argc, char** argv);
+int runConsoleFrontEnd(const CommandLine& line);
 
 }  // namespace dorvan

@@ -1,8 +1,12 @@
 #pragma once
 // The front end main() hands over to: the Qt one, or the console one of a build without Qt.
 
+#include "app/command_line.h"
+
 namespace dorvan {
 
-int runFrontEnd(int argc, char** argv);
+// line is the parsed command line of a Window, OpenInWindow or Batch start; argc and argv
+// are the process's own, for the toolkit.
+int runFrontEnd(const CommandLine& line, int argc, char** argv);
 
 }  // namespace dorvan

@@ -3,8 +3,8 @@
 
 namespace dorvan {
 
-int runFrontEnd(int argc, char** argv) {
-    return runConsoleFrontEnd(argc, argv);
+int runFrontEnd(const CommandLine& line, int, char**) {
+    return runConsoleFrontEnd(line);
 }
 
 }  // namespace dorvan

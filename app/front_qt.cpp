@@ -2,15 +2,16 @@
 #include <QIcon>
 
 #include <cstdlib>
+#include <filesystem>
 #include <memory>
 #include <string>
-#include <vector>
 
 #include "app/console_run.h"
 #include "app/front_end.h"
 #include "commands/program.h"
 #include "commands/startup.h"
 #include "platform/system_info.h"
+#include "setfile/file_commands.h"
 #include "setfile/session.h"
 #include "ui/qt/qt_port.h"
 #include "ui/qt/tform1.h"
@@ -46,7 +47,21 @@ bool addFallbackPlatform() {
     return true;
 }
 
-int runWindow(QApplication& app, int argc, char** argv) {
+// Platforms that draw nowhere a person can see: a window there would wait for ever on a
+// question nobody can answer.
+bool invisiblePlatform(const QString& name) {
+    return name == kFallbackPlatform || name == "minimal" || name == "minimalegl";
+}
+
+// A set named on the command line keeps its full path, so that Save writes it back there
+// whatever folder the program works in later.
+std::string absolutePath(const std::string& path) {
+    std::error_code error;
+    const std::filesystem::path full = std::filesystem::absolute(path, error);
+    return error ? path : full.lexically_normal().string();
+}
+
+int runWindow(QApplication& app, const CommandLine& line) {
     initResources();
     QApplication::setApplicationName(kAppTitle);
     QApplication::setWindowIcon(QIcon(":/dorvan/dorvan.png"));
@@ -57,13 +72,13 @@ int runWindow(QApplication& app, int argc, char** argv) {
     port.attach(&window, &session);
     const std::string executable = platform::executablePath();
 
-    if (argc > 1) {
+    if (line.kind == StartKind::Batch) {
         // A batch run shows the window with its first scan and ends on its own.
-        const std::vector<std::string> args(argv + 1, argv + argc);
-        return runBatchProgram(session, executable, args);
+        return runBatchProgram(session, executable, line.words, line.options);
     }
     startInteractive(session, executable);
     window.show();
+    if (line.kind == StartKind::OpenInWindow) OpenSetFile(session, absolutePath(line.words[0]));
     app.exec();
     shutdownSession(session);
     return 0;
@@ -71,23 +86,20 @@ int runWindow(QApplication& app, int argc, char** argv) {
 
 }  // namespace
 
-int runFrontEnd(int argc, char** argv) {
-    if (!displayAvailable()) return runConsoleFrontEnd(argc, argv);
+int runFrontEnd(const CommandLine& line, int argc, char** argv) {
+    if (!displayAvailable()) return runConsoleFrontEnd(line);
 
-    // Qt may take its own options out of argv; the console front end gets them all.
-    std::vector<std::string> original(argv, argv + argc);
     const bool fallback = addFallbackPlatform();
     auto app = std::make_unique<QApplication>(argc, argv);
     // Programs started from here (the archiver) see the environment the user gave.
     if (fallback) unsetenv(kPlatformVariable);
-    if (fallback && QGuiApplication::platformName() == kFallbackPlatform) {
+    // The fallback reached, or an invisible platform asked for: there is no display after
+    // all, and the console front end takes over.
+    if (invisiblePlatform(QGuiApplication::platformName())) {
         app.reset();
-        std::vector<char*> args;
-        for (std::string& arg : original) args.push_back(arg.data());
-        args.push_back(nullptr);
-        return runConsoleFrontEnd(static_cast<int>(original.size()), args.data());
+        return runConsoleFrontEnd(line);
     }
-    return runWindow(*app, argc, argv);
+    return runWindow(*app, line);
 }
 
 }  // namespace dorvan

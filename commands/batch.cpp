@@ -39,9 +39,11 @@ BatchCommand commandOf(const std::vector<std::string>& args) {
 }
 
 // Open, the command, Save. A set file that could not be read, or only in part, is not
-// saved back: the save would replace what the reader could not understand with less.
-// Gives whether the set file could be read.
-bool runOnSetFile(Session& session, BatchCommand command, const std::string& path) {
+// saved back: the save would replace what the reader could not understand with less. A
+// dry run is the command's Compare, and saves nothing either. Gives whether the set file
+// could be read.
+bool runOnSetFile(Session& session, BatchCommand command, const std::string& path,
+                  const BatchOptions& options) {
     session.settings.ShowDifference = false;
     session.settings.ShowProgress = true;
     session.settings.ShowErrors = true;
@@ -49,13 +51,18 @@ bool runOnSetFile(Session& session, BatchCommand command, const std::string& pat
 
     const bool read = Open1Click(session);
     const bool readWhole = read && !session.SetFileIncomplete;
-
-    if (command == BatchCommand::Backup) {
-        BackupCommand(session);
-    } else {
-        SynchronizeCommand(session);
+    // A listing that is not current is rescanned by the command without asking.
+    if (options.rescan) {
+        for (int i = 0; i < session.BackupSet.Count(); ++i) session.BackupSet[i].destListed = false;
     }
 
+    if (command == BatchCommand::Backup) {
+        options.dryRun ? CompareCommand(session) : BackupCommand(session);
+    } else {
+        options.dryRun ? SyncCompareCommand(session) : SynchronizeCommand(session);
+    }
+
+    if (options.dryRun) return read;
     if (!readWhole) {
         if (read) {
             const std::string message =
@@ -72,14 +79,14 @@ bool runOnSetFile(Session& session, BatchCommand command, const std::string& pat
 
 }  // namespace
 
-int runBatch(Session& session, const std::vector<std::string>& args) {
+int runBatch(Session& session, const std::vector<std::string>& args, const BatchOptions& options) {
     session.BatchMode = true;
     const BatchCommand command = commandOf(args);
     if (command == BatchCommand::None) {
         session.port.showMessage(kUsage);
         return kExitUsage;
     }
-    const bool read = runOnSetFile(session, command, args[1]);
+    const bool read = runOnSetFile(session, command, args[1], options);
     return !read || session.RunFailed() ? kExitRunErrors : kExitClean;
 }
 

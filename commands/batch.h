@@ -13,7 +13,23 @@ inline constexpr int kExitClean = 0;
 inline constexpr int kExitRunErrors = 1;
 inline constexpr int kExitUsage = 2;
 
-// args are the command-line arguments after the program name. Gives the exit status.
-int runBatch(Session& session, const std::vector<std::string>& args);
+// How much a batch run prints on standard error beside the questions it asks.
+enum class Verbosity {
+    Quiet,    // only the summary line of a run with errors
+    Normal,   // each error, and the summary line of a run with errors
+    Verbose,  // also each copied or deleted file and the totals
+};
+
+// The options of the command line that shape a batch run.
+struct BatchOptions {
+    bool dryRun = false;  // the command's Compare: the plan printed, nothing changed or saved
+    bool rescan = false;  // every destination rescanned instead of trusting its stored listing
+    Verbosity verbosity = Verbosity::Normal;
+};
+
+// args are the command-line arguments after the program name and its options. Gives the
+// exit status.
+int runBatch(Session& session, const std::vector<std::string>& args,
+             const BatchOptions& options = {});
 
 }  // namespace dorvan

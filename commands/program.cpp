@@ -6,9 +6,9 @@
 namespace dorvan {
 
 int runBatchProgram(Session& session, const std::string& executablePath,
-                    const std::vector<std::string>& args) {
+                    const std::vector<std::string>& args, const BatchOptions& options) {
     const bool started = startSession(session, executablePath);
-    int status = runBatch(session, args);
+    int status = runBatch(session, args, options);
     shutdownSession(session);
     if (!started && status == kExitClean) status = kExitRunErrors;
     return status;

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "commands/batch.h"
 #include "setfile/session.h"
 
 namespace dorvan {
@@ -13,7 +14,7 @@ namespace dorvan {
 // shutdown. Gives the exit status: batch mode's, and at least 1 when the settings file
 // could not be written at start.
 int runBatchProgram(Session& session, const std::string& executablePath,
-                    const std::vector<std::string>& args);
+                    const std::vector<std::string>& args, const BatchOptions& options = {});
 
 // The start of an interactive run, up to showing the window: start, BatchMode off and the
 // privilege step. Gives false when the settings file could not be written (the user has

@@ -4,6 +4,7 @@
 #include "platform/error_text.h"
 #include "platform/file_ops.h"
 #include "platform/paths.h"
+#include "platform/program_folders.h"
 #include "platform/system_info.h"
 #include "support/settings_table.h"
 
@@ -26,19 +27,15 @@ std::string settingsWriteError(const std::string& path, int code) {
 
 }  // namespace
 
-std::string settingsFileFor(const std::string& executablePath, std::string* programDir) {
+std::string settingsFileFor(const std::string& executablePath, std::string* programDir,
+                            std::string* logDir) {
     std::string name = platform::fileNamePart(executablePath);
     const size_t dot = name.find('.');
     if (dot != std::string::npos) name.resize(dot);
-    std::string dir = platform::directoryPart(executablePath);
-    if (dir.empty()) dir = platform::withTrailingSeparator(platform::currentDirectory());
-    if (!platform::directoryWritable(dir)) {
-        dir = platform::userConfigDirectory();
-        // A folder that cannot be made shows itself at the first write of the settings.
-        if (!platform::directoryExists(dir)) platform::makeDirectories(dir);
-    }
-    if (programDir) *programDir = dir;
-    return dir + name + ".ini";
+    const platform::ProgramFolders folders = platform::programFolders(executablePath);
+    if (programDir) *programDir = folders.settingsDir;
+    if (logDir) *logDir = folders.logDir;
+    return folders.settingsDir + name + ".ini";
 }
 
 bool startSession(Session& session, const std::string& executablePath) {
@@ -47,8 +44,8 @@ bool startSession(Session& session, const std::string& executablePath) {
     session.totals.reset();
     session.Synchronizing = false;
 
-    session.settingsFile =
-        std::make_unique<SettingsFile>(settingsFileFor(executablePath, &session.ProgramDir));
+    session.settingsFile = std::make_unique<SettingsFile>(
+        settingsFileFor(executablePath, &session.ProgramDir, &session.LogDir));
     // The program goes on with what it can read; the caller decides what a failed write
     // means for the run (a batch run ends with a non-zero status).
     const int written = session.settingsFile->writeString(kCommon, "Version", kVersionText);
@@ -56,7 +53,7 @@ bool startSession(Session& session, const std::string& executablePath) {
         session.port.showMessage(settingsWriteError(session.settingsFile->path(), written));
     readCommon(session);
 
-    OpenLog(session.log, *session.settingsFile, session.ProgramDir, session.settings.ShowErrors,
+    OpenLog(session.log, *session.settingsFile, session.LogDir, session.settings.ShowErrors,
             session.port);
     session.WriteLog(std::string("begin ") + kVersionText, 2);
     if (written != 0)

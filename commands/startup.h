@@ -7,9 +7,12 @@
 
 namespace dorvan {
 
-// The settings file's path for an executable: its folder (or, when that is not writable,
-// the user's configuration folder), its name cut before the first "." and ".ini".
-std::string settingsFileFor(const std::string& executablePath, std::string* programDir);
+// The settings file's path for an executable: the settings folder of
+// platform::programFolders (beside a portable executable, the user's configuration folder
+// for an installed one), the executable's name cut before the first "." and ".ini". Gives
+// that folder through programDir and the folder of the default log through logDir.
+std::string settingsFileFor(const std::string& executablePath, std::string* programDir,
+                            std::string* logDir = nullptr);
 
 // The start steps up to the hand-over to batch mode: settings read (Version written),
 // the log resolved, the start line, the empty set, the title and "Ready". Gives false when

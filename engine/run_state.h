@@ -57,6 +57,9 @@ class RunState {
     // separator: the executable's folder, or the user's configuration folder when that one
     // is not writable.
     std::string ProgramDir;
+    // The folder of the default log, ending with the separator: ProgramDir for a portable
+    // program, the user's state folder for an installed one.
+    std::string LogDir;
 
     // The latest set file read passed over lines it could not read.
     bool SetFileIncomplete = false;

@@ -21,6 +21,9 @@ bool directoryWritable(const std::string& directory);
 // $XDG_CONFIG_HOME/dorvan/ or ~/.config/dorvan/, ending with the separator; created on
 // demand by the caller.
 std::string userConfigDirectory();
+// $XDG_STATE_HOME/dorvan/ or ~/.local/state/dorvan/, ending with the separator; created on
+// demand by the caller.
+std::string userStateDirectory();
 std::string currentDirectory();
 // How many threads to give work that waits for the disk (reading directories, copying
 // files) beside the main one: one fewer than the cores, at least 1, at most 4.

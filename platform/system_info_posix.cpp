@@ -28,6 +28,17 @@ std::string homeDirectory() {
     return {};
 }
 
+// The program's folder below a base directory of the XDG rules: $variable when it is set to
+// an absolute path (a relative one is invalid by those rules and ignored), else fallback
+// below the home directory.
+std::string xdgProgramDirectory(const char* variable, const char* fallback) {
+    const char* xdg = std::getenv(variable);
+    const std::string base = xdg && xdg[0] == kDirSep
+                                 ? std::string(xdg)
+                                 : withTrailingSeparator(homeDirectory()) + fallback;
+    return withTrailingSeparator(base) + "dorvan" + kDirSep;
+}
+
 }  // namespace
 
 int32_t GetPlatformId() {
@@ -60,10 +71,11 @@ bool directoryWritable(const std::string& directory) {
 }
 
 std::string userConfigDirectory() {
-    // A relative $XDG_CONFIG_HOME is invalid by the base-directory rules and is ignored.
-    const char* xdg = std::getenv("XDG_CONFIG_HOME");
-    if (xdg && xdg[0] == kDirSep) return withTrailingSeparator(xdg) + "dorvan" + kDirSep;
-    return withTrailingSeparator(homeDirectory()) + ".config" + kDirSep + "dorvan" + kDirSep;
+    return xdgProgramDirectory("XDG_CONFIG_HOME", ".config");
+}
+
+std::string userStateDirectory() {
+    return xdgProgramDirectory("XDG_STATE_HOME", ".local/state");
 }
 
 std::string currentDirectory() {

@@ -40,6 +40,23 @@ void showLists(Session& session) {
         session.view.setSelectedRow(list, -1);
 }
 
+// The set and the lists emptied, then the file read; when it could be read it becomes
+// SetFileName, with Untitled and Modified clear and the title and the lists updated.
+bool readIntoSet(Session& session, const std::string& path) {
+    session.WriteLog("read from " + path, 2);
+    session.BackupSet.Clear();
+    showLists(session);
+    const bool read = ReadSetFile(session, path);
+    if (read) {
+        session.SetFileName = path;
+        session.Untitled = false;
+        updateTitle(session);
+        showLists(session);
+        session.Modified = false;
+    }
+    return read;
+}
+
 enum class SaveFirst { Saved, Declined, Cancelled, Failed };
 
 // Offers to save unsaved changes. A cancelled name dialog counts as declined, as the user
@@ -100,20 +117,17 @@ bool Open1Click(Session& session) {
         }
         path = std::move(*chosen);
     }
-
-    session.WriteLog("read from " + path, 2);
-    session.BackupSet.Clear();
-    showLists(session);
-    const bool read = ReadSetFile(session, path);
-    if (read) {
-        session.SetFileName = path;
-        session.Untitled = false;
-        updateTitle(session);
-        showLists(session);
-        session.Modified = false;
-    }
+    const bool read = readIntoSet(session, path);
     session.WriteLog("open file end", 5);
     session.setBusy(false);
+    return read;
+}
+
+bool OpenSetFile(Session& session, const std::string& path) {
+    if (session.busy()) return false;
+    session.port.setBusyText(kBusy);
+    const bool read = readIntoSet(session, path);
+    session.port.setBusyText(kReady);
     return read;
 }
 

@@ -30,6 +30,9 @@ void New1Click(Session& session);
 // clear and the title and the lists updated; when not, name, title and flags stay. The
 // status reads "Ready" afterwards. Gives true when a file was read.
 bool Open1Click(Session& session);
+// Open without the dialog, for a set named on the command line: the same reading, title and
+// lists as Open. Does nothing while the busy marker is shown. Gives true when it was read.
+bool OpenSetFile(Session& session, const std::string& path);
 
 // Save: Save as when Untitled; otherwise writes the set to SetFileName and clears
 // Modified. A file that cannot be written is reported in a message naming it (always

@@ -31,9 +31,9 @@ void RunLog::WriteLog(std::string_view message, int level) const {
     platform::appendToFile(LogFileName, line);
 }
 
-void OpenLog(RunLog& log, SettingsFile& settings, const std::string& programDir, bool showErrors,
+void OpenLog(RunLog& log, SettingsFile& settings, const std::string& logDir, bool showErrors,
              WindowPort& port) {
-    const std::string defaultName = programDir + kDefaultLogName;
+    const std::string defaultName = logDir + kDefaultLogName;
     const std::string configured = settings.readString(kCommon, "log", "-");
     const bool defaulted = configured == "-";
     log.LogFileName = defaulted ? defaultName : configured;

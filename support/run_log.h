@@ -22,10 +22,10 @@ class RunLog {
     void WriteLog(std::string_view message, int level) const;
 };
 
-// Resolves the log at start from the key "log" ("-" is dorvan.log in programDir), creating
+// Resolves the log at start from the key "log" ("-" is dorvan.log in logDir), creating
 // the file only when it does not exist (an existing log is never emptied), with the
 // fallbacks and messages of a log that cannot be opened.
-void OpenLog(RunLog& log, SettingsFile& settings, const std::string& programDir, bool showErrors,
+void OpenLog(RunLog& log, SettingsFile& settings, const std::string& logDir, bool showErrors,
              WindowPort& port);
 
 }  // namespace dorvan

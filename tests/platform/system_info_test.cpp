@@ -12,38 +12,14 @@
 #include <string>
 
 #include "testkit/run_unprivileged.h"
+#include "testkit/scoped_env.h"
 #include "testkit/temp_tree.h"
 
 namespace dorvan::platform {
 namespace {
 
+using testkit::ScopedEnv;
 using testkit::TempDir;
-
-// Sets or unsets an environment variable for one scope.
-class ScopedEnv {
-  public:
-    ScopedEnv(const char* name, const char* value) : m_name(name) {
-        if (const char* old = std::getenv(name)) m_old = old;
-        if (value) {
-            setenv(name, value, 1);
-        } else {
-            unsetenv(name);
-        }
-    }
-    ~ScopedEnv() {
-        if (m_old) {
-            setenv(m_name.c_str(), m_old->c_str(), 1);
-        } else {
-            unsetenv(m_name.c_str());
-        }
-    }
-    ScopedEnv(const ScopedEnv&) = delete;
-    ScopedEnv& operator=(const ScopedEnv&) = delete;
-
-  private:
-    std::string m_name;
-    std::optional<std::string> m_old;
-};
 
 bool emptyDirectory(const std::string& path) {
     return std::filesystem::is_empty(std::filesystem::path(path));
@@ -113,6 +89,24 @@ TEST(SystemInfo, UserConfigDirectoryWithoutHomeUsesThePasswordEntry) {
     const std::string dir = userConfigDirectory();
     EXPECT_EQ(dir.front(), '/') << dir;
     EXPECT_EQ(dir.substr(dir.size() - 16), "/.config/dorvan/") << dir;
+}
+
+TEST(SystemInfo, UserStateDirectoryPrefersXdgStateHome) {
+    ScopedEnv home("HOME", "/home/ann");
+    const struct {
+        const char* xdg;
+        const char* expected;
+    } cases[] = {
+        {"/x/state", "/x/state/dorvan/"},
+        {"/x/state/", "/x/state/dorvan/"},
+        {nullptr, "/home/ann/.local/state/dorvan/"},
+        {"", "/home/ann/.local/state/dorvan/"},
+        {"relative/state", "/home/ann/.local/state/dorvan/"},
+    };
+    for (const auto& c : cases) {
+        ScopedEnv xdg("XDG_STATE_HOME", c.xdg);
+        EXPECT_EQ(userStateDirectory(), c.expected) << (c.xdg ? c.xdg : "unset");
+    }
 }
 
 TEST(SystemInfo, CurrentDirectoryIsTheWorkingDirectory) {

@@ -307,6 +307,25 @@ TEST_F(FileCommands, OpenInBatchModeReadsSetFileNameWithoutADialog) {
     EXPECT_EQ(ts.port.busyText(), "Ready");
 }
 
+TEST_F(FileCommands, OpenSetFileReadsTheNamedFileWithoutADialog) {
+    const std::string path = ts.dir / "named.dvk";
+    testkit::writeFile(path, kSavedSet);
+    s.Modified = true;
+    EXPECT_TRUE(OpenSetFile(s, path));
+    EXPECT_TRUE(ts.port.fileDialogs().empty());
+    ASSERT_EQ(s.BackupSet.Count(), 1);
+    EXPECT_EQ(s.SetFileName, path);
+    EXPECT_FALSE(s.Untitled);
+    EXPECT_FALSE(s.Modified);
+    EXPECT_EQ(ts.port.title(), "named.dvk - Dorvane (DORVAN)");
+    EXPECT_EQ(ts.port.busyText(), "Ready");
+
+    // One that cannot be read leaves an empty set under the name the window had.
+    EXPECT_FALSE(OpenSetFile(s, ts.dir / "missing.dvk"));
+    EXPECT_TRUE(s.BackupSet.empty());
+    EXPECT_EQ(s.SetFileName, path);
+}
+
 TEST_F(FileCommands, SavedSetOpensAsItWasSaved) {
     s.BackupSet[0].single = false;
     ts.addEntry("/data/plan.txt", "/backup/plans/", "/copies/", true);
