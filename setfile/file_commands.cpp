@@ -125,9 +125,9 @@ bool Open1Click(Session& session) {
 
 bool OpenSetFile(Session& session, const std::string& path) {
     if (session.busy()) return false;
-    session.port.setBusyText(kBusy);
+    session.setBusy(true);
     const bool read = readIntoSet(session, path);
-    session.port.setBusyText(kReady);
+    session.setBusy(false);
     return read;
 }
 
