@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/confined_dir.h"
 #include "platform/directory.h"
 #include "platform/directory_read_ahead.h"
 #include "platform/error_text.h"
@@ -71,12 +72,12 @@ bool isMissing(int error) {
 // A directory still to scan. The pending list is taken in name order; two directories
 // whose names differ only in case are both kept, the bytewise smaller first.
 struct PendingDir {
-    std::string key;
-    std::string path;
+    std::string key;       // of the full path
+    std::string relative;  // below the root, native
 };
 struct AfterInOrder {
     bool operator()(const PendingDir& a, const PendingDir& b) const {
-        return std::tie(a.key, a.path) > std::tie(b.key, b.path);
+        return std::tie(a.key, a.relative) > std::tie(b.key, b.relative);
     }
 };
 
@@ -101,7 +102,8 @@ class Scan {
     void finish();
 
   private:
-    void directory(const std::string& dir, bool isRoot);
+    void directory(const std::string& relative, bool isRoot);
+    void unreadable(const std::string& dir, int rc, bool isRoot);
     void visit(const platform::DirEntry& e);
     void visitFile(const platform::DirEntry& e);
     void visitDirectory(const platform::DirEntry& e);
@@ -116,8 +118,9 @@ class Scan {
     Listing& m_found;
     std::priority_queue<PendingDir, std::vector<PendingDir>, AfterInOrder> m_pending;
     platform::DirectoryReadAhead* m_reader = nullptr;  // during tree()
-    std::string m_dir;     // the current directory, native, ending with the separator
-    std::string m_prefix;  // its path below the root in listing form ("Sub\")
+    std::string m_relative;  // the current directory below the root, native ("" the root)
+    std::string m_dir;       // its full path, native, ending with the separator
+    std::string m_prefix;    // its path below the root in listing form ("Sub\")
 };
 
 void Scan::incomplete(const std::string& line) {
@@ -134,9 +137,17 @@ void Scan::single(const std::string& path) {
     platform::FileFacts facts;
     platform::EntryKind kind = platform::EntryKind::Other;
     platform::OtherKind other = platform::OtherKind::None;
-    const int rc = platform::statEntry(path, facts, kind, other);
+    platform::ConfinedDir root;
+    const int rootRc = platform::ConfinedDir::openRoot(m_root.empty() ? "." : m_root, root);
+    if (isMissing(rootRc)) {
+        // A folder that is gone says nothing about the file: the listing is incomplete.
+        m_s.WriteLog("search root not found " + m_root, 3);
+        m_s.FoundListIncomplete = true;
+        return;
+    }
+    const std::string name = platform::fileNamePart(path);
+    const int rc = rootRc != 0 ? rootRc : root.statEntry(name, facts, kind, other);
     if (rc == 0 && kind == platform::EntryKind::File) {
-        const std::string name = platform::fileNamePart(path);
         if (!listableName(name)) {
             m_s.WriteLog("skip file " + printable(path) + kUnlistable, 1);
             return;
@@ -149,35 +160,38 @@ void Scan::single(const std::string& path) {
         m_s.WriteLog(skipLine(what, printable(path), other), 4);
     } else if (!isMissing(rc)) {
         incomplete("cannot read " + path + " (" + platform::systemErrorText(rc) + ")");
-    } else if (!m_root.empty()) {
-        // A file that is gone leaves an empty listing; a folder that is gone says nothing
-        // about the file, so the listing is marked incomplete.
-        platform::EntryKind rootKind = platform::EntryKind::Other;
-        const int rootRc = platform::statEntry(m_root, facts, rootKind);
-        if (rootRc != 0 || rootKind != platform::EntryKind::Directory) {
-            m_s.WriteLog("search root not found " + m_root, 3);
-            m_s.FoundListIncomplete = true;
-        }
     }
+    // A file that is gone leaves an empty listing.
 }
 
 void Scan::tree() {
-    platform::DirectoryReadAhead reader(platform::helperThreadCount());
+    platform::ConfinedDir root;
+    if (const int rc = platform::ConfinedDir::openRoot(m_root, root)) {
+        unreadable(m_root, rc, true);
+        return;
+    }
+    platform::DirectoryReadAhead reader(root, platform::helperThreadCount());
     m_reader = &reader;
-    directory(m_root, true);
+    directory({}, true);
     while (!m_pending.empty()) {
-        std::string next = platform::withTrailingSeparator(m_pending.top().path);
+        const std::string next = m_pending.top().relative;
         m_pending.pop();
         directory(next, false);
     }
     m_reader = nullptr;
 }
 
-void Scan::directory(const std::string& dir, bool isRoot) {
-    m_dir = dir;
-    m_prefix = platform::toListingName(std::string_view(dir).substr(m_root.size()));
-    const int rc = m_reader->forEachEntry(dir, [this](const platform::DirEntry& e) { visit(e); });
-    if (rc == 0) return;
+void Scan::directory(const std::string& relative, bool isRoot) {
+    m_relative = relative;
+    m_dir = relative.empty() ? m_root : m_root + relative + platform::kDirSep;
+    m_prefix =
+        relative.empty() ? std::string() : platform::toListingName(relative) + platform::kNameSep;
+    const int rc =
+        m_reader->forEachEntry(relative, [this](const platform::DirEntry& e) { visit(e); });
+    if (rc != 0) unreadable(m_dir, rc, isRoot);
+}
+
+void Scan::unreadable(const std::string& dir, int rc, bool isRoot) {
     if (isRoot && isMissing(rc)) {
         m_s.WriteLog("search root not found " + dir, 3);
         m_s.FoundListIncomplete = true;
@@ -226,11 +240,14 @@ void Scan::visitDirectory(const platform::DirEntry& e) {
                      1);
         return;
     }
-    std::string path = m_dir + std::string(e.name);
+    const std::string path = m_dir + std::string(e.name);
     std::string key = m_found.collator().sortKey(path);
     if (m_s.log.LogLevel >= kLogFound) m_s.WriteLog("found " + path, kLogFound);
-    m_reader->announce(key, platform::withTrailingSeparator(path));
-    m_pending.push(PendingDir{std::move(key), std::move(path)});
+    std::string relative = m_relative.empty()
+                               ? std::string(e.name)
+                               : m_relative + platform::kDirSep + std::string(e.name);
+    m_reader->announce(key, relative);
+    m_pending.push(PendingDir{std::move(key), std::move(relative)});
 }
 
 void Scan::skipOther(const platform::DirEntry& e) {

@@ -3,10 +3,19 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
+
+#include "platform/confined_dir.h"
 
 namespace dorvan::platform {
 
-// Gives 0 or the errno of the step that failed.
+// Between two entries below their roots (see confined_dir.h), each reached and changed by
+// its descriptor: a symbolic link at any level of either gives ELOOP, and nothing is
+// changed through it. Gives 0 or the errno of the step that failed.
+int32_t copyAccessRights(const ConfinedDir& fromRoot, std::string_view from,
+                         const ConfinedDir& toRoot, std::string_view to);
+// The same between two full paths: each one's folder is resolved as the system resolves
+// any path, the files themselves as above.
 int32_t copyAccessRights(const std::string& from, const std::string& to);
 
 }  // namespace dorvan::platform

@@ -1,10 +1,12 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <memory>
 
+#include "platform/beneath_posix.h"
 #include "platform/directory.h"
 #include "platform/stat_facts_posix.h"
 
@@ -50,9 +52,18 @@ bool kindFromListing(unsigned char type, DirEntry& entry) {
 }  // namespace
 
 int forEachEntry(const std::string& directory, const std::function<void(const DirEntry&)>& visit) {
-    std::unique_ptr<DIR, DirCloser> dir(::opendir(directory.c_str()));
-    if (!dir) return errno;
-    const int fd = ::dirfd(dir.get());
+    const int fd = ::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return errno;
+    return forEachEntryOfDescriptor(fd, visit);
+}
+
+int forEachEntryOfDescriptor(int fd, const std::function<void(const DirEntry&)>& visit) {
+    std::unique_ptr<DIR, DirCloser> dir(::fdopendir(fd));
+    if (!dir) {
+        const int rc = errno;
+        ::close(fd);
+        return rc;
+    }
     for (;;) {
         errno = 0;
         const struct dirent* d = ::readdir(dir.get());

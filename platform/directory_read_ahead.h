@@ -2,7 +2,8 @@
 // Directory enumeration ahead of need: worker threads read the directories a walk has
 // announced while the walk visits others, so that a tree whose inodes are not cached waits
 // for the disk in several places at once instead of one after the other. What a visit sees
-// is exactly what forEachEntry gives.
+// is exactly what the root's forEachEntry gives: the folders are named relative to the root
+// and read beneath it.
 
 #include <condition_variable>
 #include <functional>
@@ -14,14 +15,16 @@
 #include <unordered_map>
 #include <vector>
 
+#include "platform/confined_dir.h"
 #include "platform/directory.h"
 
 namespace dorvan::platform {
 
 class DirectoryReadAhead {
   public:
-    // workers: the number of reading threads; 0 reads every directory on the caller's thread.
-    explicit DirectoryReadAhead(unsigned workers);
+    // Reads folders below root, which must outlive the reader. workers: the number of
+    // reading threads; 0 reads every directory on the caller's thread.
+    DirectoryReadAhead(const ConfinedDir& root, unsigned workers);
     // Stops the workers; results nobody took are dropped.
     ~DirectoryReadAhead();
     DirectoryReadAhead(const DirectoryReadAhead&) = delete;
@@ -30,8 +33,8 @@ class DirectoryReadAhead {
     // The directory will be visited later. Announced directories are read in ascending
     // byte order of order (the walk's own order), each at most once.
     void announce(std::string order, std::string directory);
-    // As forEachEntry, from a worker's reading where the directory was announced and read
-    // already (or is being read: then it waits), otherwise read here. The entries are those
+    // As the root's forEachEntry, from a worker's reading where the directory was announced and
+    // read already (or is being read: then it waits), otherwise read here. The entries are those
     // the directory had when it was read.
     int forEachEntry(const std::string& directory,
                      const std::function<void(const DirEntry&)>& visit);
@@ -39,8 +42,9 @@ class DirectoryReadAhead {
   private:
     struct Reading;
     void work();
-    static void read(const std::string& directory, Reading& into);
+    void read(const std::string& directory, Reading& into) const;
 
+    const ConfinedDir& m_root;
     std::mutex m_mutex;
     std::condition_variable m_changed;
     // Announced, not yet taken: order -> directory, and where each directory is in it.

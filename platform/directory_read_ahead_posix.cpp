@@ -27,7 +27,7 @@ struct DirectoryReadAhead::Reading {
     bool done = false;
 };
 
-DirectoryReadAhead::DirectoryReadAhead(unsigned workers) {
+DirectoryReadAhead::DirectoryReadAhead(const ConfinedDir& root, unsigned workers) : m_root(root) {
     // Where the system gives fewer threads, the work goes on with those it gave (with none,
     // on the caller's thread).
     try {
@@ -56,8 +56,8 @@ void DirectoryReadAhead::announce(std::string order, std::string directory) {
     m_changed.notify_one();
 }
 
-void DirectoryReadAhead::read(const std::string& directory, Reading& into) {
-    into.result = platform::forEachEntry(directory, [&into](const DirEntry& e) {
+void DirectoryReadAhead::read(const std::string& directory, Reading& into) const {
+    into.result = m_root.forEachEntry(directory, [&into](const DirEntry& e) {
         into.entries.push_back(
             Reading::Entry{into.names.size(), e.name.size(), e.kind, e.facts, e.other, e.error});
         into.names.append(e.name);
@@ -107,7 +107,7 @@ int DirectoryReadAhead::forEachEntry(const std::string& directory,
             m_changed.notify_all();
         }
     }
-    if (!reading) return platform::forEachEntry(directory, visit);
+    if (!reading) return m_root.forEachEntry(directory, visit);
     for (const Reading::Entry& e : reading->entries) {
         visit(DirEntry{std::string_view(reading->names).substr(e.nameOffset, e.nameLength), e.kind,
                        e.facts, e.other, e.error});

@@ -5,6 +5,9 @@
 #include <cstdint>
 #include <ctime>
 #include <string>
+#include <string_view>
+
+#include "platform/confined_dir.h"
 
 namespace dorvan::platform {
 
@@ -16,18 +19,28 @@ int makeDirectory(const std::string& path);
 // Creates the directory and every missing parent, parents first.
 int makeDirectories(const std::string& path);
 
-// Copies the contents of from into a temporary file beside to, keeps the mode and the
-// last-write time that from had when it was opened, and renames the copy over to only
-// when it is complete. A failed copy removes its temporary file and leaves to untouched.
+// Copies the file from, below fromRoot, into a temporary file in the folder of to, below
+// toRoot, keeps the mode and the last-write time that from had when it was opened, and puts
+// the copy in place under to's name only when it is complete. A failed copy removes its
+// temporary file and leaves to untouched. Both paths are resolved beneath their roots (see
+// confined_dir.h): a symbolic link at any level of either, from itself included, gives
+// ELOOP; a symbolic link standing at to is replaced by the copy, its target untouched. The
+// source is opened without blocking, so a FIFO or device there is refused (EINVAL).
 // Uses FICLONE, then copy_file_range, then a read/write loop, whichever the file systems
 // allow.
+int copyFileReplacing(const ConfinedDir& fromRoot, std::string_view from, const ConfinedDir& toRoot,
+                      std::string_view to, int64_t& bytesCopied);
+// The same between two full paths: each one's folder is resolved as the system resolves
+// any path, the files themselves as above.
 int copyFileReplacing(const std::string& from, const std::string& to);
 // The same, giving through bytesCopied the number of bytes the copy holds (0 on failure).
 int copyFileReplacing(const std::string& from, const std::string& to, int64_t& bytesCopied);
 
 // A copy made but not yet in place: the data, mode and last-write time are in a file
-// without a name (or with a temporary one) beside the target, and the target is as it was.
-// commit() puts it in place; a copy destroyed or discarded before leaves no trace.
+// without a name (or with a temporary one) in the target's folder, and the target is as it
+// was. commit() puts it in place; a copy destroyed or discarded before leaves no trace.
+// The copy holds the target's folder by its descriptor: whatever happens to the folder's
+// path meanwhile, the copy lands in the folder it was made in.
 class PreparedCopy {
   public:
     PreparedCopy() = default;
@@ -47,6 +60,8 @@ class PreparedCopy {
     void discard();
 
   private:
+    friend PreparedCopy prepareCopy(const ConfinedDir& fromRoot, std::string_view from,
+                                    const ConfinedDir& toRoot, std::string_view to);
     friend PreparedCopy prepareCopy(const std::string& from, const std::string& to);
     struct SourceFacts {  // as the source was when it was opened
         unsigned mode = 0;
@@ -57,19 +72,25 @@ class PreparedCopy {
     int m_source = -1;  // kept for the named way, should the unnamed file not link
     SourceFacts m_facts;
     int m_unnamed = -1;
-    std::string m_temp;  // the named way: the complete temporary file
-    std::string m_target;
+    int m_folder = -1;   // the target's folder
+    std::string m_name;  // the target's name in it
+    std::string m_temp;  // the named way: the complete temporary file's name in the folder
     int64_t m_bytes = 0;
 };
 
 // The first half of copyFileReplacing: the copy, made but not put in place. Safe to call
 // from several threads at once for different targets.
+PreparedCopy prepareCopy(const ConfinedDir& fromRoot, std::string_view from,
+                         const ConfinedDir& toRoot, std::string_view to);
+// The same between two full paths, as copyFileReplacing(from, to).
 PreparedCopy prepareCopy(const std::string& from, const std::string& to);
 
-// Deletes a regular file; refuses with EACCES when its owner-write bit is clear.
+// Deletes a regular file (a symbolic link itself, never its target); refuses with EACCES
+// when its owner-write bit is clear. Below a root, ConfinedDir has the same.
 int deleteFileRefusingReadOnly(const std::string& path);
 
 // Applies the read-only bit of attr to the owner-write bit; other bits have no POSIX form.
+// A symbolic link at path is left alone (ELOOP). Below a root, ConfinedDir has the same.
 int setAttributes(const std::string& path, uint32_t attr);
 
 }  // namespace dorvan::platform

@@ -17,6 +17,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/beneath_posix.h"
 #include "platform/file_facts.h"
 
 namespace dorvan::platform {
@@ -103,23 +104,41 @@ int copyData(int in, int out, off_t size, int64_t& copied) {
     return copyByLoop(in, out, size, copied);
 }
 
-// ".<name>.dorvan-XXXXXX" beside the target, the name shortened to fit NAME_MAX.
-std::string tempTemplate(const std::string& to) {
-    const size_t slash = to.rfind('/');
-    const std::string dir = slash == std::string::npos ? std::string() : to.substr(0, slash + 1);
-    std::string name = slash == std::string::npos ? to : to.substr(slash + 1);
+// ".<name>.dorvan-XXXXXX", the name shortened to fit NAME_MAX.
+std::string tempTemplate(const std::string& name) {
     const size_t room = NAME_MAX - 1 - kTempTag.size() - 6;
-    if (name.size() > room) name.resize(room);
-    return dir + "." + name + std::string(kTempTag) + "XXXXXX";
+    return "." + name.substr(0, room) + std::string(kTempTag) + "XXXXXX";
 }
 
-// Creates the temporary file (O_EXCL, mode 0600): its descriptor, or -1 with errno.
-int createTemp(std::string& path) {
-    std::vector<char> buf(path.begin(), path.end());
-    buf.push_back('\0');
-    const int fd = ::mkostemp(buf.data(), O_CLOEXEC);
-    if (fd >= 0) path.assign(buf.data());
-    return fd;
+// Puts six random letters in place of the pattern's last six characters.
+void randomizeTail(std::string& name, uint64_t attempt) {
+    static constexpr char kLetters[] =
+        "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+    uint64_t bits = 0;
+    if (::getrandom(&bits, sizeof bits, 0) != sizeof bits) {
+        struct timespec now {};
+        ::clock_gettime(CLOCK_MONOTONIC, &now);
+        bits = static_cast<uint64_t>(now.tv_nsec) * 0x9e3779b97f4a7c15ULL + attempt;
+    }
+    for (size_t i = name.size() - 6; i < name.size(); ++i, bits /= 62)
+        name[i] = kLetters[bits % 62];
+}
+
+constexpr int kTempAttempts = 100;
+
+// Creates a temporary file (O_EXCL, mode 0600, never through a link) in the folder, named
+// after the target; its descriptor, with its name in temp, or -1 with errno.
+int createTemp(int folder, const std::string& target, std::string& temp) {
+    const std::string pattern = tempTemplate(target);
+    for (int attempt = 0; attempt < kTempAttempts; ++attempt) {
+        temp = pattern;
+        randomizeTail(temp, static_cast<uint64_t>(attempt));
+        const int fd = ::openat(folder, temp.c_str(),
+                                O_CREAT | O_EXCL | O_WRONLY | O_NOFOLLOW | O_CLOEXEC, 0600);
+        if (fd >= 0 || errno != EEXIST) return fd;
+    }
+    errno = EEXIST;
+    return -1;
 }
 
 // Gives the copy the mode and the times that the source had when it was opened.
@@ -139,15 +158,17 @@ int fillTemp(int in, int out, const struct stat& st, int64_t& copied) {
     return rc;
 }
 
-// The named way: a complete temporary file beside the target, left in temp.
-int prepareNamedTemp(int in, const struct stat& st, const std::string& to, std::string& temp,
-                     int64_t& copied) {
-    temp = tempTemplate(to);
-    const int out = createTemp(temp);
-    if (out < 0) return errno;
+// The named way: a complete temporary file in the target's folder, its name left in temp.
+int prepareNamedTemp(int in, const struct stat& st, int folder, const std::string& target,
+                     std::string& temp, int64_t& copied) {
+    const int out = createTemp(folder, target, temp);
+    if (out < 0) {
+        temp.clear();
+        return errno;
+    }
     const int rc = fillTemp(in, out, st, copied);
     if (rc != 0) {
-        ::unlink(temp.c_str());
+        ::unlinkat(folder, temp.c_str(), 0);
         temp.clear();
     }
     return rc;
@@ -155,30 +176,22 @@ int prepareNamedTemp(int in, const struct stat& st, const std::string& to, std::
 
 constexpr int kNoUnnamedFile = -1;  // not an errno: the named way is to be taken
 
-// Gives the open unnamed file the name path; 0 or an errno (EEXIST when path is taken).
-int linkUnnamed(int fd, const std::string& path) {
+// Gives the open unnamed file the name in the folder; 0 or an errno (EEXIST when taken).
+// The link through /proc names the open file itself, which needs no privilege.
+int linkUnnamed(int fd, int folder, const std::string& name) {
     char proc[40];
     std::snprintf(proc, sizeof proc, "/proc/self/fd/%d", fd);
-    return ::linkat(AT_FDCWD, proc, AT_FDCWD, path.c_str(), AT_SYMLINK_FOLLOW) == 0 ? 0 : errno;
+    return ::linkat(AT_FDCWD, proc, folder, name.c_str(), AT_SYMLINK_FOLLOW) == 0 ? 0 : errno;
 }
 
-// Links the unnamed file under a free temporary name beside the target (the pattern of
+// Links the unnamed file under a free temporary name in the folder (the pattern of
 // tempTemplate with random letters), which it leaves in temp; 0 or an errno.
-int linkUnderTempName(int fd, const std::string& to, std::string& temp) {
-    static constexpr char kLetters[] =
-        "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
-    const std::string pattern = tempTemplate(to);
-    for (uint64_t attempt = 0; attempt < 100; ++attempt) {
-        uint64_t bits = 0;
-        if (::getrandom(&bits, sizeof bits, 0) != sizeof bits) {
-            struct timespec now {};
-            ::clock_gettime(CLOCK_MONOTONIC, &now);
-            bits = static_cast<uint64_t>(now.tv_nsec) * 0x9e3779b97f4a7c15ULL + attempt;
-        }
+int linkUnderTempName(int fd, int folder, const std::string& target, std::string& temp) {
+    const std::string pattern = tempTemplate(target);
+    for (int attempt = 0; attempt < kTempAttempts; ++attempt) {
         temp = pattern;
-        for (size_t i = temp.size() - 6; i < temp.size(); ++i, bits /= 62)
-            temp[i] = kLetters[bits % 62];
-        const int rc = linkUnnamed(fd, temp);
+        randomizeTail(temp, static_cast<uint64_t>(attempt));
+        const int rc = linkUnnamed(fd, folder, temp);
         if (rc != EEXIST) return rc;
     }
     return EEXIST;
@@ -189,10 +202,8 @@ int linkUnderTempName(int fd, const std::string& to, std::string& temp) {
 // is complete, so a new target costs no rename and a failed copy leaves nothing behind.
 // Gives the open unnamed file, or -1: with errno kNoUnnamedFile where the system has no
 // unnamed files there (the named way then reports the real error), else the copy's error.
-int prepareUnnamed(int in, const struct stat& st, const std::string& to, int64_t& copied) {
-    const size_t slash = to.rfind('/');
-    const std::string folder = slash == std::string::npos ? "." : to.substr(0, slash + 1);
-    const int out = ::open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
+int prepareUnnamed(int in, const struct stat& st, int folder, int64_t& copied) {
+    const int out = ::openat(folder, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
     if (out < 0) {
         errno = kNoUnnamedFile;
         return -1;
@@ -211,30 +222,31 @@ int prepareUnnamed(int in, const struct stat& st, const std::string& to, int64_t
 // target is replaced through a temporary name and a rename. Gives kNoUnnamedFile, with
 // nothing left behind and the file still open, where it cannot be linked (no /proc, no
 // hard links).
-int linkInPlace(int& out, const std::string& to) {
-    int rc = linkUnnamed(out, to);
+int linkInPlace(int& out, int folder, const std::string& name) {
+    int rc = linkUnnamed(out, folder, name);
     if (rc == 0) {
         // close() is where some file systems report a failed write-back.
         const int closed = ::close(out);
         out = -1;
         if (closed == 0) return 0;
         rc = errno;
-        ::unlink(to.c_str());
+        ::unlinkat(folder, name.c_str(), 0);
         return rc;
     }
     std::string temp;
-    if (rc != EEXIST || linkUnderTempName(out, to, temp) != 0) return kNoUnnamedFile;
+    if (rc != EEXIST || linkUnderTempName(out, folder, name, temp) != 0) return kNoUnnamedFile;
     rc = ::close(out) == 0 ? 0 : errno;
     out = -1;
-    if (rc == 0 && ::rename(temp.c_str(), to.c_str()) != 0) rc = errno;
-    if (rc != 0) ::unlink(temp.c_str());
+    if (rc == 0 && ::renameat(folder, temp.c_str(), folder, name.c_str()) != 0) rc = errno;
+    if (rc != 0) ::unlinkat(folder, temp.c_str(), 0);
     return rc;
 }
 
-// Opened without blocking, so a source that became a FIFO or a device since the scan is
-// refused instead of hanging the run; the descriptor reads blocking again afterwards.
-int openSource(const std::string& from, struct stat& st) {
-    const int in = ::open(from.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+// Opened beneath its root without following a link and without blocking, so a source that
+// became a link, a FIFO or a device since the scan is refused instead of read through or
+// hanging the run; the descriptor reads blocking again afterwards.
+int openSource(const ConfinedDir& root, std::string_view from, struct stat& st) {
+    const int in = openBeneath(root.descriptor(), from, O_RDONLY | O_NOCTTY | O_NONBLOCK);
     if (in < 0) return -1;
     if (::fstat(in, &st) != 0) return closeKeepingErrno(in);
     if (!S_ISREG(st.st_mode)) {
@@ -245,6 +257,16 @@ int openSource(const std::string& from, struct stat& st) {
     const int flags = ::fcntl(in, F_GETFL);
     if (flags < 0 || ::fcntl(in, F_SETFL, flags & ~O_NONBLOCK) != 0) return closeKeepingErrno(in);
     return in;
+}
+
+// The folder part of a relative path ("" for a single level) and its last level.
+std::string_view folderOf(std::string_view relative) {
+    const size_t slash = relative.rfind('/');
+    return slash == std::string_view::npos ? std::string_view() : relative.substr(0, slash);
+}
+std::string_view lastLevelOf(std::string_view path) {
+    const size_t slash = path.rfind('/');
+    return slash == std::string_view::npos ? path : path.substr(slash + 1);
 }
 
 }  // namespace
@@ -281,6 +303,17 @@ int makeDirectories(const std::string& path) {
     return directoryExists(path) ? 0 : (last != 0 ? last : ENOTDIR);
 }
 
+int copyFileReplacing(const ConfinedDir& fromRoot, std::string_view from, const ConfinedDir& toRoot,
+                      std::string_view to, int64_t& bytesCopied) {
+    bytesCopied = 0;
+    PreparedCopy copy = prepareCopy(fromRoot, from, toRoot, to);
+    if (copy.error() != 0) return copy.error();
+    const int64_t bytes = copy.bytes();
+    if (const int rc = copy.commit()) return rc;
+    bytesCopied = bytes;
+    return 0;
+}
+
 int copyFileReplacing(const std::string& from, const std::string& to) {
     int64_t copied = 0;
     return copyFileReplacing(from, to, copied);
@@ -297,16 +330,38 @@ int copyFileReplacing(const std::string& from, const std::string& to, int64_t& b
 }
 
 PreparedCopy prepareCopy(const std::string& from, const std::string& to) {
+    ConfinedDir fromFolder, toFolder;
+    std::string_view fromName, toName;
+    int rc = openFolderOfPath(from, fromFolder, fromName);
+    if (rc == 0) rc = openFolderOfPath(to, toFolder, toName);
+    if (rc == 0) return prepareCopy(fromFolder, fromName, toFolder, toName);
+    PreparedCopy failed;
+    failed.m_error = rc;
+    return failed;
+}
+
+PreparedCopy prepareCopy(const ConfinedDir& fromRoot, std::string_view from,
+                         const ConfinedDir& toRoot, std::string_view to) {
     PreparedCopy copy;
-    copy.m_target = to;
+    if (!validRelative(from) || !validRelative(to)) {
+        copy.m_error = EINVAL;
+        return copy;
+    }
     struct stat st;
-    copy.m_source = openSource(from, st);
+    copy.m_source = openSource(fromRoot, from, st);
     if (copy.m_source < 0) {
         copy.m_error = errno;
         return copy;
     }
+    copy.m_folder = openBeneath(toRoot.descriptor(), folderOf(to), O_PATH | O_DIRECTORY);
+    if (copy.m_folder < 0) {
+        copy.m_error = errno;
+        copy.discard();
+        return copy;
+    }
+    copy.m_name.assign(lastLevelOf(to));
     copy.m_facts = PreparedCopy::SourceFacts{st.st_mode, st.st_size, st.st_atim, st.st_mtim};
-    copy.m_unnamed = prepareUnnamed(copy.m_source, st, to, copy.m_bytes);
+    copy.m_unnamed = prepareUnnamed(copy.m_source, st, copy.m_folder, copy.m_bytes);
     if (copy.m_unnamed >= 0) return copy;
     if (errno != kNoUnnamedFile) {
         copy.m_error = errno;
@@ -314,7 +369,8 @@ PreparedCopy prepareCopy(const std::string& from, const std::string& to) {
         copy.m_error = errno;
     } else {
         copy.m_bytes = 0;
-        copy.m_error = prepareNamedTemp(copy.m_source, st, to, copy.m_temp, copy.m_bytes);
+        copy.m_error = prepareNamedTemp(copy.m_source, st, copy.m_folder, copy.m_name, copy.m_temp,
+                                        copy.m_bytes);
     }
     if (copy.m_error != 0) copy.discard();
     return copy;
@@ -330,10 +386,11 @@ PreparedCopy& PreparedCopy::operator=(PreparedCopy&& other) noexcept {
     m_error = other.m_error;
     m_source = std::exchange(other.m_source, -1);
     m_unnamed = std::exchange(other.m_unnamed, -1);
+    m_folder = std::exchange(other.m_folder, -1);
+    m_name = std::move(other.m_name);
     m_temp = std::move(other.m_temp);
     other.m_temp.clear();
     m_facts = other.m_facts;
-    m_target = std::move(other.m_target);
     m_bytes = other.m_bytes;
     return *this;
 }
@@ -345,16 +402,18 @@ PreparedCopy::~PreparedCopy() {
 void PreparedCopy::discard() {
     if (m_unnamed >= 0) ::close(m_unnamed);  // an unnamed file goes with its last descriptor
     m_unnamed = -1;
-    if (!m_temp.empty()) ::unlink(m_temp.c_str());
+    if (!m_temp.empty()) ::unlinkat(m_folder, m_temp.c_str(), 0);
     m_temp.clear();
     if (m_source >= 0) ::close(m_source);
     m_source = -1;
+    if (m_folder >= 0) ::close(m_folder);
+    m_folder = -1;
 }
 
 int PreparedCopy::commit() {
     int rc = 0;
     if (m_unnamed >= 0) {
-        rc = linkInPlace(m_unnamed, m_target);
+        rc = linkInPlace(m_unnamed, m_folder, m_name);
         if (rc == kNoUnnamedFile) {
             ::close(m_unnamed);
             m_unnamed = -1;
@@ -368,12 +427,12 @@ int PreparedCopy::commit() {
             if (::lseek(m_source, 0, SEEK_SET) != 0) {
                 rc = errno;
             } else {
-                rc = prepareNamedTemp(m_source, st, m_target, m_temp, m_bytes);
+                rc = prepareNamedTemp(m_source, st, m_folder, m_name, m_temp, m_bytes);
             }
         }
     }
     if (rc == 0 && !m_temp.empty()) {
-        if (::rename(m_temp.c_str(), m_target.c_str()) == 0) {
+        if (::renameat(m_folder, m_temp.c_str(), m_folder, m_name.c_str()) == 0) {
             m_temp.clear();
         } else {
             rc = errno;
@@ -384,24 +443,17 @@ int PreparedCopy::commit() {
 }
 
 int deleteFileRefusingReadOnly(const std::string& path) {
-    struct stat st;
-    if (::lstat(path.c_str(), &st) != 0) return errno;
-    if (S_ISDIR(st.st_mode)) return EISDIR;
-    if (S_ISREG(st.st_mode) && (st.st_mode & S_IWUSR) == 0) return EACCES;
-    return ::unlink(path.c_str()) == 0 ? 0 : errno;
+    ConfinedDir folder;
+    std::string_view name;
+    if (const int rc = openFolderOfPath(path, folder, name)) return rc;
+    return folder.deleteFileRefusingReadOnly(name);
 }
 
 int setAttributes(const std::string& path, uint32_t attr) {
-    struct stat st;
-    if (::stat(path.c_str(), &st) != 0) return errno;
-    mode_t mode = st.st_mode & 07777;
-    if (attr & kAttrReadOnly) {
-        mode &= ~static_cast<mode_t>(S_IWUSR);
-    } else {
-        mode |= S_IWUSR;
-    }
-    if (mode == (st.st_mode & 07777)) return 0;
-    return ::chmod(path.c_str(), mode) == 0 ? 0 : errno;
+    ConfinedDir folder;
+    std::string_view name;
+    if (const int rc = openFolderOfPath(path, folder, name)) return rc;
+    return folder.setAttributes(name, attr);
 }
 
 }  // namespace dorvan::platform

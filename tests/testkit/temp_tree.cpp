@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -78,6 +79,31 @@ std::vector<std::string> listTree(const std::string& root) {
          !ec && it != fs::recursive_directory_iterator(); it.increment(ec)) {
         if (it->is_regular_file(ec) && !it->is_symlink(ec))
             out.push_back(fs::relative(it->path(), root).string());
+    }
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
+std::vector<std::string> describeTree(const std::string& root) {
+    std::vector<std::string> out;
+    std::error_code ec;
+    for (auto it = fs::recursive_directory_iterator(root, ec);
+         !ec && it != fs::recursive_directory_iterator(); it.increment(ec)) {
+        const std::string path = it->path().string();
+        struct stat st {};
+        if (::lstat(path.c_str(), &st) != 0) continue;
+        std::string line = fs::relative(it->path(), root).string();
+        char mode[8];
+        std::snprintf(mode, sizeof mode, "%04o", static_cast<unsigned>(st.st_mode & 07777));
+        if (S_ISLNK(st.st_mode)) {
+            line += " l -> " + fs::read_symlink(it->path(), ec).string();
+        } else if (S_ISDIR(st.st_mode)) {
+            line += std::string(" d ") + mode;
+        } else {
+            line += std::string(" f ") + mode + " " + std::to_string(st.st_uid) + ":" +
+                    std::to_string(st.st_gid) + " " + readFile(path);
+        }
+        out.push_back(std::move(line));
     }
     std::sort(out.begin(), out.end());
     return out;
