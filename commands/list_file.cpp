@@ -1,12 +1,9 @@
 #include "commands/list_file.h"
 
-#include <cerrno>
-#include <cstdio>
-#include <random>
-
 #include "commands/command_scope.h"
 #include "commands/preparation.h"
 #include "engine/copier.h"
+#include "platform/file_replacement.h"
 #include "platform/paths.h"
 
 namespace dorvan {
@@ -14,45 +11,17 @@ namespace dorvan {
 namespace {
 
 constexpr const char* kSaveTitle = "Save  list file";
-constexpr int kTempNameTries = 64;
 
-// Creates a new file beside path that no other file has the name of; the name is given
-// through tempPath. Gives nothing (errno set) when no such file could be created.
-std::FILE* createTempBeside(const std::string& path, std::string& tempPath) {
-    std::random_device seed;
-    std::mt19937 random(seed());
-    const std::string stem = platform::directoryPart(path) + "." + platform::fileNamePart(path);
-    for (int attempt = 0; attempt < kTempNameTries; ++attempt) {
-        tempPath = stem + ".tmp" + std::to_string(random() % 1000000);
-        errno = 0;
-        // "x": exclusive creation, so an existing file is never taken over.
-        if (std::FILE* file = std::fopen(tempPath.c_str(), "wbx")) return file;
-        if (errno != EEXIST) return nullptr;
-    }
-    errno = EEXIST;
-    return nullptr;
-}
-
-// Writes every line; gives 0 or the errno of the first failure. The file is closed.
-int writeLines(Session& session, std::FILE* file) {
-    int error = 0;
-    for (int i = 0; i < session.BackupSet.Count() && error == 0; ++i) {
+// Writes every line; gives 0 or the errno of the first failure.
+int writeLines(Session& session, const std::string& path) {
+    platform::FileReplacement file(path);
+    for (int i = 0; i < session.BackupSet.Count() && file.error() == 0; ++i) {
         const tslot1& entry = session.BackupSet[i];
         if (!entry.copyList) continue;
-        for (int k = 0; k < entry.copyList->Count(); ++k) {
-            const std::string line = ToOem(listFileLine(entry, entry.copyList->Name(k))) + "\r\n";
-            errno = 0;
-            if (std::fwrite(line.data(), 1, line.size(), file) != line.size()) {
-                error = errno != 0 ? errno : EIO;
-                break;
-            }
-        }
+        for (int k = 0; k < entry.copyList->Count(); ++k)
+            file.write(ToOem(listFileLine(entry, entry.copyList->Name(k))) + "\r\n");
     }
-    errno = 0;
-    if (std::fflush(file) != 0 && error == 0) error = errno != 0 ? errno : EIO;
-    errno = 0;
-    if (std::fclose(file) != 0 && error == 0) error = errno != 0 ? errno : EIO;
-    return error;
+    return file.commit();
 }
 
 }  // namespace
@@ -64,17 +33,7 @@ std::string listFileLine(const tslot1& entry, const std::string& name) {
 }
 
 bool WriteListFile(Session& session, const std::string& path, int* errorCode) {
-    std::string tempPath;
-    int error = 0;
-    if (std::FILE* file = createTempBeside(path, tempPath)) {
-        error = writeLines(session, file);
-        errno = 0;
-        if (error == 0 && std::rename(tempPath.c_str(), path.c_str()) != 0)
-            error = errno != 0 ? errno : EIO;
-        if (error != 0) std::remove(tempPath.c_str());
-    } else {
-        error = errno != 0 ? errno : EIO;
-    }
+    const int error = writeLines(session, path);
     if (errorCode) *errorCode = error;
     return error == 0;
 }

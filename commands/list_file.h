@@ -15,11 +15,11 @@ namespace dorvan {
 // part of source for a single-file entry) joined with the listing name, made native.
 std::string listFileLine(const tslot1& entry, const std::string& name);
 
-// Writes the list file of the whole set at path, replacing any file there. The lines go to
-// a temporary file beside path that is renamed over it only once it is complete, so a
-// failed write (a missing folder, a full disk) leaves whatever was at path untouched and
-// no partial file behind. Gives false when the file could not be written; errorCode, when
-// given, then receives the errno.
+// Writes the list file of the whole set at path, replacing any file there through a
+// FileReplacement (platform/file_replacement.h), so a failed write (a missing folder, a
+// full disk, a read-only file) leaves whatever was at path untouched and no partial file
+// behind, and a symbolic link, the mode and the owner are kept. Gives false when the file
+// could not be written; errorCode, when given, then receives the errno.
 bool WriteListFile(Session& session, const std::string& path, int* errorCode = nullptr);
 
 // The failure of WriteListFile as the commands report it: "Error create list file " + path

@@ -1,68 +1,44 @@
 // Fuzzes the set-file reader and writer: any input is read, the set is written, and what
-// was written must read back and write again byte for byte the same.
+// was written must read back and write again byte for byte the same. All of it happens in
+// memory, so that the fuzzer spends its time in the reader and not on the disk.
 
 #include <cstdint>
-#include <cstdio>
 #include <cstdlib>
-#include <filesystem>
-#include <fstream>
-#include <random>
 #include <string>
+#include <string_view>
 
 #include "setfile/set_file.h"
-#include "support/differences_table.h"
 #include "support/scripted_port.h"
 
 namespace {
 
-namespace fs = std::filesystem;
-
-// A folder of this process for the files of one input, removed at exit. It is never freed,
-// so the exit handler can still reach it.
-const fs::path& workFolder() {
-    static const fs::path* folder = [] {
-        std::random_device random;
-        auto* path =
-            new fs::path(fs::temp_directory_path() / ("set_file_fuzz-" + std::to_string(random())));
-        fs::create_directories(*path);
-        std::atexit([] {
-            std::error_code ec;
-            fs::remove_all(workFolder(), ec);
-        });
-        return path;
-    }();
-    return *folder;
-}
-
-std::string readAll(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-// Reads the file into a fresh session and writes its set to out; gives what was written.
-std::string readAndWrite(const fs::path& in, const fs::path& out) {
+// Reads the text into a fresh session and gives what the writer makes of its set, or
+// nothing when the text is not a set file.
+bool readAndWrite(std::string_view text, int logLevel, std::string& written) {
     dorvan::ScriptedPort port;
     dorvan::Session session(port);
     session.settings.ShowErrors = false;
-    // Every trace line is built; with no log file none is written.
-    session.log.LogLevel = 10;
-    if (!dorvan::ReadSetFile(session, in.string())) std::abort();
-    if (dorvan::WriteSetFile(session, out.string()) != 0) std::abort();
+    // With no log file no line is written; the level decides which lines are built.
+    session.log.LogLevel = logLevel;
+    if (!dorvan::ReadSetText(session, text, "input.dvk")) {
+        if (!session.BackupSet.empty() || session.OtherFailures != 1) std::abort();
+        return false;
+    }
     if (!port.failures().empty()) std::abort();
-    return readAll(out);
+    written = dorvan::SetFileText(session.BackupSet);
+    return true;
 }
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    const fs::path input = workFolder() / "input.dvk";
-    {
-        std::ofstream out(input, std::ios::binary | std::ios::trunc);
-        out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
-    }
-    const fs::path first = workFolder() / "first.dvk";
-    const fs::path second = workFolder() / "second.dvk";
-    const std::string written = readAndWrite(input, first);
-    if (readAndWrite(first, second) != written) std::abort();
+    const std::string_view input(reinterpret_cast<const char*>(data), size);
+    // The first byte picks whether the level-5 trace lines are built too: they cost more
+    // than the reading itself, and only one input in eight needs to build them.
+    const int logLevel = size > 0 && (data[0] & 7) == 0 ? 10 : 1;
+    std::string first, second;
+    if (!readAndWrite(input, logLevel, first)) return 0;
+    // What the writer wrote is always a set file, and reads back as itself.
+    if (!readAndWrite(first, 1, second) || second != first) std::abort();
     return 0;
 }

@@ -11,6 +11,7 @@
 //   <name> | <time> | <size> | <attr>        one per item of a current destination listing
 
 #include <string>
+#include <string_view>
 
 #include "setfile/session.h"
 
@@ -19,26 +20,37 @@ namespace dorvan {
 // Reads the set file at path into session.BackupSet, which is expected to be empty: one
 // entry per header line, its fields from the key lines, its destList (with destListed set)
 // from its listing lines. Every step is traced in the log at level 5. A bad line (a key
-// without "=", a listing line that is malformed or whose name leaves the entry's root) is
-// reported with its line number in a message box when ShowErrors is on and in the log at
-// level 1 through session.ReportFailure and passed over; reading goes on. SetFileIncomplete
-// tells afterwards whether a line was passed over.
+// without "=", a listing line that is malformed or whose name leaves the entry's root, a
+// line before the first header) is reported with its line number in a message box when
+// ShowErrors is on and in the log at level 1 through session.ReportFailure and passed
+// over; reading goes on. SetFileIncomplete tells afterwards whether a line was passed
+// over. An empty file, or one of blank lines only, is an empty set.
 //
-// Gives false when the file cannot be opened or read: "error open .dvk file " + path is
-// reported through session.ReportFailure and BackupSet stays empty. Touches
-// neither the window nor Untitled and Modified. reportedLines, when given, receives the
-// number of bad lines reported.
+// Gives false, with BackupSet empty, when the file cannot be opened or read ("error open
+// .dvk file " + path is reported through session.ReportFailure), and when it is not a set
+// file: its first line that is not blank is not a section line ("[" ... "]"). Then "Not a
+// backup set file: " + path is shown (whatever ShowErrors says) and reported, and nothing
+// of the file is read. Touches neither Untitled nor Modified. reportedLines, when given,
+// receives the number of bad lines reported.
 bool ReadSetFile(Session& session, const std::string& path, int* reportedLines = nullptr);
 
-// Writes every entry of session.BackupSet to the set file at path. The text goes into a
-// temporary file beside the target, which is renamed over the target only once it is
-// complete, so a failed save leaves an existing file as it was (a symbolic link is followed
-// and stays in place; the mode of the file replaced is kept). Changes nothing in memory.
-// Gives 0, or the errno of the failure, which is reported through session.ReportFailure with
-// the text of setFileSaveError.
+// ReadSetFile over a set file's text held in memory; name stands for its path in the
+// messages.
+bool ReadSetText(Session& session, std::string_view text, const std::string& name,
+                 int* reportedLines = nullptr);
+
+// Writes every entry of session.BackupSet to the set file at path through a
+// FileReplacement (platform/file_replacement.h): a failed save leaves an existing file as
+// it was, a symbolic link is followed and stays, mode and owner are kept, a read-only file
+// is refused, and the new file is on the disk when the call gives 0. Changes nothing in
+// memory. Gives 0, or the errno of the failure, which is reported through
+// session.ReportFailure with the text of setFileSaveError.
 int WriteSetFile(Session& session, const std::string& path);
 
 // "Error save <path>: <the system's text for err>".
 std::string setFileSaveError(const std::string& path, int err);
+
+// The text that WriteSetFile writes for the set.
+std::string SetFileText(const tnsbackup& set);
 
 }  // namespace dorvan

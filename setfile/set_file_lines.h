@@ -13,6 +13,8 @@ class SetFileLines {
   public:
     // Reads from an open file, which stays the caller's to close.
     explicit SetFileLines(std::FILE* file) : m_file(file) {}
+    // Reads the lines of a text held in memory.
+    explicit SetFileLines(std::string_view text) : m_buffer(text), m_atEof(true) {}
 
     // The next line without its end, as a view that stays valid until the next call. Gives
     // false at the end of the file (or at a byte 26) and when reading failed.
@@ -24,7 +26,7 @@ class SetFileLines {
     // Drops the lines given already and appends the next block. False when nothing more.
     bool fill();
 
-    std::FILE* m_file;
+    std::FILE* m_file = nullptr;
     std::string m_buffer;
     size_t m_begin = 0;  // start of the line not given yet
     size_t m_scan = 0;   // where the search for its end goes on

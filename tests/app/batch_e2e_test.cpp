@@ -331,5 +331,43 @@ TEST_F(Batch, AnUnreadableSetFileIsNeverWrittenBack) {
     EXPECT_EQ(readFile(set), before);
 }
 
+// A file that is not a set, a set whose first header is damaged and a read-only set are
+// each left byte for byte as they were.
+TEST_F(Batch, AFileThatIsNotAWholeWritableSetIsLeftAsItWas) {
+    struct Case {
+        const char* what;
+        std::string text;
+        mode_t mode;
+        std::string message;
+    };
+    const std::string entry =
+        "*source=" + data("src/") + "\r\n*destination=" + data("dst/") + "\r\n*adestination=\r\n";
+    const Case cases[] = {
+        {"a text file", "Dear Ann,\r\n\r\nthe notes.\r\n" + std::string(12800, 'x'), 0644,
+         "Not a backup set file: set.dvk"},
+        {"a damaged first header", "[Lsit0]\r\n" + entry + "[List1]\r\n" + entry, 0644,
+         "Error in set.dvk line 1 \"[Lsit0]\""},
+        {"a read-only set", "[List0]\r\n" + entry, 0444, "Error save set.dvk"},
+    };
+    makeTree(data("src/"), {{"a.txt", "1", kOld}});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string set = bin("set.dvk");
+        fs::remove(set);
+        writeFile(set, c.text);
+        chmod(set.c_str(), c.mode);
+
+        const Result r = run("B set.dvk");
+
+        EXPECT_EQ(r.status, 1) << r.err;
+        EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
+        EXPECT_EQ(readFile(set), c.text);
+        struct stat st {};
+        ASSERT_EQ(stat(set.c_str(), &st), 0);
+        EXPECT_EQ(st.st_mode & 07777, c.mode);
+        EXPECT_EQ(listTree(bin()), (Lines{"dorvan", "dorvan.ini", "dorvan.log", "set.dvk"}));
+    }
+}
+
 }  // namespace
 }  // namespace dorvan

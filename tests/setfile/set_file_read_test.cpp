@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "testkit/case_name.h"
 #include "testkit/test_session.h"
 
 namespace dorvan {
@@ -157,9 +158,11 @@ INSTANTIATE_TEST_SUITE_P(
             {5, 6, 7, 8, 9, 10, 11, 12}},
         ReadCase{
             "only bad listing lines leave no listing", kSet + "a | 1 | 2\r\n", kEntry + "\n", {5}},
-        ReadCase{"lines before the first header are skipped silently",
-                 "*source=/x\r\nfoo | 1 | 2 | 3\r\n*single\r\n*destination\r\n[List0]\r\n",
-                 "[List0] src= dst= adst=\n"},
+        ReadCase{"lines after a damaged first header are reported up to the next header",
+                 "\r\n[Lsit0]\r\n*source=/x\r\nfoo | 1 | 2 | 3\r\n*single\r\n\r\n[List0]\r\n",
+                 "[List0] src= dst= adst=\n",
+                 {2, 3, 4, 5}},
+        ReadCase{"blank lines only: an empty set", "\r\n \t\r\n\n\x1a[List0]\r\n", ""},
         ReadCase{"Windows values read as they stand",
                  "[List0]\r\n*source=C:\\Work\\Letters\\\r\n*destination=E:\\Backup\\Letters\\\r\n"
                  "*adestination=\r\nnotes.txt | 716067776 | 2048 | 32\r\n"
@@ -271,6 +274,40 @@ TEST(ReadSetFile, MissingFileLeavesTheSetEmpty) {
     EXPECT_EQ(ts.log(), std::vector<std::string>{"error open .dvk file " + path});
     EXPECT_EQ(ts.session.OtherFailures, 1);
 }
+
+struct NotASetCase {
+    const char* what;
+    std::string content;
+};
+
+class NotASetFile : public ::testing::TestWithParam<NotASetCase> {};
+
+TEST_P(NotASetFile, IsRefusedWithOneMessageAndNothingRead) {
+    TestSession ts;
+    ts.session.settings.ShowErrors = false;  // the refusal is shown all the same
+    const std::string path = ts.dir / "notes.txt";
+    testkit::writeFile(path, GetParam().content);
+    EXPECT_FALSE(ReadSetFile(ts.session, path));
+    EXPECT_TRUE(ts.session.BackupSet.empty());
+    EXPECT_EQ(ts.port.messages(), std::vector<std::string>{"Not a backup set file: " + path});
+    EXPECT_EQ(ts.logWith("Not a backup set file"),
+              std::vector<std::string>{"Not a backup set file: " + path});
+    EXPECT_EQ(ts.logWith("Error in "), std::vector<std::string>{});
+    EXPECT_EQ(ts.session.OtherFailures, 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, NotASetFile,
+    ::testing::Values(NotASetCase{"a letter",
+                                  "Dear Ann,\r\n\r\nthe set [List0] is below.\r\n" + kSet},
+                      NotASetCase{"LF lines of text", "notes\nmore notes\n"},
+                      NotASetCase{"a key line first", "*source=/x\r\n" + kSet},
+                      NotASetCase{"a byte-order mark before the header", "\xef\xbb\xbf" + kSet},
+                      NotASetCase{"binary bytes", std::string("\x7f"
+                                                              "ELF\x02\x01\x01\0\0\0",
+                                                              10)},
+                      NotASetCase{"a bracket that is no section", "[see below\r\n" + kSet}),
+    testkit::caseName<NotASetCase>);
 
 TEST(ReadSetFile, DirectoryCannotBeRead) {
     TestSession ts;

@@ -50,11 +50,12 @@ void buildWorkedExample(TestSession& ts) {
     addListing(ts.session.BackupSet[1], {{"plan.txt", {696336885, 512, 32}}});
 }
 
-// Temporary files of a save left behind in the folder.
+// Temporary files of a save left behind in the folder: hidden files, as the test makes
+// none of its own.
 std::vector<std::string> leftovers(const testkit::TempDir& dir) {
     std::vector<std::string> out;
     for (const std::string& name : testkit::listTree(dir.path()))
-        if (name.find(".tmp") != std::string::npos) out.push_back(name);
+        if (name.front() == '.' || name.find("/.") != std::string::npos) out.push_back(name);
     return out;
 }
 

@@ -1,28 +1,20 @@
-#include "setfile/set_file.h"
-
-#include <cerrno>
 #include <charconv>
 #include <cstdint>
 #include <cstdio>
-#include <filesystem>
 #include <memory>
-#include <random>
 #include <string_view>
 
 #include "platform/error_text.h"
 #include "platform/paths.h"
+#include "setfile/set_file.h"
 #include "setfile/set_file_lines.h"
 
 namespace dorvan {
 
 namespace {
 
-using std::string_view_literals::operator""sv;
-
 constexpr char kDirSep = platform::kDirSep;
 constexpr char kNameSep = platform::kNameSep;
-
-// ---- reading ------------------------------------------------------------------------------
 
 std::string_view trim(std::string_view s) {
     size_t b = 0, e = s.size();
@@ -115,11 +107,15 @@ class Reader {
     // Sorts the listing of the last entry.
     void end() { finishListing(); }
     int reported() const { return m_reported; }
+    // The first line that is not blank showed that the file is not a set: no line after
+    // it is to be read.
+    bool notASet() const { return m_notASet; }
 
   private:
     tslot1& current() { return m_session.BackupSet[m_current]; }
     void trace(const std::string& message) const { m_session.WriteLog(message, 5); }
     void header(std::string_view line);
+    void beforeFirstHeader(std::string_view line);
     void keyLine(std::string_view line, size_t keywordLength, Field field);
     void singleLine();
     void listingLine(std::string_view line);
@@ -132,6 +128,7 @@ class Reader {
     int m_counter = 0;
     int m_current = -1;
     int m_reported = 0;
+    bool m_notASet = false;
     bool m_sourceSeparatorAdded = false;  // by the reader, to the current entry's source
 };
 
@@ -139,8 +136,7 @@ void Reader::line(std::string_view raw) {
     const std::string_view line = trim(raw);
     ++m_counter;
     if (startsWithKeyword(line, "[LIST")) return header(line);
-    // Before the first header a line has no entry to belong to.
-    if (m_current < 0) return;
+    if (m_current < 0) return beforeFirstHeader(line);
     if (startsWithKeyword(line, "*SOURCE")) return keyLine(line, 7, Field::Source);
     if (startsWithKeyword(line, "*DESTINATION")) return keyLine(line, 12, Field::Destination);
     if (startsWithKeyword(line, "*ADESTINATION")) return keyLine(line, 13, Field::OtherDestination);
@@ -153,6 +149,26 @@ void Reader::header(std::string_view line) {
     m_current = m_session.BackupSet.add(std::string(line), "", "", "", false);
     m_sourceSeparatorAdded = false;
     if (m_traced) trace("Curr=" + std::to_string(m_current));
+}
+
+// A section line ("[" ... "]"): the shape of a header, though maybe not its keyword.
+bool isSectionLine(std::string_view line) {
+    return line.size() >= 2 && line.front() == '[' && line.back() == ']';
+}
+
+void Reader::beforeFirstHeader(std::string_view line) {
+    if (line.empty()) return;
+    // A file that does not begin as a set holds text of another kind: none of it is read,
+    // so that it is never saved over with an empty set. (Before the first header every
+    // line that is not blank is reported or ends the reading: none reported yet means
+    // this is the first.)
+    if (m_reported == 0 && !isSectionLine(line)) {
+        m_notASet = true;
+        return;
+    }
+    // A damaged first header: the lines up to the next header have no entry to belong to,
+    // and a save would drop them.
+    report(line);
 }
 
 void Reader::keyLine(std::string_view line, size_t keywordLength, Field field) {
@@ -233,127 +249,28 @@ void Reader::finishListing() {
     current().destList->releaseRetired();
 }
 
-// ---- writing ------------------------------------------------------------------------------
-
-// Text collected in blocks and written to one file; the first failure is kept.
-class BlockWriter {
-  public:
-    explicit BlockWriter(std::FILE* file) : m_file(file) { m_text.reserve(kBlock + 4096); }
-    void put(std::string_view text) {
-        m_text.append(text);
-        if (m_text.size() >= kBlock) flush();
+// Reads every line into the session; gives false, with the set empty, for a file that
+// is not a set or could not be read to its end.
+bool readLines(Session& session, SetFileLines& lines, const std::string& path, int* reportedLines) {
+    Reader reader(session, path);
+    std::string_view line;
+    while (!reader.notASet() && lines.next(line)) reader.line(line);
+    reader.end();
+    if (reportedLines) *reportedLines = reader.reported();
+    session.SetFileIncomplete = reader.reported() > 0;
+    if (reader.notASet()) {
+        const std::string message = "Not a backup set file: " + path;
+        session.port.showMessage(message);
+        session.ReportFailure(message);
+    } else if (lines.error() != 0) {
+        // A file that cannot be read to its end (a directory, a failing disk) counts as
+        // one that cannot be opened: no half of it is kept.
+        session.ReportFailure("error open .dvk file " + path);
+    } else {
+        return true;
     }
-    void put(int64_t value) {
-        char digits[24];
-        auto [end, ec] = std::to_chars(digits, digits + sizeof digits, value);
-        (void)ec;
-        m_text.append(digits, end);
-    }
-    void flush() {
-        if (m_error == 0 && !m_text.empty() &&
-            std::fwrite(m_text.data(), 1, m_text.size(), m_file) != m_text.size())
-            m_error = errno != 0 ? errno : EIO;
-        m_text.clear();
-    }
-    int error() const { return m_error; }
-
-  private:
-    static constexpr size_t kBlock = 256 * 1024;
-    std::FILE* m_file;
-    std::string m_text;
-    int m_error = 0;
-};
-
-// Whether a listing name reads back as itself. Linux names may hold a bar, a byte 26 or
-// blanks at either end, which a listing line cannot carry: such a name is left out of the
-// stored listing, so the next run copies that file again instead of failing to read the set.
-bool storableName(std::string_view name) {
-    if (name.empty() || static_cast<unsigned char>(name.front()) <= 32 ||
-        static_cast<unsigned char>(name.back()) <= 32)
-        return false;
-    for (char c : name)
-        if (c == '|' || c == '\r' || c == '\n' || c == '\x1a') return false;
-    return true;
-}
-
-void writeEntries(const tnsbackup& set, BlockWriter& out) {
-    for (int i = 0; i < set.Count(); ++i) {
-        const tslot1& entry = set[i];
-        out.put("[List"sv);
-        out.put(i);
-        out.put("]\r\n*source="sv);
-        out.put(entry.source);
-        out.put("\r\n*destination="sv);
-        out.put(entry.destination);
-        out.put("\r\n*adestination="sv);
-        out.put(entry.adestination);
-        out.put("\r\n"sv);
-        if (entry.single) out.put("*single\r\n"sv);
-        if (!entry.destListed || !entry.destList) continue;
-        const Listing& list = *entry.destList;
-        for (int k = 0; k < list.Count(); ++k) {
-            if (!storableName(list.Name(k))) continue;
-            const tfileinfo& r = *list.Record(k);
-            out.put(list.Name(k));
-            out.put(" | "sv);
-            out.put(r.time);
-            out.put(" | "sv);
-            out.put(r.size);
-            out.put(" | "sv);
-            out.put(static_cast<int64_t>(r.attr));
-            out.put("\r\n"sv);
-        }
-    }
-    out.flush();
-}
-
-// The file a save replaces: a symbolic link is followed, so the link stays in place.
-std::string replacedFile(const std::string& path) {
-    std::error_code ec;
-    if (!std::filesystem::is_symlink(path, ec)) return path;
-    const std::filesystem::path real = std::filesystem::canonical(path, ec);
-    return ec ? path : real.string();
-}
-
-// Creates a file of a fresh name beside target. Gives it open for writing, or nothing with
-// err set.
-std::FILE* createTemporary(const std::string& target, std::string& name, int& err) {
-    static constexpr char kDigits[] = "0123456789abcdefghijklmnopqrstuvwxyz";
-    std::random_device random;
-    for (int attempt = 0; attempt < 100; ++attempt) {
-        name = target + ".tmp";
-        for (int i = 0; i < 8; ++i) name.push_back(kDigits[random() % 36]);
-        errno = 0;
-        // "x": never opens a file that is there already.
-        if (std::FILE* file = std::fopen(name.c_str(), "wbx")) return file;
-        err = errno != 0 ? errno : EIO;
-        if (err != EEXIST) return nullptr;
-    }
-    return nullptr;
-}
-
-int writeReplacing(const tnsbackup& set, const std::string& path) {
-    const std::string target = replacedFile(path);
-    std::string temporary;
-    int err = 0;
-    std::FILE* file = createTemporary(target, temporary, err);
-    if (!file) return err;
-
-    std::error_code ec;
-    const auto status = std::filesystem::status(target, ec);
-    if (!ec && std::filesystem::exists(status))
-        std::filesystem::permissions(temporary, status.permissions(), ec);
-
-    BlockWriter out(file);
-    writeEntries(set, out);
-    err = out.error();
-    errno = 0;
-    if (std::fclose(file) != 0 && err == 0) err = errno != 0 ? errno : EIO;
-    errno = 0;
-    if (err == 0 && std::rename(temporary.c_str(), target.c_str()) != 0)
-        err = errno != 0 ? errno : EIO;
-    if (err != 0) std::remove(temporary.c_str());
-    return err;
+    session.BackupSet.Clear();
+    return false;
 }
 
 }  // namespace
@@ -370,26 +287,18 @@ bool ReadSetFile(Session& session, const std::string& path, int* reportedLines) 
         session.ReportFailure("error open .dvk file " + path);
         return false;
     }
-    Reader reader(session, path);
     SetFileLines lines(file);
-    std::string_view line;
-    while (lines.next(line)) reader.line(line);
-    reader.end();
+    const bool read = readLines(session, lines, path, reportedLines);
     std::fclose(file);
-    if (reportedLines) *reportedLines = reader.reported();
-    session.SetFileIncomplete = reader.reported() > 0;
-    if (lines.error() == 0) return true;
-    // A file that cannot be read to its end (a directory, a failing disk) counts as one
-    // that cannot be opened: no half of it is kept.
-    session.BackupSet.Clear();
-    session.ReportFailure("error open .dvk file " + path);
-    return false;
+    return read;
 }
 
-int WriteSetFile(Session& session, const std::string& path) {
-    const int err = writeReplacing(session.BackupSet, path);
-    if (err != 0) session.ReportFailure(setFileSaveError(path, err));
-    return err;
+bool ReadSetText(Session& session, std::string_view text, const std::string& name,
+                 int* reportedLines) {
+    if (reportedLines) *reportedLines = 0;
+    session.SetFileIncomplete = false;
+    SetFileLines lines(text);
+    return readLines(session, lines, name, reportedLines);
 }
 
 }  // namespace dorvan

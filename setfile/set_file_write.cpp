@@ -1,0 +1,110 @@
+#include <charconv>
+#include <cstdint>
+#include <functional>
+#include <string_view>
+
+#include "platform/error_text.h"
+#include "platform/file_replacement.h"
+#include "setfile/set_file.h"
+
+namespace dorvan {
+
+namespace {
+
+using std::string_view_literals::operator""sv;
+
+// Text collected in blocks; every full block, and the rest at the end, goes to the sink,
+// so that even a listing of a million files costs no write per line.
+class BlockWriter {
+  public:
+    // The text grows to a block once and keeps its room from block to block.
+    explicit BlockWriter(std::function<void(std::string_view)> sink) : m_sink(std::move(sink)) {}
+    void put(std::string_view text) {
+        m_text.append(text);
+        if (m_text.size() >= kBlock) flush();
+    }
+    void put(int64_t value) {
+        char digits[24];
+        auto [end, ec] = std::to_chars(digits, digits + sizeof digits, value);
+        (void)ec;
+        m_text.append(digits, end);
+    }
+    void flush() {
+        if (!m_text.empty()) m_sink(m_text);
+        m_text.clear();
+    }
+
+  private:
+    static constexpr size_t kBlock = 256 * 1024;
+    std::function<void(std::string_view)> m_sink;
+    std::string m_text;
+};
+
+// Whether a listing name reads back as itself. Linux names may hold a bar, a byte 26 or
+// blanks at either end, which a listing line cannot carry: such a name is left out of the
+// stored listing, so the next run copies that file again instead of failing to read the set.
+bool storableName(std::string_view name) {
+    if (name.empty() || static_cast<unsigned char>(name.front()) <= 32 ||
+        static_cast<unsigned char>(name.back()) <= 32)
+        return false;
+    for (char c : name)
+        if (c == '|' || c == '\r' || c == '\n' || c == '\x1a') return false;
+    return true;
+}
+
+void writeEntries(const tnsbackup& set, BlockWriter& out) {
+    for (int i = 0; i < set.Count(); ++i) {
+        const tslot1& entry = set[i];
+        out.put("[List"sv);
+        out.put(i);
+        out.put("]\r\n*source="sv);
+        out.put(entry.source);
+        out.put("\r\n*destination="sv);
+        out.put(entry.destination);
+        out.put("\r\n*adestination="sv);
+        out.put(entry.adestination);
+        out.put("\r\n"sv);
+        if (entry.single) out.put("*single\r\n"sv);
+        if (!entry.destListed || !entry.destList) continue;
+        const Listing& list = *entry.destList;
+        for (int k = 0; k < list.Count(); ++k) {
+            if (!storableName(list.Name(k))) continue;
+            const tfileinfo& r = *list.Record(k);
+            out.put(list.Name(k));
+            out.put(" | "sv);
+            out.put(r.time);
+            out.put(" | "sv);
+            out.put(r.size);
+            out.put(" | "sv);
+            out.put(static_cast<int64_t>(r.attr));
+            out.put("\r\n"sv);
+        }
+    }
+    out.flush();
+}
+
+}  // namespace
+
+int WriteSetFile(Session& session, const std::string& path) {
+    platform::FileReplacement file(path);
+    if (file.error() == 0) {
+        BlockWriter out([&file](std::string_view block) { file.write(block); });
+        writeEntries(session.BackupSet, out);
+    }
+    const int err = file.commit();
+    if (err != 0) session.ReportFailure(setFileSaveError(path, err));
+    return err;
+}
+
+std::string setFileSaveError(const std::string& path, int err) {
+    return "Error save " + path + ": " + platform::systemErrorText(err);
+}
+
+std::string SetFileText(const tnsbackup& set) {
+    std::string text;
+    BlockWriter out([&text](std::string_view block) { text.append(block); });
+    writeEntries(set, out);
+    return text;
+}
+
+}  // namespace dorvan
