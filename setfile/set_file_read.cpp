@@ -4,7 +4,6 @@
 #include <memory>
 #include <string_view>
 
-#include "platform/error_text.h"
 #include "platform/paths.h"
 #include "setfile/set_file.h"
 #include "setfile/set_file_lines.h"
@@ -274,10 +273,6 @@ bool readLines(Session& session, SetFileLines& lines, const std::string& path, i
 }
 
 }  // namespace
-
-std::string setFileSaveError(const std::string& path, int err) {
-    return "Error save " + path + ": " + platform::systemErrorText(err);
-}
 
 bool ReadSetFile(Session& session, const std::string& path, int* reportedLines) {
     if (reportedLines) *reportedLines = 0;
