@@ -1,40 +1,81 @@
 #include "platform/append_file.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 
 namespace dorvan::platform {
 
-int appendToFile(const std::string& path, std::string_view data) {
-    if (path.empty()) return ENOENT;
-    // Opened as it is, and created only when that fails: opening with O_CREAT locks the
-    // folder, which a log written for every file would pay for on every line.
-    constexpr int kFlags = O_WRONLY | O_APPEND | O_CLOEXEC | O_NOCTTY;
+namespace {
+
+int refusalOf(mode_t mode) {
+    if (S_ISREG(mode)) return 0;
+    return S_ISDIR(mode) ? EISDIR : ENXIO;
+}
+
+int openFor(const std::string& path, int flags, mode_t mode = 0) {
     int fd;
     do {
-        fd = open(path.c_str(), kFlags);
+        fd = ::open(path.c_str(), flags, mode);
     } while (fd < 0 && errno == EINTR);
-    if (fd < 0 && errno == ENOENT) {
-        do {
-            fd = open(path.c_str(), kFlags | O_CREAT, 0666);
-        } while (fd < 0 && errno == EINTR);
+    return fd;
+}
+
+}  // namespace
+
+AppendFile::~AppendFile() {
+    close();
+}
+
+void AppendFile::close() {
+    if (m_fd >= 0) ::close(m_fd);
+    m_fd = -1;
+    m_path.clear();
+}
+
+int AppendFile::attach(const std::string& path) {
+    if (path.empty()) {
+        close();
+        return ENOENT;
     }
+    struct stat st;
+    const bool named = ::stat(path.c_str(), &st) == 0;
+    if (m_fd >= 0 && named && path == m_path && st.st_dev == m_device && st.st_ino == m_inode)
+        return 0;
+    close();
+    // A FIFO or a device is refused before it is opened, since opening one can wait for a
+    // reader or act on the device; O_NONBLOCK covers one put there after the check.
+    if (named && refusalOf(st.st_mode) != 0) return refusalOf(st.st_mode);
+    // Opened as it is, and created only when missing: opening with O_CREAT locks the
+    // folder, which every rotation check would pay for.
+    constexpr int kFlags = O_WRONLY | O_APPEND | O_CLOEXEC | O_NOCTTY | O_NONBLOCK;
+    int fd = openFor(path, kFlags);
+    if (fd < 0 && errno == ENOENT) fd = openFor(path, kFlags | O_CREAT, 0666);
     if (fd < 0) return errno;
-    int err = 0;
+    const int err = ::fstat(fd, &st) != 0 ? errno : refusalOf(st.st_mode);
+    if (err != 0) {
+        ::close(fd);
+        return err;
+    }
+    m_fd = fd;
+    m_device = st.st_dev;
+    m_inode = st.st_ino;
+    m_path = path;
+    return 0;
+}
+
+int AppendFile::append(std::string_view data) {
+    if (m_fd < 0) return EBADF;
     size_t done = 0;
     while (done < data.size()) {
-        const ssize_t n = write(fd, data.data() + done, data.size() - done);
+        const ssize_t n = ::write(m_fd, data.data() + done, data.size() - done);
         if (n < 0 && errno == EINTR) continue;
-        if (n < 0) {
-            err = errno;
-            break;
-        }
+        if (n < 0) return errno;
         done += static_cast<size_t>(n);
     }
-    if (close(fd) != 0 && err == 0 && errno != EINTR) err = errno;
-    return err;
+    return 0;
 }
 
 }  // namespace dorvan::platform

@@ -4,6 +4,7 @@
 
 #include "platform/append_file.h"
 #include "platform/clock_text.h"
+#include "support/log_writer.h"
 #include "support/settings.h"
 #include "support/window_port.h"
 
@@ -15,20 +16,32 @@ constexpr const char* kDefaultLogName = "dorvan.log";
 
 // Opening for appending creates a missing log; an existing one is never emptied.
 bool canOpen(const std::string& name) {
-    return platform::appendToFile(name, {}) == 0;
+    platform::AppendFile file;
+    return file.attach(name) == 0;
 }
 
 }  // namespace
 
+RunLog::RunLog() : m_writer(std::make_unique<LogWriter>()) {}
+
+RunLog::~RunLog() = default;
+
+const std::string& RunLog::stampFor(std::time_t now) const {
+    if (now != m_stampTime) {
+        m_stamp = platform::logTimestamp(now);
+        m_stampTime = now;
+    }
+    return m_stamp;
+}
+
 void RunLog::WriteLog(std::string_view message, int level) const {
     if (level > LogLevel || LogFileName.empty()) return;
-    std::string line = platform::logTimestamp(std::time(nullptr));
-    line.reserve(line.size() + message.size() + 3);
-    line += ' ';
-    line += message;
-    line += "\r\n";
     // A full disk or a vanished folder loses the line silently; the work goes on.
-    platform::appendToFile(LogFileName, line);
+    m_writer->append(LogFileName, {stampFor(std::time(nullptr)), " ", message, "\r\n"});
+}
+
+void RunLog::Flush() const {
+    m_writer->flush();
 }
 
 void OpenLog(RunLog& log, SettingsFile& settings, const std::string& logDir, bool showErrors,

@@ -1,8 +1,12 @@
 #pragma once
-// The run log: one time-stamped line per event, filtered by LogLevel, the file opened,
-// appended to and closed for every line.
+// The run log: one time-stamped line per event, filtered by LogLevel, appended whole to the
+// file named LogFileName. The file stays open between lines and is looked at again before
+// each write, so a log moved away, rotated or deleted during a run is followed by a fresh
+// file at that path, and another program appending to it never tears a line.
 
 #include <cstdint>
+#include <ctime>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -10,21 +14,44 @@
 
 namespace dorvan {
 
+class LogWriter;
 class WindowPort;
 
 class RunLog {
   public:
+    RunLog();
+    // Writes every line still on its way, then closes the file.
+    ~RunLog();
+    RunLog(const RunLog&) = delete;
+    RunLog& operator=(const RunLog&) = delete;
+
     std::string LogFileName;
     int32_t LogLevel = settingDefault(&RunLog::LogLevel);
 
     // Appends the date and time, a blank, the message and CR LF when level <= LogLevel.
-    // A line that cannot be appended is lost silently.
+    // The line reaches the file with the log's next write, which another thread makes at
+    // once (see support/log_writer.h); a line that cannot be appended is lost silently.
+    // Lines are events in order: one thread at a time writes them.
     void WriteLog(std::string_view message, int level) const;
+
+    // Returns once every line written so far is in the file (or lost), for a reader in
+    // this process.
+    void Flush() const;
+
+  private:
+    const std::string& stampFor(std::time_t now) const;
+
+    std::unique_ptr<LogWriter> m_writer;
+    // The time stamp text changes once a second; it is made once for each.
+    mutable std::time_t m_stampTime = -1;
+    mutable std::string m_stamp;
 };
 
 // Resolves the log at start from the key "log" ("-" is dorvan.log in logDir), creating
 // the file only when it does not exist (an existing log is never emptied), with the
-// fallbacks and messages of a log that cannot be opened.
+// fallbacks and messages of a log that cannot be opened. A path naming anything but a
+// regular file (a FIFO, a device, a folder) counts as a log that cannot be opened; it is
+// never opened for writing or waited on.
 void OpenLog(RunLog& log, SettingsFile& settings, const std::string& logDir, bool showErrors,
              WindowPort& port);
 

@@ -31,7 +31,10 @@ class Program : public testing::Test {
     int batch(const std::vector<std::string>& args) {
         return runBatchProgram(session, dir / "dorvan", args);
     }
-    Lines log() const { return readLogMessages(dir / "dorvan.log"); }
+    Lines log() const {
+        session.log.Flush();
+        return readLogMessages(dir / "dorvan.log");
+    }
 
     TempDir dir;
     ScriptedPort port;

@@ -75,7 +75,10 @@ class Startup : public testing::Test {
   protected:
     std::string executable() const { return dir / "dorvan"; }
     std::string ini() const { return dir / "dorvan.ini"; }
-    Lines log() const { return readLogMessages(dir / "dorvan.log"); }
+    Lines log() const {
+        session.log.Flush();
+        return readLogMessages(dir / "dorvan.log");
+    }
 
     TempDir dir;
     ScriptedPort port;

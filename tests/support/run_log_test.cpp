@@ -1,7 +1,12 @@
 #include "support/run_log.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -37,6 +42,7 @@ TEST(WriteLog, WritesOnlyLinesUpToTheLevel) {
         log.LogFileName = dir / "d.log";
         log.LogLevel = c.level;
         for (int level = 1; level <= 5; ++level) log.WriteLog("m" + std::to_string(level), level);
+        log.Flush();
         EXPECT_EQ(readLogMessages(log.LogFileName), c.expected) << "LogLevel " << c.level;
         if (c.level == 0) {
             EXPECT_FALSE(exists(log.LogFileName));
@@ -51,6 +57,7 @@ TEST(WriteLog, AppendsTimeStampedLinesWithCrLf) {
     log.LogFileName = dir / "d.log";
     log.WriteLog("begin Dorvane (DORVAN) Ver. 2.0", 2);
     log.WriteLog("next", 1);
+    log.Flush();
     const std::string text = readFile(dir / "d.log");
     EXPECT_EQ(text.rfind("older line\r\n", 0), 0u);
     ASSERT_GE(text.size(), 6u);
@@ -69,15 +76,109 @@ TEST(WriteLog, ALineThatCannotBeWrittenIsLostQuietly) {
     log.WriteLog("lost too", 1);
 }
 
-TEST(WriteLog, PicksUpARotatedLog) {
+// Each step changes what the log's path names during a run (as a rotation, a cleanup or
+// an editor saving it would); the next line goes to a fresh file at the path.
+TEST(WriteLog, FollowsALogMovedDeletedOrReplacedDuringTheRun) {
+    TempDir dir;
+    const std::string path = dir / "d.log";
+    RunLog log;
+    log.LogFileName = path;
+    auto line = [&log](const char* message) {
+        log.WriteLog(message, 2);
+        log.Flush();
+    };
+    line("one");
+    ASSERT_EQ(std::rename(path.c_str(), (dir / "d.log.1").c_str()), 0);
+    line("two");
+    ASSERT_EQ(::unlink(path.c_str()), 0);
+    line("three");
+    writeFile(dir / "edited", "edited\r\n");
+    ASSERT_EQ(std::rename((dir / "edited").c_str(), path.c_str()), 0);
+    line("four");
+    EXPECT_EQ(readLogMessages(dir / "d.log.1"), Lines{"one"});
+    EXPECT_EQ(readLogMessages(path), (Lines{"edited", "four"}));
+}
+
+// Lines written before the log was given another name stay in the first file.
+TEST(WriteLog, ANewNameTakesTheLinesAfterIt) {
     TempDir dir;
     RunLog log;
-    log.LogFileName = dir / "d.log";
+    log.LogFileName = dir / "first.log";
+    for (int i = 0; i < 1000; ++i) log.WriteLog("first", 2);
+    log.LogFileName = dir / "second.log";
+    log.WriteLog("second", 2);
+    log.Flush();
+    EXPECT_EQ(readLogMessages(dir / "first.log"), Lines(1000, "first"));
+    EXPECT_EQ(readLogMessages(dir / "second.log"), Lines{"second"});
+}
+
+// A log path that turns into a FIFO during the run loses its lines; nothing waits for a
+// reader, and a reader gets nothing.
+TEST(WriteLog, NeverWritesIntoAFifo) {
+    TempDir dir;
+    const std::string path = dir / "d.log";
+    RunLog log;
+    log.LogFileName = path;
     log.WriteLog("one", 2);
-    std::rename((dir / "d.log").c_str(), (dir / "d.log.1").c_str());
-    log.WriteLog("two", 2);
-    EXPECT_EQ(readLogMessages(dir / "d.log.1"), Lines{"one"});
-    EXPECT_EQ(readLogMessages(dir / "d.log"), Lines{"two"});
+    log.Flush();
+    ASSERT_EQ(::unlink(path.c_str()), 0);
+    ASSERT_EQ(::mkfifo(path.c_str(), 0666), 0);
+    log.WriteLog("lost", 2);
+    log.Flush();
+    const int reader = ::open(path.c_str(), O_RDONLY | O_NONBLOCK);
+    ASSERT_GE(reader, 0);
+    log.WriteLog("lost too", 2);
+    log.Flush();
+    char buffer[16];
+    EXPECT_EQ(::read(reader, buffer, sizeof buffer), 0);
+    ::close(reader);
+}
+
+// Two programs append to one log at the same time: this one through its writing thread,
+// a forked copy line by line itself. Every line arrives whole, none is lost.
+TEST(WriteLog, TwoProgramsAppendingNeverTearALine) {
+    constexpr int kLines = 4000;
+    const std::string padding(300, '.');
+    TempDir dir;
+    const std::string path = dir / "d.log";
+    RunLog log;
+    log.LogFileName = path;
+    log.WriteLog("start", 2);  // this program's thread runs before the fork
+    int go[2];
+    ASSERT_EQ(::pipe(go), 0);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        char byte;
+        if (::read(go[0], &byte, 1) != 1) ::_exit(2);
+        for (int i = 0; i < kLines; ++i) log.WriteLog("child " + std::to_string(i) + padding, 2);
+        ::_exit(0);
+    }
+    ASSERT_EQ(::write(go[1], "g", 1), 1);
+    for (int i = 0; i < kLines; ++i) log.WriteLog("parent " + std::to_string(i) + padding, 2);
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    ::close(go[0]);
+    ::close(go[1]);
+    log.Flush();
+
+    int next[2] = {0, 0};  // the next number expected from the parent and from the child
+    int torn = 0;
+    for (const std::string& message : readLogMessages(path)) {
+        if (message == "start") continue;
+        const bool parent = message.rfind("parent ", 0) == 0;
+        const std::string expected =
+            (parent ? "parent " : "child ") + std::to_string(next[parent ? 0 : 1]) + padding;
+        if (message == expected) {
+            ++next[parent ? 0 : 1];
+        } else if (++torn <= 3) {
+            ADD_FAILURE() << "torn or out of order: " << message.substr(0, 60);
+        }
+    }
+    EXPECT_EQ(torn, 0);
+    EXPECT_EQ(next[0], kLines);
+    EXPECT_EQ(next[1], kLines);
 }
 
 // OpenLog over a settings file and a program folder laid out by each case.
@@ -88,8 +189,14 @@ struct OpenCase {
     bool showErrors;
     std::string expectedName;  // relative to the temporary folder
     bool disabled;
-    Lines messages;  // relative names are put after the temporary folder's path
+    Lines messages;              // relative names are put after the temporary folder's path
+    const char* fifo = nullptr;  // where a FIFO is made, relative to the temporary folder
 };
+
+bool isRegularFile(const std::string& path) {
+    struct stat st;
+    return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
 
 class OpenLogCase : public testing::TestWithParam<OpenCase> {};
 
@@ -99,8 +206,12 @@ TEST_P(OpenLogCase, ResolvesTheLog) {
     const std::string programDir = c.programDirExists ? dir / "prog/" : dir / "missing/";
     testkit::makeDirs(dir / "prog");
     testkit::makeDirs(dir / "logs");
+    if (c.fifo) {
+        ASSERT_EQ(::mkfifo((dir / c.fifo).c_str(), 0666), 0);
+    }
     std::string ini = "[COMMON]\r\n";
-    if (!c.logKey.empty()) ini += "log=" + (c.logKey == "-" ? c.logKey : dir / c.logKey) + "\r\n";
+    const bool asWritten = c.logKey == "-" || c.logKey[0] == '/';
+    if (!c.logKey.empty()) ini += "log=" + (asWritten ? c.logKey : dir / c.logKey) + "\r\n";
     writeFile(dir / "s.ini", ini);
     SettingsFile settings(dir / "s.ini");
     ScriptedPort port;
@@ -110,7 +221,7 @@ TEST_P(OpenLogCase, ResolvesTheLog) {
     const std::string expected = dir / c.expectedName;
     EXPECT_EQ(log.LogFileName, expected);
     EXPECT_EQ(log.LogLevel, c.disabled ? 0 : 10);
-    EXPECT_EQ(exists(expected), !c.disabled);
+    EXPECT_EQ(isRegularFile(expected), !c.disabled);
     Lines messages;
     for (const auto& m : c.messages)
         messages.push_back(m + expected + (c.disabled ? ". Log disabled." : ""));
@@ -139,6 +250,31 @@ INSTANTIATE_TEST_SUITE_P(
                  "prog/dorvan.log",
                  false,
                  {"New log name "}},
+        // Opening a FIFO waits for a reader, and a device is no log: both count as a log
+        // that cannot be opened, and neither is opened for writing.
+        OpenCase{"a_fifo_as_log_switches",
+                 "logs/fifo",
+                 true,
+                 true,
+                 "prog/dorvan.log",
+                 false,
+                 {"New log name "},
+                 "logs/fifo"},
+        OpenCase{"a_device_as_log_switches",
+                 "/dev/null",
+                 true,
+                 true,
+                 "prog/dorvan.log",
+                 false,
+                 {"New log name "}},
+        OpenCase{"a_fifo_as_default_disables",
+                 "",
+                 true,
+                 true,
+                 "prog/dorvan.log",
+                 true,
+                 {"Error in "},
+                 "prog/dorvan.log"},
         OpenCase{"default_fails_with_message",
                  "",
                  false,
@@ -168,6 +304,7 @@ TEST(OpenLog, NeverEmptiesAnExistingLog) {
     EXPECT_EQ(log.LogFileName, dir / "prog/dorvan.log");
     EXPECT_EQ(readFile(dir / "prog/dorvan.log"), "kept\r\n");
     log.WriteLog("more", 2);
+    log.Flush();
     EXPECT_EQ(readLogMessages(log.LogFileName), (Lines{"kept", "more"}));
 }
 

@@ -20,6 +20,11 @@ TestSession::~TestSession() {
         ADD_FAILURE() << "window port: " << port.unusedReplies() << " replies left unused";
 }
 
+std::vector<std::string> TestSession::log() const {
+    session.log.Flush();
+    return readLogMessages(session.log.LogFileName);
+}
+
 std::vector<std::string> TestSession::logWith(const std::string& prefix) const {
     std::vector<std::string> out;
     for (auto& line : log())
@@ -28,6 +33,7 @@ std::vector<std::string> TestSession::logWith(const std::string& prefix) const {
 }
 
 void TestSession::clearLog() const {
+    session.log.Flush();
     std::ofstream(session.log.LogFileName, std::ios::trunc);
 }
 

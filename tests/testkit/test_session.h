@@ -23,7 +23,7 @@ class TestSession {
     Session session{port};
 
     // The log's messages so far, less their time stamps.
-    std::vector<std::string> log() const { return readLogMessages(session.log.LogFileName); }
+    std::vector<std::string> log() const;
     // Only the messages of the given prefix.
     std::vector<std::string> logWith(const std::string& prefix) const;
     void clearLog() const;

@@ -89,6 +89,7 @@ class XServerRun : public ::testing::Test {
 
     std::vector<std::string> logWith(const std::string& prefix) const {
         std::vector<std::string> out;
+        session.log.Flush();
         for (const std::string& line : readLogMessages(session.log.LogFileName))
             if (line.rfind(prefix, 0) == 0) out.push_back(line);
         return out;

@@ -1,0 +1,109 @@
+#include "support/log_writer.h"
+
+#include <chrono>
+#include <system_error>
+
+#include "platform/forked_child.h"
+
+namespace dorvan {
+
+namespace {
+
+// Lines waiting for the thread take at most this much memory; past it the caller waits
+// for the disk as it would writing itself.
+constexpr size_t kMaxWaiting = size_t{4} << 20;
+
+// Lines that came while the thread wrote are a burst: it lets them gather this long, so
+// that its next write carries many of them. A line that comes to an idle thread is written
+// at once.
+constexpr auto kGather = std::chrono::microseconds(100);
+
+}  // namespace
+
+LogWriter::LogWriter() = default;
+
+LogWriter::~LogWriter() {
+    // A forked copy has no thread behind the handle; it is left alone.
+    if (platform::inForkedChild()) {
+        (void)m_thread.release();
+        return;
+    }
+    if (!m_thread) return;
+    {
+        std::lock_guard lock(m_mutex);
+        m_stopping = true;
+    }
+    m_wake.notify_one();
+    m_thread->join();
+}
+
+bool LogWriter::threadRuns() {
+    if (platform::inForkedChild() || m_threadFailed) return false;
+    if (m_thread) return true;
+    try {
+        m_thread = std::make_unique<std::thread>([this] { work(); });
+    } catch (const std::system_error&) {
+        m_threadFailed = true;
+    }
+    return !m_threadFailed;
+}
+
+void LogWriter::append(const std::string& path, std::initializer_list<std::string_view> pieces) {
+    if (!threadRuns()) {
+        writeHere(path, pieces);
+        return;
+    }
+    std::unique_lock lock(m_mutex);
+    // Lines for another path go there first.
+    if (path != m_path) {
+        m_written.wait(lock, [this] { return m_done == m_handed; });
+        m_path = path;
+    }
+    m_written.wait(lock, [this] { return m_waiting.size() < kMaxWaiting; });
+    for (std::string_view piece : pieces) m_waiting.append(piece);
+    ++m_handed;
+    if (!m_idle) return;
+    m_idle = false;  // one wake-up is enough
+    lock.unlock();
+    m_wake.notify_one();
+}
+
+void LogWriter::flush() {
+    if (platform::inForkedChild() || !m_thread) return;
+    std::unique_lock lock(m_mutex);
+    m_written.wait(lock, [this] { return m_done == m_handed; });
+}
+
+void LogWriter::writeHere(const std::string& path, std::initializer_list<std::string_view> pieces) {
+    m_line.clear();
+    for (std::string_view piece : pieces) m_line.append(piece);
+    if (m_here.attach(path) == 0) m_here.append(m_line);
+}
+
+void LogWriter::work() {
+    std::string writing;
+    std::string path;
+    std::unique_lock lock(m_mutex);
+    for (;;) {
+        m_wake.wait(lock, [this] {
+            m_idle = m_waiting.empty() && !m_stopping;
+            return !m_idle;
+        });
+        if (m_waiting.empty()) return;
+        writing.swap(m_waiting);
+        path = m_path;
+        const uint64_t taken = m_handed;
+        lock.unlock();
+        if (m_file.attach(path) == 0) m_file.append(writing);
+        writing.clear();
+        lock.lock();
+        m_done = taken;
+        m_written.notify_all();
+        if (m_waiting.empty() || m_stopping) continue;
+        lock.unlock();
+        std::this_thread::sleep_for(kGather);
+        lock.lock();
+    }
+}
+
+}  // namespace dorvan
