@@ -24,6 +24,27 @@ constexpr LayoutRect kCompareButton{138, 394, 120, 31};
 constexpr int kRightMargin = 25;
 constexpr int kListMargin = 50;
 constexpr int kButtonGap = 7;
+// Below the sources list and the destinations list, and below the other destinations.
+constexpr int kLabelGap = 7;
+constexpr int kBoxGap = 10;
+constexpr int kBottomGap = 14;
+// What the rule's 195 holds besides the lists: the two labels, the check box, the bottom
+// buttons and the gaps, the frame, and the menu and status bars as designed (the menu
+// bar's 26 pixels and the status bar's 21).
+constexpr int kFixedHeight = 195;
+constexpr int kDesignedBarsHeight = 26 + 21;
+// The lists' width at the designed minimum: what a grown font must still leave them.
+constexpr int kMinListWidth = kMinWindowWidth - kButton1add.width - kListMargin;
+// Two rows of a list at least, and its frame.
+constexpr int kMinListRows = 2;
+constexpr int kListFrame = 4;
+
+// A designed place grown to what its caption needs.
+LayoutRect grown(LayoutRect designed, ControlNeed need) {
+    designed.width = std::max(designed.width, need.width);
+    designed.height = std::max(designed.height, need.height);
+    return designed;
+}
 
 LayoutRect at(LayoutRect designed, int top) {
     designed.top = top;
@@ -31,7 +52,8 @@ LayoutRect at(LayoutRect designed, int top) {
 }
 
 // A button beside the lists: kept kRightMargin pixels from the right edge.
-LayoutRect besideLists(LayoutRect designed, int outerWidth, int top) {
+LayoutRect besideLists(LayoutRect designed, ControlNeed need, int outerWidth, int top) {
+    designed = grown(designed, need);
     designed.left = outerWidth - designed.width - kRightMargin;
     designed.top = top;
     return designed;
@@ -41,34 +63,96 @@ LayoutRect list(int top, int width, int height) {
     return {kSourceListPlace.left, top, width, height};
 }
 
-}  // namespace
-
-int listHeight(int outerHeight) {
-    return (outerHeight - 195) / 3 - 2;
+int labelHeight(const MainMetrics& m) {
+    return std::max({kSourceLabel.height, m.sourceLabel.height, m.destinationLabel.height});
 }
 
-MainLayout mainLayout(int outerWidth, int outerHeight) {
+int sideButtonHeight(const MainMetrics& m) {
+    return std::max(kButton1add.height, m.sideButton.height);
+}
+
+// How much higher than designed the stacked controls and the bars are.
+int grownHeight(const MainMetrics& m) {
+    const int label = labelHeight(m) - kSourceLabel.height;
+    const int box = grown(kOtherDestBox, m.otherDestBox).height - kOtherDestBox.height;
+    const int bottom = grown(kBackUpButton, m.bottomButton).height - kBackUpButton.height;
+    const int bars = std::max(0, m.barsHeight - kDesignedBarsHeight);
+    return 2 * label + box + bottom + bars;
+}
+
+// The least list height that keeps the columns beside the lists apart: the sources' three
+// buttons end above the destinations' "Add...", the destinations' three above the other
+// destinations' "Change...".
+int minListHeight(const MainMetrics& m) {
+    const int stack = 3 * sideButtonHeight(m) + 3 * kButtonGap;
+    const int rows = kMinListRows * rowHeight(m) + kListFrame;
+    const int belowSources = stack - kLabelGap - labelHeight(m);
+    const int belowDestinations = stack - kBoxGap - grown(kOtherDestBox, m.otherDestBox).height;
+    return std::max({rows, belowSources, belowDestinations});
+}
+
+}  // namespace
+
+int listHeight(int outerHeight, const MainMetrics& metrics) {
+    return (outerHeight - kFixedHeight - grownHeight(metrics)) / 3 - 2;
+}
+
+int rowHeight(const MainMetrics& metrics) {
+    return std::max(kListRowHeight, metrics.rowHeight);
+}
+
+LayoutSize minimumOuterSize(const MainMetrics& m) {
+    const int side = grown(kButton1add, m.sideButton).width;
+    const int bottom = grown(kBackUpButton, m.bottomButton).width;
+    const int gap = kCompareButton.left - kBackUpButton.right();
+    // The check box's row lies beside the destinations' buttons: it ends left of them.
+    const int box = grown(kOtherDestBox, m.otherDestBox).width;
+    const int width = std::max({kMinWindowWidth, side + kListMargin + kMinListWidth,
+                                kBackUpButton.left + 2 * bottom + 2 * gap + kWindowFrameWidth,
+                                kOtherDestBox.left + box + kButtonGap + side + kRightMargin,
+                                m.menuBarWidth + kWindowFrameWidth});
+    // The height whose lists are minListHeight high: the rule solved for H.
+    const int height = 3 * (minListHeight(m) + 2) + kFixedHeight + grownHeight(m);
+    return {width, std::max(kMinWindowHeight, height)};
+}
+
+LayoutSize openingOuterSize(const MainMetrics& m) {
+    const LayoutSize minimum = minimumOuterSize(m);
+    return {std::max(kDesignedWindow.width, minimum.width),
+            std::max(kDesignedWindow.height, minimum.height)};
+}
+
+MainLayout mainLayout(int outerWidth, int outerHeight, const MainMetrics& m) {
     const int W = std::max(outerWidth, kMinWindowWidth);
-    const int h = listHeight(std::max(outerHeight, kMinWindowHeight));
-    const int listWidth = W - kButton1add.width - kListMargin;
+    const int h = listHeight(std::max(outerHeight, kMinWindowHeight), m);
+    const LayoutRect add1 = grown(kButton1add, m.sideButton);
+    const int listWidth = W - add1.width - kListMargin;
+    const int label = labelHeight(m);
 
     MainLayout l;
-    l.sourceLabel = kSourceLabel;
-    l.sourceList = list(kSourceListPlace.top, listWidth, h);
-    l.destinationLabel = at(kDestinationLabel, l.sourceList.top + h + 7);
+    l.sourceLabel = grown(kSourceLabel, {m.sourceLabel.width, label});
+    l.sourceList = list(l.sourceLabel.bottom(), listWidth, h);
+    l.destinationLabel = at(grown(kDestinationLabel, {m.destinationLabel.width, label}),
+                            l.sourceList.bottom() + kLabelGap);
     l.destList = list(l.destinationLabel.bottom(), listWidth, h);
-    l.otherDestBox = at(kOtherDestBox, l.destList.top + h + 10);
+    l.otherDestBox = at(grown(kOtherDestBox, m.otherDestBox), l.destList.bottom() + kBoxGap);
     l.otherDestList = list(l.otherDestBox.bottom(), listWidth, h);
-    l.backUpButton = at(kBackUpButton, l.otherDestList.top + h + 14);
-    l.compareButton = at(kCompareButton, l.backUpButton.top);
+    l.backUpButton =
+        at(grown(kBackUpButton, m.bottomButton), l.otherDestList.bottom() + kBottomGap);
+    l.compareButton = at(grown(kCompareButton, m.bottomButton), l.backUpButton.top);
+    l.compareButton.left = l.backUpButton.right() + kCompareButton.left - kBackUpButton.right();
 
-    l.button1add = besideLists(kButton1add, W, kButton1add.top);
-    l.button1change = besideLists(kButton1change, W, kButton1change.top);
-    l.button1delete = besideLists(kButton1delete, W, kButton1delete.top);
-    l.button2add = besideLists(kButton2add, W, l.destList.top);
-    l.button2Change = besideLists(kButton2Change, W, l.button2add.bottom() + kButtonGap);
-    l.updateButton = besideLists(kUpdateButton, W, l.button2Change.bottom() + kButtonGap);
-    l.button3add = besideLists(kButton3add, W, l.otherDestList.top);
+    l.button1add = besideLists(kButton1add, m.sideButton, W, l.sourceList.top);
+    l.button1change =
+        besideLists(kButton1change, m.sideButton, W, l.button1add.bottom() + kButtonGap);
+    l.button1delete =
+        besideLists(kButton1delete, m.sideButton, W, l.button1change.bottom() + kButtonGap);
+    l.button2add = besideLists(kButton2add, m.sideButton, W, l.destList.top);
+    l.button2Change =
+        besideLists(kButton2Change, m.sideButton, W, l.button2add.bottom() + kButtonGap);
+    l.updateButton =
+        besideLists(kUpdateButton, m.sideButton, W, l.button2Change.bottom() + kButtonGap);
+    l.button3add = besideLists(kButton3add, m.sideButton, W, l.otherDestList.top);
     return l;
 }
 
@@ -85,6 +169,7 @@ RowLook rowLook(const tnsbackup& set, MainList list, int row, bool otherDestChec
             break;
         case kOtherDestList:
             look.marker = otherDestChecked ? kMarkerBlack : kMarkerWhite;
+            look.outlined = !otherDestChecked;
             if (!otherDestChecked) look.text = kDisabledText;
             break;
     }

@@ -8,41 +8,30 @@
 // height equally, h = (H - 195) / 3 - 2, with the labels, the check box and the BackUp and
 // Compare buttons stacked between and below them. Lefts and the sources' button tops keep
 // their designed places.
+//
+// Those are the places for the desktop's usual font. A larger font needs more room for the
+// captions: the window measures what its controls need (MainMetrics), every control gets at
+// least that, the controls below a grown one move down by as much, and the lists share
+// what height is left. With needs that fit the designed sizes nothing moves.
 
-#include <cstdint>
 #include <optional>
 
 #include "engine/backup_set.h"
 #include "support/main_view.h"
 #include "support/rgb.h"
+#include "ui/layout_geometry.h"
 
 namespace dorvan {
 
-// The window cannot be made smaller than this (outer size).
+// The window cannot be made smaller than this (outer size), nor smaller than what keeps its
+// controls apart (minimumOuterSize).
 inline constexpr int kMinWindowWidth = 350;
 inline constexpr int kMinWindowHeight = 350;
-// Every list row is this high.
+// Every list row is this high, or as high as the font needs.
 inline constexpr int kListRowHeight = 16;
-
-struct LayoutRect {
-    int left = 0;
-    int top = 0;
-    int width = 0;
-    int height = 0;
-
-    int right() const { return left + width; }   // one past the last column
-    int bottom() const { return top + height; }  // one past the last row
-    bool operator==(const LayoutRect&) const = default;
-};
 
 // Where the window first opens on the screen, and its outer size then.
 inline constexpr LayoutRect kDesignedWindow{238, 144, 571, 507};
-
-struct LayoutPoint {
-    int x = 0;
-    int y = 0;
-    bool operator==(const LayoutPoint&) const = default;
-};
 
 // The controls' places in the window's client area.
 struct MainLayout {
@@ -63,12 +52,34 @@ struct MainLayout {
     LayoutRect compareButton;     // "Compare"
 };
 
-// The height each list gets in a window of outer height H: (H - 195) / 3 - 2.
-int listHeight(int outerHeight);
+// What the controls need for their captions in the window's font (0: the designed size).
+struct MainMetrics {
+    ControlNeed sourceLabel;
+    ControlNeed destinationLabel;
+    ControlNeed otherDestBox;
+    ControlNeed sideButton;    // the widest and tallest of the seven beside the lists
+    ControlNeed bottomButton;  // "BackUp" and "Compare"
+    int menuBarWidth = 0;      // all the menus in one row
+    int barsHeight = 0;        // the menu bar and the status bar together
+    int rowHeight = 0;         // a list row
+};
+
+// The height each list gets in a window of outer height H: (H - 195) / 3 - 2, less what
+// grown captions take.
+int listHeight(int outerHeight, const MainMetrics& metrics = {});
 
 // Every control's place for a window of this outer size. A size below the minimum is laid
 // out as the minimum.
-MainLayout mainLayout(int outerWidth, int outerHeight);
+MainLayout mainLayout(int outerWidth, int outerHeight, const MainMetrics& metrics = {});
+
+// The smallest outer size at which every control is visible and apart from the others (the
+// columns of buttons beside the lists do not run into each other, the menus fit in one row),
+// never below kMinWindowWidth by kMinWindowHeight.
+LayoutSize minimumOuterSize(const MainMetrics& metrics = {});
+// The outer size the window opens with: the designed one, grown to the minimum.
+LayoutSize openingOuterSize(const MainMetrics& metrics = {});
+// The height of a list row.
+int rowHeight(const MainMetrics& metrics = {});
 
 inline constexpr Rgb kMarkerGrey{128, 128, 128};
 inline constexpr Rgb kMarkerBlue{0, 0, 255};
@@ -82,12 +93,15 @@ struct RowLook {
     Rgb marker;
     std::optional<Rgb> text;  // a colour of its own, or none for the current one
     bool letterF = false;     // an "F" on the marker: a single-file source
+    // The marker is the row's background colour: drawn with an outline in the text colour,
+    // so that an unused other destination still shows an (empty) box.
+    bool outlined = false;
 };
 
 // The look of row of the list: sources grey (with an "F" for a single file); destinations
 // blue while the entry's listing is current, red otherwise; other destinations black while
-// "Other copy destination" is checked, white with grey text while it is not. A row without
-// an entry counts as not current and not single.
+// "Other copy destination" is checked, white (outlined) with grey text while it is not. A
+// row without an entry counts as not current and not single.
 RowLook rowLook(const tnsbackup& set, MainList list, int row, bool otherDestChecked);
 
 // The marker inside a row's rectangle: from (left + 1, top + 1) to (left + 14, bottom - 1).

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 namespace dorvan {
 namespace {
 
@@ -58,6 +60,63 @@ TEST(MainLayout, SmallerThanTheMinimumIsLaidOutAsTheMinimum) {
     EXPECT_EQ(small.backUpButton, minimum.backUpButton);
     EXPECT_EQ(small.button3add, minimum.button3add);
     EXPECT_GT(minimum.sourceList.height, 0);
+}
+
+// Captions as a desktop font of about 11 and of about 14 points needs them.
+const MainMetrics kElevenPoints{{59, 18}, {98, 18}, {220, 18}, {88, 22}, {62, 22}, 595, 46, 20};
+const MainMetrics kFourteenPoints{{74, 23}, {124, 23}, {272, 22}, {107, 26}, {78, 26}, 724, 56, 24};
+
+std::vector<LayoutRect> controlsOf(const MainLayout& l) {
+    return {l.sourceLabel,   l.destinationLabel, l.sourceList,    l.destList,      l.otherDestBox,
+            l.otherDestList, l.button1add,       l.button1change, l.button1delete, l.button2add,
+            l.button2Change, l.updateButton,     l.button3add,    l.backUpButton,  l.compareButton};
+}
+
+bool overlap(const LayoutRect& a, const LayoutRect& b) {
+    return a.left < b.right() && b.left < a.right() && a.top < b.bottom() && b.top < a.bottom();
+}
+
+TEST(MainLayout, TheDesignedFontKeepsTheDesignedSizeAndTheMinimumKeepsControlsApart) {
+    EXPECT_EQ(openingOuterSize(), (LayoutSize{571, 507}));
+    // The designed 350 by 350 let the columns of buttons beside the lists run into each
+    // other: the sources' "Delete..." reached below the destinations' "Add...".
+    EXPECT_EQ(minimumOuterSize(), (LayoutSize{359, 420}));
+    EXPECT_EQ(listHeight(420), 73);
+}
+
+TEST(MainLayout, GrownCaptionsGetTheirRoomAndNothingOverlaps) {
+    const struct {
+        const char* font;
+        MainMetrics metrics;
+    } cases[] = {{"designed", {}}, {"11 points", kElevenPoints}, {"14 points", kFourteenPoints}};
+    for (const auto& c : cases) {
+        const LayoutSize minimum = minimumOuterSize(c.metrics);
+        const LayoutSize opening = openingOuterSize(c.metrics);
+        EXPECT_GE(minimum.width, c.metrics.menuBarWidth + kWindowFrameWidth) << c.font;
+        EXPECT_GE(opening.width, 571) << c.font;
+        EXPECT_GE(opening.height, 507) << c.font;
+        for (const LayoutSize size : {minimum, opening}) {
+            SCOPED_TRACE(testing::Message()
+                         << c.font << " at " << size.width << " x " << size.height);
+            const MainLayout l = mainLayout(size.width, size.height, c.metrics);
+            const std::vector<LayoutRect> controls = controlsOf(l);
+            for (size_t i = 0; i < controls.size(); ++i)
+                for (size_t j = i + 1; j < controls.size(); ++j)
+                    EXPECT_FALSE(overlap(controls[i], controls[j])) << i << " and " << j;
+            EXPECT_GE(l.sourceLabel.width, c.metrics.sourceLabel.width);
+            EXPECT_GE(l.destinationLabel.height, c.metrics.destinationLabel.height);
+            EXPECT_GE(l.otherDestBox.width, c.metrics.otherDestBox.width);
+            EXPECT_GE(l.button3add.width, c.metrics.sideButton.width);
+            EXPECT_GE(l.button1delete.height, c.metrics.sideButton.height);
+            EXPECT_GE(l.compareButton.width, c.metrics.bottomButton.width);
+            EXPECT_GE(l.sourceList.height, 2 * rowHeight(c.metrics));
+            EXPECT_EQ(l.destList.height, l.sourceList.height);
+            // The client area holds the controls with the bars as measured.
+            const int bars = std::max(c.metrics.barsHeight, 47);
+            EXPECT_LE(l.backUpButton.bottom() + 14, size.height - kWindowFrameHeight - bars);
+            EXPECT_LE(l.button1add.right() + 25, size.width);
+        }
+    }
 }
 
 struct LookCase {

@@ -7,9 +7,14 @@
 #include <QListWidget>
 #include <QMenuBar>
 #include <QPainter>
+#include <QProxyStyle>
 #include <QPushButton>
+#include <QShortcut>
 #include <QStatusBar>
 #include <QStyledItemDelegate>
+#include <QTimer>
+
+#include <algorithm>
 
 #include "commands/archive.h"
 #include "commands/backup.h"
@@ -22,8 +27,10 @@
 #include "ui/main_layout.h"
 #include "ui/options_command.h"
 #include "ui/path_autoset.h"
+#include "ui/qt/caption_fit.h"
 #include "ui/qt/colour.h"
 #include "ui/qt/qt_port.h"
+#include "ui/qt/screen_fit.h"
 
 namespace dorvan::qt {
 
@@ -37,7 +44,8 @@ LayoutRect layoutRect(const QRect& r) {
 }
 
 // Paints one row of the three lists: the text 17 pixels in, the coloured marker at the
-// left, and the "F" of a single-file source.
+// left, and the "F" of a single-file source. The marker always sits on the list's base
+// colour, also in a selected row, so that its colour keeps its meaning and reads the same.
 class RowDelegate : public QStyledItemDelegate {
   public:
     RowDelegate(TForm1& form, MainList list)
@@ -47,25 +55,40 @@ class RowDelegate : public QStyledItemDelegate {
                const QModelIndex& index) const override {
         const bool selected = option.state & QStyle::State_Selected;
         const QPalette& pal = option.palette;
+        const QColor base = pal.base().color();
+        const QColor background = selected ? pal.highlight().color() : base;
         painter->save();
-        painter->fillRect(option.rect, selected ? pal.highlight() : pal.base());
+        painter->fillRect(option.rect, background);
         const LayoutRect row = layoutRect(option.rect);
         const RowLook look =
             rowLook(m_form.session().BackupSet, m_list, index.row(), m_form.otherDestChecked());
         QColor text = selected ? pal.highlightedText().color() : pal.text().color();
-        if (look.text) text = toQColor(*look.text);
+        if (look.text) text = shownColour(*look.text, background, pal);
         painter->setPen(text);
         const LayoutPoint origin = rowTextOrigin(row);
         painter->drawText(
             QRect(origin.x, origin.y, option.rect.right() - origin.x, option.rect.height()),
             Qt::AlignLeft | Qt::AlignVCenter, index.data().toString());
-        const QRect marker = toQRect(markerRect(row));
-        painter->fillRect(marker, toQColor(look.marker));
+        const LayoutRect markerPlace = markerRect(row);
+        const QRect marker = toQRect(markerPlace);
+        painter->fillRect(marker.adjusted(-1, -1, 1, 1), base);
+        QColor fill = shownColour(look.marker, base, pal);
+        if (look.outlined) {
+            fill = toQColor(paletteColour(look.marker, pal));
+            painter->fillRect(marker, fill);
+            painter->setPen(shownColour(kMarkerBlack, base, pal));
+            painter->drawRect(marker.adjusted(0, 0, -1, -1));
+        } else {
+            painter->fillRect(marker, fill);
+        }
         if (look.letterF) {
             const int w = painter->fontMetrics().horizontalAdvance('F');
-            const LayoutPoint at = letterOrigin(markerRect(row), w);
+            const LayoutPoint at = letterOrigin(markerPlace, w);
             painter->setClipRect(marker);
-            painter->setPen(Qt::black);
+            const Rgb onMarker = toRgb(fill);
+            const bool black = contrastRatio(Rgb{0, 0, 0}, onMarker) >=
+                               contrastRatio(Rgb{255, 255, 255}, onMarker);
+            painter->setPen(black ? Qt::black : Qt::white);
             painter->drawText(QRect(at.x, at.y, w + 1, marker.height()),
                               Qt::AlignLeft | Qt::AlignTop, "F");
         }
@@ -73,10 +96,13 @@ class RowDelegate : public QStyledItemDelegate {
     }
 
     QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
-        return {QStyledItemDelegate::sizeHint(option, index).width(), kListRowHeight};
+        // As wide as the whole text, so that a long path scrolls sideways.
+        const int text = option.fontMetrics.horizontalAdvance(index.data().toString());
+        return {rowTextOrigin({}).x + text + kTextEndMargin, rowHeight(m_form.metrics())};
     }
 
   private:
+    static constexpr int kTextEndMargin = 4;
     TForm1& m_form;
     MainList m_list;
 };
@@ -104,30 +130,33 @@ TForm1::TForm1(Session& session, QtPort& port)
     QFont bold = font();
     bold.setBold(true);
     m_label1 = new QLabel("Source", m_client);
+    m_label1->setObjectName("Label1");
     m_label1->setFont(bold);
     m_label2 = new QLabel("Destination", m_client);
+    m_label2->setObjectName("Label2");
     m_label2->setFont(bold);
 
-    makeButton("BackUp", "BackUp");
-    makeButton("Button1add", "Add...");
-    makeButton("Button2add", "Add...");
-    m_checkBox1 = new QCheckBox("Other copy destination", m_client);
+    // Each caption's mnemonic is unique in the window, menus included.
+    makeButton("BackUp", "Bac&kUp");
+    makeButton("Button1add", "&Add...");
+    makeButton("Button2add", "A&dd...");
+    m_checkBox1 = new QCheckBox("O&ther copy destination", m_client);
     m_checkBox1->setObjectName("CheckBox1");
     m_checkBox1->setFont(bold);
-    makeButton("Button3add", "Change...")->setEnabled(false);
+    makeButton("Button3add", "Chan&ge...")->setEnabled(false);
     m_lists[0] = makeList(kSourceList);
-    makeButton("Button1change", "Change...");
-    makeButton("Button1delete", "Delete...");
+    makeButton("Button1change", "&Change...");
+    makeButton("Button1delete", "De&lete...");
     m_lists[1] = makeList(kDestList);
-    makeButton("Button2Change", "Change...");
+    makeButton("Button2Change", "Cha&nge...");
     m_lists[2] = makeList(kOtherDestList);
     m_lists[2]->setEnabled(false);
-    makeButton("Button2Update", "Update");
-    makeButton("Compare", "Compare");
+    makeButton("Button2Update", "&Update");
+    makeButton("Compare", "Co&mpare");
 
     m_statusPanel = new QLabel("Ready", this);
     m_statusPanel->setObjectName("StatusPanel");
-    m_statusPanel->setFixedWidth(50);
+    m_statusPanel->setMinimumWidth(50);
     statusBar()->addWidget(m_statusPanel);
     statusBar()->setSizeGripEnabled(true);
     CheckBox1Click();
@@ -149,11 +178,15 @@ TForm1::TForm1(Session& session, QtPort& port)
         CheckBox1Click();
     });
     buildMenus();
+    buildKeys();
 
-    // Every control's place comes from the layout, for the designed size to begin with.
+    // Every control's place comes from the layout, for the designed size to begin with,
+    // grown where the font needs more room and kept on the screen.
     move(kDesignedWindow.left, kDesignedWindow.top);
-    setMinimumSize(kMinWindowWidth - kFrameWidth, kMinWindowHeight - kFrameHeight);
-    resize(kDesignedWindow.width - kFrameWidth, kDesignedWindow.height - kFrameHeight);
+    measure();
+    const LayoutSize opening = openingOuterSize(m_metrics);
+    resize(opening.width - kFrameWidth, opening.height - kFrameHeight);
+    fitOnScreen(*this);
     FormResize();
 }
 
@@ -167,7 +200,9 @@ QListWidget* TForm1::makeList(int tag) {
     auto* list = new QListWidget(m_client);
     list->setObjectName(QString("ListBox%1").arg(tag));
     list->setSelectionMode(QAbstractItemView::SingleSelection);
-    list->setUniformItemSizes(true);
+    // Rows are as wide as their paths: a long one scrolls the list sideways.
+    list->setUniformItemSizes(false);
+    list->setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
     list->setItemDelegate(new RowDelegate(*this, static_cast<MainList>(tag)));
     list->installEventFilter(new FocusWatcher(list, [this, tag] { ListBox1Enter(tag); }));
     connect(list, &QListWidget::currentRowChanged, this,
@@ -181,40 +216,45 @@ void TForm1::buildMenus() {
         const char* text;
         const char* name;
         void (*command)(Session&);
+        QKeySequence keys = {};
     };
+    // The mnemonics are unique in each menu, and the menus' among themselves and the
+    // window's buttons.
     static const Item items[] = {
-        {"File", "New", "New1", New1Click},
-        {"File", "Open", "Open1", [](Session& s) { Open1Click(s); }},
-        {"File", "Save", "Save1", [](Session& s) { Save1Click(s); }},
-        {"File", "Save as...", "SaveAs1", [](Session& s) { SaveAs1Click(s); }},
-        {"File", "Exit", "Exit1", nullptr},
-        {"Source", "Add...", "Add1", Button1addClick},
-        {"Source", "Change...", "Change1", Button1changeClick},
-        {"Source", "Delete...", "Delete1", Button1deleteClick},
-        {"Source", "add file", "addfile1", addfile1Click},
-        {"Destination", "Add...", "Add2", Button2addClick},
-        {"Destination", "Change...", "Change2", Button2ChangeClick},
-        {"Destination", "Update Destination", "UpdateDestination1", UpdateDestination1Click},
-        {"Destination", "Update All destinations", "UpdateAlldestinations1",
+        {"&File", "&New", "New1", New1Click, QKeySequence::New},
+        {"&File", "&Open", "Open1", [](Session& s) { Open1Click(s); }, QKeySequence::Open},
+        {"&File", "&Save", "Save1", [](Session& s) { Save1Click(s); }, QKeySequence::Save},
+        {"&File", "Save &as...", "SaveAs1", [](Session& s) { SaveAs1Click(s); },
+         QKeySequence::SaveAs},
+        {"&File", "E&xit", "Exit1", nullptr, QKeySequence::Quit},
+        {"&Source", "&Add...", "Add1", Button1addClick},
+        {"&Source", "&Change...", "Change1", Button1changeClick},
+        {"&Source", "&Delete...", "Delete1", Button1deleteClick},
+        {"&Source", "add &file", "addfile1", addfile1Click},
+        {"D&estination", "&Add...", "Add2", Button2addClick},
+        {"D&estination", "&Change...", "Change2", Button2ChangeClick},
+        {"D&estination", "&Update Destination", "UpdateDestination1", UpdateDestination1Click},
+        {"D&estination", "Update A&ll destinations", "UpdateAlldestinations1",
          UpdateAlldestinations1Click},
-        {"Destination", "Force update All destinations", "ForceupdateAlldestinations1",
+        {"D&estination", "&Force update All destinations", "ForceupdateAlldestinations1",
          ForceupdateAlldestinations1Click},
-        {"Destination", "Set all path (base)", "Autosetbasepath1", Autosetbasepath1Click},
-        {"Destination", "Set all path (add)", "Autosetaddpath1", Autosetaddpath1Click},
-        {"Destination", "Add-Update Destination", "AddUpdateDestination1",
+        {"D&estination", "Set all path (&base)", "Autosetbasepath1", Autosetbasepath1Click},
+        {"D&estination", "Set all path (a&dd)", "Autosetaddpath1", Autosetaddpath1Click},
+        {"D&estination", "Add-Update Des&tination", "AddUpdateDestination1",
          AddUpdateDestination1Click},
-        {"OtherDest", "Change...", "Change3", Button3addClick},
-        {"OtherDest", "Set all path (base)", "Setallpathbase1", Setallpathbase1Click},
-        {"OtherDest", "Set all path (add)", "Setallpathadd1", Setallpathadd1Click},
-        {"OtherDest", "Clear", "Clear1", Clear1Click},
-        {"BackUp", "BackUp", "BackUp1", BackupCommand},
-        {"BackUp", "Compare", "Compare1", CompareCommand},
-        {"BackUp", "Archive...", "Archive1", Archive1Click},
-        {"BackUp", "Changes to file", "Changestofile1", Changestofile1Click},
-        {"Synchronize", "Synchronize", "Syncronize1", SynchronizeCommand},
-        {"Synchronize", "Compare", "Compare2", SyncCompareCommand},
-        {"Options", "Options", "Options1", [](Session& s) { Options1Click(s); }},
-        {"Help", "About", "About1", [](Session& s) { s.port.showAbout(); }},
+        {"&OtherDest", "&Change...", "Change3", Button3addClick},
+        {"&OtherDest", "Set all path (&base)", "Setallpathbase1", Setallpathbase1Click},
+        {"&OtherDest", "Set all path (a&dd)", "Setallpathadd1", Setallpathadd1Click},
+        {"&OtherDest", "C&lear", "Clear1", Clear1Click},
+        {"&BackUp", "&BackUp", "BackUp1", BackupCommand, QKeySequence(Qt::CTRL | Qt::Key_B)},
+        {"&BackUp", "&Compare", "Compare1", CompareCommand, QKeySequence(Qt::Key_F5)},
+        {"&BackUp", "&Archive...", "Archive1", Archive1Click},
+        {"&BackUp", "Changes to &file", "Changestofile1", Changestofile1Click},
+        {"S&ynchronize", "&Synchronize", "Syncronize1", SynchronizeCommand,
+         QKeySequence(Qt::Key_F9)},
+        {"S&ynchronize", "&Compare", "Compare2", SyncCompareCommand},
+        {"O&ptions", "&Options", "Options1", [](Session& s) { Options1Click(s); }},
+        {"&Help", "&About", "About1", [](Session& s) { s.port.showAbout(); }},
     };
     QMenu* menu = nullptr;
     QString current;
@@ -222,10 +262,11 @@ void TForm1::buildMenus() {
         if (current != item.menu) {
             current = item.menu;
             menu = menuBar()->addMenu(current);
-            menu->setObjectName(current);
+            menu->setObjectName(shownCaption(current));
         }
         QAction* action = menu->addAction(item.text);
         action->setObjectName(item.name);
+        action->setShortcut(item.keys);
         if (!item.command) {
             connect(action, &QAction::triggered, this, &QWidget::close);
             continue;
@@ -233,6 +274,33 @@ void TForm1::buildMenus() {
         auto command = item.command;
         connect(action, &QAction::triggered, this, [this, command] { run(command); });
     }
+}
+
+namespace {
+
+// Alt alone puts the keyboard in the menu bar, as on other desktops; the style asks it of
+// the menu bar, and not every style says so.
+class MenuKeysStyle : public QProxyStyle {
+  public:
+    int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
+                  QStyleHintReturn* returnData) const override {
+        if (hint == SH_MenuBar_AltKeyNavigation) return 1;
+        return QProxyStyle::styleHint(hint, option, widget, returnData);
+    }
+};
+
+}  // namespace
+
+void TForm1::buildKeys() {
+    auto* style = new MenuKeysStyle;
+    style->setParent(menuBar());
+    menuBar()->setStyle(style);
+    // F10 opens the first menu, as on the other desktops.
+    auto* f10 = new QShortcut(QKeySequence(Qt::Key_F10), this);
+    connect(f10, &QShortcut::activated, this, [this] {
+        const QList<QAction*> menus = menuBar()->actions();
+        if (!menus.isEmpty()) menuBar()->setActiveAction(menus.first());
+    });
 }
 
 template <class Command>
@@ -271,7 +339,9 @@ void TForm1::refreshLists() {
             const std::string& text = tag == kSourceList ? e.source
                                       : tag == kDestList ? e.destination
                                                          : e.adestination;
-            l->addItem(QString::fromStdString(text));
+            auto* item = new QListWidgetItem(QString::fromStdString(text), l);
+            // A path longer than the list shows in full here.
+            item->setToolTip(item->text());
         }
     }
     m_following = false;
@@ -334,8 +404,36 @@ void TForm1::CheckBox1Click() {
     list(kOtherDestList)->viewport()->update();
 }
 
+void TForm1::measure() {
+    auto widest = [](std::initializer_list<const QWidget*> controls) {
+        ControlNeed need;
+        for (const QWidget* w : controls) {
+            const ControlNeed n = captionNeed(*w);
+            need.width = std::max(need.width, n.width);
+            need.height = std::max(need.height, n.height);
+        }
+        return need;
+    };
+    MainMetrics m;
+    m.sourceLabel = captionNeed(*m_label1);
+    m.destinationLabel = captionNeed(*m_label2);
+    m.otherDestBox = captionNeed(*m_checkBox1);
+    m.sideButton = widest({button("Button1add"), button("Button1change"), button("Button1delete"),
+                           button("Button2add"), button("Button2Change"), button("Button2Update"),
+                           button("Button3add")});
+    m.bottomButton = widest({button("BackUp"), button("Compare")});
+    m.menuBarWidth = menuBar()->sizeHint().width();
+    m.barsHeight = menuBar()->sizeHint().height() + statusBar()->sizeHint().height();
+    m.rowHeight = fontMetrics().height() + 2;
+    m_metrics = m;
+    const LayoutSize minimum = minimumOuterSize(m);
+    setMinimumSize(QSize(minimum.width - kFrameWidth, minimum.height - kFrameHeight)
+                       .boundedTo(availableClientSize(*this)));
+    for (auto* l : m_lists) l->doItemsLayout();
+}
+
 void TForm1::FormResize() {
-    const MainLayout l = mainLayout(width() + kFrameWidth, height() + kFrameHeight);
+    const MainLayout l = mainLayout(width() + kFrameWidth, height() + kFrameHeight, m_metrics);
     m_label1->setGeometry(toQRect(l.sourceLabel));
     m_label2->setGeometry(toQRect(l.destinationLabel));
     m_lists[0]->setGeometry(toQRect(l.sourceList));
@@ -355,12 +453,23 @@ void TForm1::FormResize() {
 
 void TForm1::showEvent(QShowEvent* event) {
     QMainWindow::showEvent(event);
+    fitOnScreen(*this);
     FormResize();
+    // The window manager's frame is known only once the window is framed.
+    QTimer::singleShot(0, this, [this] { fitOnScreen(*this); });
 }
 
 void TForm1::resizeEvent(QResizeEvent* event) {
     QMainWindow::resizeEvent(event);
     FormResize();
+}
+
+void TForm1::changeEvent(QEvent* event) {
+    QMainWindow::changeEvent(event);
+    if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange) {
+        measure();
+        FormResize();
+    }
 }
 
 void TForm1::closeEvent(QCloseEvent* event) {

@@ -6,6 +6,8 @@
 
 #include <QMainWindow>
 
+#include "ui/main_layout.h"
+
 class QCheckBox;
 class QLabel;
 class QListWidget;
@@ -43,18 +45,24 @@ class TForm1 : public QMainWindow {
     // The layout rule, run on show and on every resize.
     void FormResize();
     // Outer size as the layout rule counts it (the frame the window manager adds).
-    static constexpr int kFrameWidth = 8;
-    static constexpr int kFrameHeight = 30;
+    static constexpr int kFrameWidth = kWindowFrameWidth;
+    static constexpr int kFrameHeight = kWindowFrameHeight;
+    // What the controls' captions need in the window's font, as last measured.
+    const MainMetrics& metrics() const { return m_metrics; }
 
   protected:
     void showEvent(QShowEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
   private:
     QPushButton* makeButton(const char* name, const char* caption);
     QListWidget* makeList(int tag);
     void buildMenus();
+    void buildKeys();
+    // Measures the captions in the current font and sets the minimum size from them.
+    void measure();
     void ListBox1Enter(int tag);
     void followSelection(int tag, int row);
     void CheckBox1Click();
@@ -70,6 +78,7 @@ class TForm1 : public QMainWindow {
     QLabel* m_statusPanel;
     QCheckBox* m_checkBox1;
     QListWidget* m_lists[3];
+    MainMetrics m_metrics;
     bool m_following = false;
 };
 

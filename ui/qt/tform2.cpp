@@ -2,14 +2,23 @@
 
 #include <QAction>
 #include <QFont>
+#include <QKeyEvent>
 #include <QMenu>
 #include <QPainter>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QShortcut>
 #include <QTableView>
+#include <QTimer>
 
+#include <algorithm>
+
+#include "platform/paths.h"
 #include "support/differences_table.h"
+#include "ui/differences_layout.h"
+#include "ui/qt/caption_fit.h"
 #include "ui/qt/colour.h"
+#include "ui/qt/screen_fit.h"
 #include "ui/qt/tform3.h"
 
 namespace dorvan::qt {
@@ -19,9 +28,9 @@ namespace {
 int tableColumn(int viewColumn) {
     return viewColumn + 1;
 }
-// Window frame around the client area, as the layout figures count outer sizes.
-constexpr int kFrameHeight = 30;
-constexpr int kFrameWidth = 8;
+QRect toQRect(const LayoutRect& r) {
+    return QRect(r.left, r.top, r.width, r.height);
+}
 // Name, Size and Type; the number column is the vertical header, the others are hidden.
 struct ColumnWidth {
     int viewColumn;
@@ -29,6 +38,23 @@ struct ColumnWidth {
 };
 constexpr ColumnWidth kColumnWidths[] = {{0, 469}, {2, 115}, {4, 60}};
 constexpr int kNumberWidth = 60;
+constexpr int kRowHeight = 18;
+// Room around a cell's text: the grid's margins and lines.
+constexpr int kCellPadding = 12;
+// The least the grid shows: its header and three rows.
+constexpr int kGridRows = 4;
+
+// The longest text of a column (by length, which for numbers and extensions is close to
+// the widest), so that a large table is not measured cell by cell.
+QString longestIn(const DifferencesTable& table, int column) {
+    size_t longest = 0;
+    int at = 0;
+    for (int row = 0; row < table.rowCount(); ++row) {
+        const size_t n = table.cell(row, column).size();
+        if (n > longest) longest = n, at = row;
+    }
+    return QString::fromStdString(table.cell(at, column));
+}
 }  // namespace
 
 DifferencesModel::DifferencesModel(DifferencesTable& table, QObject* parent)
@@ -47,6 +73,11 @@ QVariant DifferencesModel::data(const QModelIndex& index, int role) const {
     const int col = tableColumn(index.column());
     switch (role) {
         case Qt::DisplayRole:
+        case Qt::ToolTipRole:
+            // Names are shown as the system writes paths; the table keeps its own form.
+            if (col == DifferencesTable::kNameCol)
+                return QString::fromStdString(platform::toNativeName(m_table.cell(row, col)));
+            if (role == Qt::ToolTipRole) return {};
             return QString::fromStdString(m_table.cell(row, col));
         case Qt::TextAlignmentRole:
             if (col == DifferencesTable::kSizeCol)
@@ -78,6 +109,20 @@ void DifferencesModel::toggle(int viewRow) {
     emit headerDataChanged(Qt::Vertical, viewRow, viewRow);
 }
 
+void DifferencesModel::toggleAll(const QList<int>& viewRows) {
+    QList<int> files;
+    bool allMarked = true;
+    for (int viewRow : viewRows) {
+        if (viewRow < 0 || viewRow >= rowCount()) continue;
+        const int row = tableRow(viewRow);
+        if (m_table.cell(row, DifferencesTable::kCodeCol).empty()) continue;
+        files << viewRow;
+        allMarked = allMarked && isMarked(m_table.codeOf(row));
+    }
+    for (int viewRow : files)
+        if (isMarked(m_table.codeOf(tableRow(viewRow))) == allMarked) toggle(viewRow);
+}
+
 NumberColumn::NumberColumn(DifferencesModel& model, QWidget* parent)
     : QHeaderView(Qt::Vertical, parent), m_model(model) {
     setSectionsClickable(true);
@@ -98,8 +143,9 @@ void NumberColumn::paintSection(QPainter* painter, const QRect& rect, int logica
     const QString letter(QChar(mark.letter));
     const int w = painter->fontMetrics().horizontalAdvance(letter);
     const QRect strip(rect.right() - w - 2, rect.top(), w + 2, rect.height());
-    painter->fillRect(strip, palette().button());
-    painter->setPen(toQColor(mark.colour));
+    const QColor background = palette().button().color();
+    painter->fillRect(strip, background);
+    painter->setPen(shownColour(mark.colour, background, palette()));
     painter->drawText(QRect(rect.right() - w - 1, rect.top(), w + 1, rect.height()),
                       Qt::AlignLeft | Qt::AlignVCenter, letter);
     painter->restore();
@@ -110,25 +156,26 @@ TForm2::TForm2(QWidget* owner, DifferencesTable& table)
                          Qt::WindowCloseButtonHint | Qt::WindowMaximizeButtonHint),
       m_model(new DifferencesModel(table, this)),
       m_grid(new QTableView(this)),
-      m_ok(new QPushButton("OK", this)),
-      m_cancel(new QPushButton("Cancel", this)) {
+      m_ok(new QPushButton("&OK", this)),
+      m_cancel(new QPushButton("&Cancel", this)) {
     setObjectName("TForm2");
-    move(239, 123);
-    resize(685 - kFrameWidth, 480 - kFrameHeight);
+    move(kDesignedDifferencesWindow.left, kDesignedDifferencesWindow.top);
+    resize(kDesignedDifferencesWindow.width - kWindowFrameWidth,
+           kDesignedDifferencesWindow.height - kWindowFrameHeight);
     m_grid->setObjectName("StringGrid1");
     m_grid->setModel(m_model);
     m_grid->setVerticalHeader(new NumberColumn(*m_model, m_grid));
-    m_grid->verticalHeader()->setFixedWidth(kNumberWidth);
     m_grid->verticalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    m_grid->verticalHeader()->setDefaultSectionSize(18);
     m_grid->verticalHeader()->setSectionResizeMode(QHeaderView::Interactive);
     m_grid->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
     m_grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    m_grid->setSelectionMode(QAbstractItemView::SingleSelection);
+    // Rows are picked one at a time, or several with Shift and Ctrl for Space to mark.
+    m_grid->setSelectionMode(QAbstractItemView::ExtendedSelection);
     m_grid->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_grid->setShowGrid(true);
     m_grid->setWordWrap(false);
-    for (const ColumnWidth& c : kColumnWidths) m_grid->setColumnWidth(c.viewColumn, c.width);
+    m_grid->setTextElideMode(Qt::ElideMiddle);
+    m_grid->installEventFilter(this);
     // The code and the record's position stay hidden whatever the user drags.
     m_grid->setColumnHidden(1, true);
     m_grid->setColumnHidden(3, true);
@@ -136,8 +183,16 @@ TForm2::TForm2(QWidget* owner, DifferencesTable& table)
     m_grid->horizontalHeader()->setStretchLastSection(true);
     m_ok->setObjectName("Button1");
     m_cancel->setObjectName("Button2");
-    m_ok->resize(122, 24);
-    m_cancel->resize(122, 24);
+    // Enter never starts the work: OK takes a click, Space on it, or Ctrl+Enter.
+    for (QPushButton* b : {m_ok, m_cancel}) {
+        b->setAutoDefault(false);
+        b->setDefault(false);
+    }
+    for (QKeySequence keys :
+         {QKeySequence(Qt::CTRL | Qt::Key_Return), QKeySequence(Qt::CTRL | Qt::Key_Enter)}) {
+        auto* shortcut = new QShortcut(keys, this);
+        connect(shortcut, &QShortcut::activated, this, [this] { done(1); });
+    }
     connect(m_ok, &QPushButton::clicked, this, [this] { done(1); });
     connect(m_cancel, &QPushButton::clicked, this, [this] { done(2); });
     connect(m_grid, &QTableView::doubleClicked, this, &TForm2::StringGrid1DblClick);
@@ -148,10 +203,10 @@ TForm2::TForm2(QWidget* owner, DifferencesTable& table)
 
     auto* menu = m_menu = new QMenu(this);
     menu->setObjectName("PopupMenu1");
-    menu->addAction("Legend", this, &TForm2::Legend1Click)->setObjectName("Legend1");
-    menu->addAction("Sort by Name", this, &TForm2::SortbyName1Click)->setObjectName("SortbyName1");
-    menu->addAction("Sort by Ext", this, &TForm2::SortbyExt1Click)->setObjectName("SortbyExt1");
-    menu->addAction("Sort by Size", this, &TForm2::SortbySize1Click)->setObjectName("SortbySize1");
+    menu->addAction("&Legend", this, &TForm2::Legend1Click)->setObjectName("Legend1");
+    menu->addAction("Sort by &Name", this, &TForm2::SortbyName1Click)->setObjectName("SortbyName1");
+    menu->addAction("Sort by &Ext", this, &TForm2::SortbyExt1Click)->setObjectName("SortbyExt1");
+    menu->addAction("Sort by &Size", this, &TForm2::SortbySize1Click)->setObjectName("SortbySize1");
     // A scroll area reports its menu position in the coordinates of its viewport.
     const std::pair<QWidget*, QWidget*> menuOwners[] = {
         {this, this},
@@ -166,13 +221,52 @@ TForm2::TForm2(QWidget* owner, DifferencesTable& table)
     FormResize();
 }
 
+ControlNeed TForm2::buttonNeed() const {
+    const ControlNeed ok = captionNeed(*m_ok);
+    const ControlNeed cancel = captionNeed(*m_cancel);
+    return {std::max(ok.width, cancel.width), std::max(ok.height, cancel.height)};
+}
+
 void TForm2::fitColumns() {
+    const QFontMetrics fm = m_grid->fontMetrics();
+    QFont boldFont = m_grid->font();
+    boldFont.setBold(true);
+    const QFontMetrics bold(boldFont);
+    const int rowHeight = std::max(kRowHeight, bold.height() + 4);
+    m_grid->verticalHeader()->setDefaultSectionSize(rowHeight);
+    m_grid->verticalHeader()->setMinimumSectionSize(rowHeight);
+    // The number column holds the running number and the letter at its right edge.
+    const DifferencesTable& table = m_model->table();
+    const int number = fm.horizontalAdvance(longestIn(table, DifferencesTable::kNumberCol)) +
+                       bold.horizontalAdvance('X') + kCellPadding;
+    m_grid->verticalHeader()->setFixedWidth(std::max(kNumberWidth, number));
+    int needed = m_grid->verticalHeader()->width() + 2 * m_grid->frameWidth() +
+                 m_grid->verticalScrollBar()->sizeHint().width();
+    for (const ColumnWidth& c : kColumnWidths) {
+        const int column = tableColumn(c.viewColumn);
+        int width = c.width;
+        // Sizes and types are short: each column is as wide as its longest one, bold totals
+        // included. Names may be long: the column keeps its width, and the name shows in
+        // full in its tooltip.
+        if (column != DifferencesTable::kNameCol)
+            width =
+                std::max(width, bold.horizontalAdvance(longestIn(table, column)) + kCellPadding);
+        width =
+            std::max(width, bold.horizontalAdvance(QString::fromStdString(table.cell(0, column))) +
+                                kCellPadding);
+        m_grid->setColumnWidth(c.viewColumn, width);
+        needed += width;
+    }
     // The designed window is narrower than its columns; it opens wide enough to show them
-    // all, so that no text is cut off before the user has done anything.
-    int needed =
-        kNumberWidth + 2 * m_grid->frameWidth() + m_grid->verticalScrollBar()->sizeHint().width();
-    for (const ColumnWidth& c : kColumnWidths) needed += c.width;
+    // all, so that no text is cut off before the user has done anything, and no wider than
+    // the screen.
+    const LayoutSize minimum =
+        differencesMinimumSize(m_grid->horizontalHeader()->sizeHint().height() +
+                                   kGridRows * rowHeight + 2 * m_grid->frameWidth(),
+                               buttonNeed());
+    setMinimumSize(minimum.width - kWindowFrameWidth, minimum.height - kWindowFrameHeight);
     if (needed > width()) resize(needed, height());
+    fitOnScreen(*this);
 }
 
 void TForm2::reject() {
@@ -183,6 +277,24 @@ void TForm2::reject() {
 void TForm2::StringGrid1DblClick() {
     const QModelIndex current = m_grid->currentIndex();
     if (current.isValid()) m_model->toggle(current.row());
+}
+
+void TForm2::toggleSelectedRows() {
+    QList<int> rows;
+    for (const QModelIndex& index : m_grid->selectionModel()->selectedRows()) rows << index.row();
+    if (rows.isEmpty() && m_grid->currentIndex().isValid()) rows << m_grid->currentIndex().row();
+    m_model->toggleAll(rows);
+}
+
+bool TForm2::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == m_grid && event->type() == QEvent::KeyPress) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if (key->key() == Qt::Key_Space && key->modifiers() == Qt::NoModifier) {
+            toggleSelectedRows();
+            return true;
+        }
+    }
+    return QDialog::eventFilter(watched, event);
 }
 
 void TForm2::Legend1Click() {
@@ -203,7 +315,13 @@ void TForm2::SortbySize1Click() {
 
 void TForm2::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
+    fitOnScreen(*this);
     FormResize();
+    // The grid takes the keys: arrows, Space to mark, the menu key for the context menu.
+    m_grid->setFocus(Qt::OtherFocusReason);
+    if (!m_grid->currentIndex().isValid() && m_model->rowCount() > 0)
+        m_grid->setCurrentIndex(m_model->index(0, 0));
+    QTimer::singleShot(0, this, [this] { fitOnScreen(*this); });
 }
 
 void TForm2::resizeEvent(QResizeEvent* event) {
@@ -212,11 +330,11 @@ void TForm2::resizeEvent(QResizeEvent* event) {
 }
 
 void TForm2::FormResize() {
-    const int H = height() + kFrameHeight;
-    const int W = width() + kFrameWidth;
-    m_ok->move(30, H - 70);
-    m_cancel->move(W - 210, H - 70);
-    m_grid->setGeometry(0, 0, width(), H - 100);
+    const DifferencesLayout l =
+        differencesLayout(width() + kWindowFrameWidth, height() + kWindowFrameHeight, buttonNeed());
+    m_ok->setGeometry(toQRect(l.ok));
+    m_cancel->setGeometry(toQRect(l.cancel));
+    m_grid->setGeometry(toQRect(l.grid));
 }
 
 }  // namespace dorvan::qt

@@ -7,6 +7,8 @@
 #include <QDialog>
 #include <QHeaderView>
 
+#include "ui/layout_geometry.h"
+
 class QMenu;
 class QPushButton;
 class QTableView;
@@ -32,6 +34,9 @@ class DifferencesModel : public QAbstractTableModel {
     static int tableRow(int viewRow) { return viewRow + 1; }
     // Toggles the mark of a view row; the letter follows.
     void toggle(int viewRow);
+    // Marks the file rows among these view rows, or unmarks them when every one is marked
+    // already (other rows are left alone).
+    void toggleAll(const QList<int>& viewRows);
     // Runs one of the table's sorts and shows the new order.
     template <class Sort>
     void sortWith(Sort sort) {
@@ -72,6 +77,8 @@ class TForm2 : public QDialog {
     // 2, as "Cancel" gives.
     void reject() override;
     void StringGrid1DblClick();
+    // Space: the "don't touch" mark of the selected rows.
+    void toggleSelectedRows();
     void Legend1Click();
     void SortbyName1Click();
     void SortbyExt1Click();
@@ -80,10 +87,13 @@ class TForm2 : public QDialog {
   protected:
     void showEvent(QShowEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:
     void FormResize();
+    // Column widths and row heights for the font, and the window wide enough for them.
     void fitColumns();
+    ControlNeed buttonNeed() const;
 
     DifferencesModel* m_model;
     QTableView* m_grid;

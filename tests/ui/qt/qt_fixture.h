@@ -8,6 +8,7 @@
 
 #include "setfile/session.h"
 #include "testkit/temp_tree.h"
+#include "ui/qt/colour.h"
 #include "ui/qt/qt_port.h"
 #include "ui/qt/tform1.h"
 
@@ -33,6 +34,12 @@ struct QtWindowFixture {
         const QRect r = list->visualItemRect(list->item(row));
         const QImage image = list->viewport()->grab().toImage();
         return image.pixelColor(r.left() + 2, r.top() + 8);
+    }
+
+    // A designed colour as the list of this tag paints it on its background.
+    QColor shown(int tag, Rgb designed) {
+        QListWidget* list = window.list(tag);
+        return qt::shownColour(designed, list->palette().color(QPalette::Base), list->palette());
     }
 
     // Whether any pixel of the rectangle has the colour.

@@ -2,6 +2,7 @@
 
 #include <QCheckBox>
 #include <QListWidget>
+#include <QMenuBar>
 #include <QPushButton>
 #include <QTest>
 
@@ -28,7 +29,7 @@ TEST_F(MainWindowTest, ListHeightsFollowTheWindowHeight) {
     const struct {
         int height;
         int listHeight;
-    } cases[] = {{507, 102}, {350, 49}, {600, 133}};
+    } cases[] = {{507, 102}, {420, 73}, {600, 133}};
     for (const auto& c : cases) {
         resizeOuter(571, c.height);
         for (int tag = 1; tag <= 3; ++tag)
@@ -48,17 +49,35 @@ TEST_F(MainWindowTest, ButtonsKeepTheirDistanceToTheRightEdge) {
     }
 }
 
-TEST_F(MainWindowTest, CannotShrinkBelowTheMinimum) {
-    EXPECT_EQ(window.minimumWidth() + qt::TForm1::kFrameWidth, 350);
-    EXPECT_EQ(window.minimumHeight() + qt::TForm1::kFrameHeight, 350);
+TEST_F(MainWindowTest, CannotShrinkBelowTheSizeThatKeepsEveryControlApart) {
+    const LayoutSize minimum = minimumOuterSize(window.metrics());
+    EXPECT_GE(minimum.width, kMinWindowWidth);
+    EXPECT_GE(minimum.height, kMinWindowHeight);
+    EXPECT_EQ(window.minimumWidth() + qt::TForm1::kFrameWidth, minimum.width);
+    EXPECT_EQ(window.minimumHeight() + qt::TForm1::kFrameHeight, minimum.height);
+    window.show();
+    resizeOuter(100, 100);
+    EXPECT_EQ(window.size(), window.minimumSize());
+    const QList<QWidget*> controls =
+        window.centralWidget()->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly);
+    for (QWidget* a : controls) {
+        for (QWidget* b : controls) {
+            if (a == b) continue;
+            EXPECT_FALSE(a->geometry().intersects(b->geometry()))
+                << a->objectName().toStdString() << " and " << b->objectName().toStdString();
+        }
+    }
+    EXPECT_TRUE(window.menuBar()->actionGeometry(window.menuBar()->actions().last()).right() <
+                window.menuBar()->width())
+        << "Help stays in the menu bar";
 }
 
 TEST_F(MainWindowTest, MarkersShowListingAndSwitchState) {
     addEntries(2);
     session.BackupSet[1].destListed = true;
     window.refreshLists();
-    EXPECT_EQ(markerColour(1, 0), QColor(128, 128, 128));
-    EXPECT_EQ(markerColour(2, 0), QColor(255, 0, 0)) << "listing not current";
+    EXPECT_EQ(markerColour(1, 0), shown(1, kMarkerGrey));
+    EXPECT_EQ(markerColour(2, 0), shown(2, kMarkerRed)) << "listing not current";
     EXPECT_EQ(markerColour(2, 1), QColor(0, 0, 255)) << "listing current";
     EXPECT_EQ(markerColour(3, 0), QColor(255, 255, 255)) << "box unchecked";
     window.otherDestBox()->setChecked(true);
@@ -124,7 +143,7 @@ TEST_F(MainWindowCommandsTest, MarkerTurnsBlueAfterUpdateAndRedAfterChange) {
     window.refreshLists();
     window.show();
     for (int tag = 1; tag <= 3; ++tag) window.setSelectedRow(tag, 0);
-    EXPECT_EQ(markerColour(2, 0), QColor(255, 0, 0));
+    EXPECT_EQ(markerColour(2, 0), shown(2, kMarkerRed));
 
     QTest::mouseClick(window.button("Button2Update"), Qt::LeftButton);
     EXPECT_TRUE(session.BackupSet[0].destListed);
@@ -136,7 +155,7 @@ TEST_F(MainWindowCommandsTest, MarkerTurnsBlueAfterUpdateAndRedAfterChange) {
     QTest::mouseClick(window.button("Button2Change"), Qt::LeftButton);
     EXPECT_TRUE(script.done());
     EXPECT_EQ(rowText(2, 0).toStdString(), dir / "other/");
-    EXPECT_EQ(markerColour(2, 0), QColor(255, 0, 0));
+    EXPECT_EQ(markerColour(2, 0), shown(2, kMarkerRed));
 }
 
 TEST_F(MainWindowCommandsTest, TheChooserOffersToCreateAMissingFolder) {

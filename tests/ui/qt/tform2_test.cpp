@@ -14,6 +14,8 @@
 #include "modal_script.h"
 #include "qt_fixture.h"
 #include "support/differences_table.h"
+#include "ui/qt/caption_fit.h"
+#include "ui/qt/colour.h"
 #include "ui/qt/tform2.h"
 
 namespace dorvan::qt {
@@ -41,9 +43,12 @@ DifferencesTable tableOfCodes(const std::vector<int>& codes) {
     return t;
 }
 
-// Whether the right strip of the number column in this view row holds the colour.
-bool letterDrawnIn(TForm2& form, int viewRow, QColor colour) {
+// Whether the right strip of the number column in this view row holds the designed colour,
+// as the window paints it on the column's background.
+bool letterDrawnIn(TForm2& form, int viewRow, Rgb designed) {
     QHeaderView* numbers = form.grid()->verticalHeader();
+    const QColor colour =
+        shownColour(designed, numbers->palette().color(QPalette::Button), numbers->palette());
     const QImage image = numbers->viewport()->grab().toImage();
     const int top = numbers->sectionViewportPosition(viewRow);
     const int height = numbers->sectionSize(viewRow);
@@ -56,10 +61,9 @@ bool letterDrawnIn(TForm2& form, int viewRow, QColor colour) {
 TEST(DifferencesWindow, DrawsTheLetterOfEachCodeInItsColour) {
     const struct {
         int code;
-        QColor colour;
-    } cases[] = {{0, QColor(255, 255, 0)}, {1, QColor(0, 0, 255)},  {2, QColor(0, 0, 255)},
-                 {3, QColor(0, 0, 255)},   {4, QColor(0, 128, 0)},  {5, QColor(0, 128, 0)},
-                 {6, QColor(0, 0, 0)},     {104, QColor(255, 0, 0)}};
+        Rgb colour;
+    } cases[] = {{0, {255, 255, 0}}, {1, {0, 0, 255}}, {2, {0, 0, 255}}, {3, {0, 0, 255}},
+                 {4, {0, 128, 0}},   {5, {0, 128, 0}}, {6, {0, 0, 0}},   {104, {255, 0, 0}}};
     std::vector<int> codes;
     for (const auto& c : cases) codes.push_back(c.code);
     codes.push_back(7);
@@ -89,10 +93,10 @@ TEST(DifferencesWindow, DoubleClickTogglesFileRowsOnly) {
     EXPECT_EQ(table.cell(2, 2), "4");
     doubleClick(1);
     EXPECT_EQ(table.cell(2, 2), "104");
-    EXPECT_TRUE(letterDrawnIn(form, 1, QColor(255, 0, 0)));
+    EXPECT_TRUE(letterDrawnIn(form, 1, Rgb{255, 0, 0}));
     doubleClick(1);
     EXPECT_EQ(table.cell(2, 2), "4");
-    EXPECT_TRUE(letterDrawnIn(form, 1, QColor(0, 128, 0)));
+    EXPECT_TRUE(letterDrawnIn(form, 1, Rgb{0, 128, 0}));
 }
 
 TEST(DifferencesWindow, HiddenColumnsStayHidden) {
@@ -177,10 +181,10 @@ TEST(DifferencesWindow, DoubleClickOnAFileRowMarksAndUnmarksIt) {
     form.show();
     mouseDoubleClick(form, 1);
     EXPECT_EQ(table.cell(2, 2), "104");
-    EXPECT_TRUE(letterDrawnIn(form, 1, QColor(255, 0, 0)));
+    EXPECT_TRUE(letterDrawnIn(form, 1, Rgb{255, 0, 0}));
     mouseDoubleClick(form, 1);
     EXPECT_EQ(table.cell(2, 2), "4");
-    EXPECT_TRUE(letterDrawnIn(form, 1, QColor(0, 128, 0)));
+    EXPECT_TRUE(letterDrawnIn(form, 1, Rgb{0, 128, 0}));
 }
 
 TEST(DifferencesWindow, TitleAndTotalRowsAreBoldAndSizesRightAligned) {
@@ -210,7 +214,7 @@ TEST(DifferencesWindow, TheContextMenuSortsByNameAsBytes) {
     QMenu* menu = form.popupMenu();
     ASSERT_TRUE(menu->isVisible());
     QStringList texts;
-    for (QAction* a : menu->actions()) texts << a->text();
+    for (QAction* a : menu->actions()) texts << shownCaption(a->text());
     EXPECT_EQ(texts, QStringList({"Legend", "Sort by Name", "Sort by Ext", "Sort by Size"}));
     QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(menu->actions()[1]).center());
 

@@ -21,6 +21,9 @@
 #include <filesystem>
 
 #include "setfile/set_file.h"
+#include "support/action_table.h"
+#include "ui/main_layout.h"
+#include "ui/qt/colour.h"
 #include "ui/qt/tform_opt.h"
 #include "xserver_fixture.h"
 
@@ -126,9 +129,13 @@ TEST_F(XServerScreenshots, MainWindowAndDifferencesWindow) {
     QTest::mouseClick(window.otherDestBox(), Qt::LeftButton);
     clickRow(kSourceList, 0);
     const QImage main = grabFromServer(window, shots + "main-window.png");
-    EXPECT_TRUE(holds(main, QColor(0, 0, 255))) << "a current destination listing";
-    EXPECT_TRUE(holds(main, QColor(255, 0, 0))) << "destinations still to be scanned";
-    EXPECT_TRUE(holds(main, QColor(128, 128, 128))) << "the source markers";
+    const QPalette& lists = window.list(kSourceList)->palette();
+    auto marker = [&](Rgb designed) {
+        return qt::shownColour(designed, lists.color(QPalette::Base), lists);
+    };
+    EXPECT_TRUE(holds(main, marker(kMarkerBlue))) << "a current destination listing";
+    EXPECT_TRUE(holds(main, marker(kMarkerRed))) << "destinations still to be scanned";
+    EXPECT_TRUE(holds(main, marker(kMarkerGrey))) << "the source markers";
 
     script.window<qt::TForm_opt>("the Options dialog", [](qt::TForm_opt& form) {
         QRadioButton* remove = form.findChildren<QRadioButton*>().at(4 + 2);
@@ -152,15 +159,13 @@ TEST_F(XServerScreenshots, MainWindowAndDifferencesWindow) {
         .message("Total:", "OK");
     window.findChild<QAction*>("Compare2")->trigger();
     EXPECT_TRUE(script.done());
-    const struct {
-        const char* letter;
-        QColor colour;
-    } letters[] = {{"N", QColor(255, 255, 0)},
-                   {"U", QColor(0, 0, 255)},
-                   {"C", QColor(0, 128, 0)},
-                   {"D", QColor(0, 0, 0)},
-                   {"X", QColor(255, 0, 0)}};
-    for (const auto& l : letters) EXPECT_TRUE(holds(differences, l.colour)) << l.letter;
+    for (uint8_t code : {acNew, acUpdated, acCopyToSource, acDelete, acDontTouch}) {
+        const ActionMark mark = actionMark(code);
+        EXPECT_TRUE(holds(differences,
+                          qt::shownColour(mark.colour, window.palette().color(QPalette::Button),
+                                          window.palette())))
+            << mark.letter;
+    }
 }
 
 }  // namespace
