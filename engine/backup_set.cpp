@@ -1,5 +1,7 @@
 #include "engine/backup_set.h"
 
+#include "platform/paths.h"
+
 namespace dorvan {
 
 void tslot1::discardPlans() {
@@ -7,6 +9,14 @@ void tslot1::discardPlans() {
     deleteList.reset();
     if (sourceList) sourceList->releaseRetired();
     if (destList) destList->releaseRetired();
+}
+
+std::string tslot1::sourceRoot() const {
+    return single ? platform::directoryPart(source) : source;
+}
+
+std::string tslot1::destinationRoot() const {
+    return single ? platform::directoryPart(destination) : destination;
 }
 
 int tnsbackup::add(std::string label, std::string source, std::string destination,

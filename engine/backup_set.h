@@ -17,6 +17,8 @@ struct tslot1 {
     bool destListed = false;   // destList describes the current destination
     bool skipApply = false;    // the review of this command was cancelled
     bool single = false;       // the source is one file
+    // The entry's own exclusion rules, ";" between patterns (engine/exclusion_rules.h).
+    std::string exclude;
     std::unique_ptr<Listing> sourceList;
     std::unique_ptr<Listing> destList;
     std::unique_ptr<Plan> copyList;
@@ -27,6 +29,10 @@ struct tslot1 {
 
     // Drops both plans and frees the listing records they may still have pointed at.
     void discardPlans();
+    // The folders the listing names are relative to: the source, or the folder of the one
+    // source file; the destination, or the folder part of it for a single-file entry.
+    std::string sourceRoot() const;
+    std::string destinationRoot() const;
 };
 
 // The backup set: entries by position, each with the label it was created with.

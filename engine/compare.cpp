@@ -5,6 +5,9 @@
 #include <string>
 #include <vector>
 
+#include "engine/exclusion_rules.h"
+#include "engine/kept_versions.h"
+
 namespace dorvan {
 
 namespace {
@@ -39,6 +42,18 @@ class Matcher {
     const bool m_sameKeys;
     int m_at = 0;
 };
+
+// The folder a run keeps versions in, when it lies below the destination root but not, at
+// the same place, below the source root (an absolute VersionsFolder): the source scan did
+// not leave out a source folder of that name, and copying it there would mix with the kept
+// versions. Empty rules otherwise, so the usual entry costs nothing here.
+ExclusionRules versionsOnlyOnDestination(const Settings& settings, const tslot1& entry) {
+    ExclusionRules rules;
+    const std::string below = versionsFolderBelow(settings, entry.destinationRoot());
+    if (!below.empty() && below != versionsFolderBelow(settings, entry.sourceRoot()))
+        rules.addFolder(below);
+    return rules;
+}
 
 // Adds the listing's item k to a plan.
 void addToPlan(Plan& plan, const Listing& list, int k) {
@@ -157,8 +172,10 @@ void Compare(RunState& session, int i) {
     const Listing& dest = orEmpty(entry.destList, noDest, source.collator());
     entry.copyList = std::make_unique<Plan>(source.collator());
     Matcher match(dest, source);
+    const ExclusionRules destOnly = versionsOnlyOnDestination(session.settings, entry);
     for (int k = 0; k < source.Count(); ++k) {
         const int d = match.find(source, k);
+        if (!destOnly.empty() && destOnly.excludesListed(source.Name(k))) continue;
         tfileinfo& rec = *source.Record(k);
         const uint8_t action =
             decide(session, source.Name(k), rec, d < 0 ? nullptr : dest.Record(d));
@@ -187,11 +204,14 @@ void BCompare(RunState& session, int i) {
     const Listing& source = *entry.sourceList;
     const Listing& dest = *entry.destList;
     Matcher match(source, dest);
+    // A stored listing may hold files that rules made since exclude: they are left alone.
+    const ExclusionRules rules = exclusionRulesOf(session.settings, entry, entry.destinationRoot());
     std::vector<int> copiesBack;
     const int count = dest.Count();
     for (int k = 0; k < count; ++k) {
         if (match.find(dest, k) >= 0) continue;
         const std::string& name = dest.Name(k);
+        if (rules.excludesListed(name)) continue;
         const DestOnly choice = destinationOnlyChoice(session, name);
         if (choice == DestOnly::CopyBack) {
             dest.Record(k)->action = acNewToSource;

@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/collation.h"
 #include "platform/confined_dir.h"
 #include "platform/directory.h"
 #include "platform/directory_read_ahead.h"
@@ -93,8 +94,13 @@ struct NameClash {
 
 class Scan {
   public:
-    Scan(RunState& session, ProgressWindow& progress, std::string root, Listing& found)
-        : m_s(session), m_progress(progress), m_root(std::move(root)), m_found(found) {}
+    Scan(RunState& session, ProgressWindow& progress, std::string root, Listing& found,
+         const ExclusionRules& rules)
+        : m_s(session),
+          m_progress(progress),
+          m_root(std::move(root)),
+          m_found(found),
+          m_rules(rules) {}
 
     void single(const std::string& path);
     void tree();
@@ -111,21 +117,35 @@ class Scan {
     void skipOther(const platform::DirEntry& e);
     void incomplete(const std::string& line);
     void settle(NameClash& clash);
+    // Whether the rules exclude the entry of the current directory; logs it when they do.
+    bool excluded(std::string_view name, bool isFolder);
 
     RunState& m_s;
     ProgressWindow& m_progress;
     const std::string m_root;
     Listing& m_found;
+    const ExclusionRules& m_rules;
     std::priority_queue<PendingDir, std::vector<PendingDir>, AfterInOrder> m_pending;
     platform::DirectoryReadAhead* m_reader = nullptr;  // during tree()
-    std::string m_relative;  // the current directory below the root, native ("" the root)
-    std::string m_dir;       // its full path, native, ending with the separator
-    std::string m_prefix;    // its path below the root in listing form ("Sub\")
+    std::string m_relative;      // the current directory below the root, native ("" the root)
+    std::string m_dir;           // its full path, native, ending with the separator
+    std::string m_prefix;        // its path below the root in listing form ("Sub\")
+    std::string m_foldedPrefix;  // the same folded, "/" between levels, when rules apply
 };
 
 void Scan::incomplete(const std::string& line) {
     m_s.WriteLog(line, 1);
     m_s.FoundListIncomplete = true;
+}
+
+bool Scan::excluded(std::string_view name, bool isFolder) {
+    if (isFolder ? m_rules.empty() : !m_rules.checksFiles()) return false;
+    if (!m_rules.excludes(m_foldedPrefix, platform::foldedName(name), isFolder)) return false;
+    if (m_s.log.LogLevel >= kLogFound)
+        m_s.WriteLog(std::string(isFolder ? "exclude folder " : "exclude file ") +
+                         printable(m_dir) + printable(name),
+                     kLogFound);
+    return true;
 }
 
 void Scan::addFile(std::string name, const platform::FileFacts& facts) {
@@ -152,6 +172,8 @@ void Scan::single(const std::string& path) {
             m_s.WriteLog("skip file " + printable(path) + kUnlistable, 1);
             return;
         }
+        m_dir = m_root;
+        if (excluded(name, false)) return;
         addFile(name, facts);
         m_s.WriteLog("found file " + path, kLogFound);
     } else if (rc == 0) {
@@ -186,6 +208,9 @@ void Scan::directory(const std::string& relative, bool isRoot) {
     m_dir = relative.empty() ? m_root : m_root + relative + platform::kDirSep;
     m_prefix =
         relative.empty() ? std::string() : platform::toListingName(relative) + platform::kNameSep;
+    if (!m_rules.empty())
+        m_foldedPrefix =
+            relative.empty() ? std::string() : platform::foldedName(relative) + platform::kDirSep;
     const int rc =
         m_reader->forEachEntry(relative, [this](const platform::DirEntry& e) { visit(e); });
     if (rc != 0) unreadable(m_dir, rc, isRoot);
@@ -224,6 +249,7 @@ void Scan::visitFile(const platform::DirEntry& e) {
         m_s.WriteLog("skip file " + printable(m_dir) + printable(e.name) + kUnlistable, 1);
         return;
     }
+    if (excluded(e.name, false)) return;
     std::string name;
     name.reserve(m_prefix.size() + e.name.size());
     name.append(m_prefix).append(e.name);
@@ -240,6 +266,7 @@ void Scan::visitDirectory(const platform::DirEntry& e) {
                      1);
         return;
     }
+    if (excluded(e.name, true)) return;
     const std::string path = m_dir + std::string(e.name);
     std::string key = m_found.collator().sortKey(path);
     if (m_s.log.LogLevel >= kLogFound) m_s.WriteLog("found " + path, kLogFound);
@@ -301,7 +328,7 @@ void Scan::settle(NameClash& clash) {
 
 }  // namespace
 
-void Search(RunState& session, const std::string& path, bool single) {
+void Search(RunState& session, const std::string& path, bool single, const ExclusionRules& rules) {
     session.WriteLog("search " + path, 3);
     std::unique_ptr<ProgressWindow> progress =
         session.feedback.openProgress("Searching in " + path + " ...", "Searching...");
@@ -311,7 +338,7 @@ void Search(RunState& session, const std::string& path, bool single) {
     session.FoundListIncomplete = false;
     session.feedback.processMessages();
 
-    Scan scan(session, *progress, std::move(root), *session.FoundList);
+    Scan scan(session, *progress, std::move(root), *session.FoundList, rules);
     if (single) {
         scan.single(path);
     } else {
@@ -328,9 +355,11 @@ void RecheckDest(RunState& session, int i) {
     tslot1& entry = session.BackupSet[i];
     if (entry.single) {
         entry.destination = platform::withTrailingSeparator(entry.destination);
-        Search(session, entry.destination + platform::fileNamePart(entry.source), true);
+        Search(session, entry.destination + platform::fileNamePart(entry.source), true,
+               exclusionRulesOf(session.settings, entry, entry.destinationRoot()));
     } else {
-        Search(session, entry.destination, false);
+        Search(session, entry.destination, false,
+               exclusionRulesOf(session.settings, entry, entry.destinationRoot()));
     }
     takeOver(entry.destList, session.FoundList);
     entry.destListed = true;
@@ -339,7 +368,8 @@ void RecheckDest(RunState& session, int i) {
 
 void ScanSource(RunState& session, int i) {
     tslot1& entry = session.BackupSet[i];
-    Search(session, entry.source, entry.single);
+    Search(session, entry.source, entry.single,
+           exclusionRulesOf(session.settings, entry, entry.sourceRoot()));
     entry.sourceScanIncomplete = session.FoundListIncomplete;
     if (entry.sourceScanIncomplete) {
         // Part of the source was not backed up: a batch run reports it in its exit status.

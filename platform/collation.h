@@ -35,4 +35,11 @@ class NameCollator {
     std::unique_ptr<Impl> m_impl;
 };
 
+// The name with its letter case folded the way the name comparison ignores it, for matching
+// names against patterns: valid UTF-8 by Unicode full case folding ("Straße" -> "strasse"),
+// and in text that is not valid UTF-8 the ASCII letters lowered and every other byte kept.
+// Plain ASCII names take a short way. Locale tailorings of case (the Turkish dotless i) are
+// not applied: a pattern matches those letters as in the other locales.
+std::string foldedName(std::string_view name);
+
 }  // namespace dorvan::platform

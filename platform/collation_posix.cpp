@@ -37,6 +37,35 @@ bool plainAscii(std::string_view s) {
     return true;
 }
 
+// A name as UTF-16, on the stack for the usual short names; a byte that is not valid UTF-8
+// becomes U+FFFD.
+class Utf16 {
+  public:
+    explicit Utf16(std::string_view name) {
+        UErrorCode status = U_ZERO_ERROR;
+        const int32_t size = static_cast<int32_t>(name.size());
+        u_strFromUTF8WithSub(m_text, kStack, &m_length, name.data(), size, 0xFFFD, nullptr,
+                             &status);
+        if (status == U_BUFFER_OVERFLOW_ERROR) {
+            status = U_ZERO_ERROR;
+            m_heap.resize(m_length);
+            u_strFromUTF8WithSub(m_heap.data(), m_length, &m_length, name.data(), size, 0xFFFD,
+                                 nullptr, &status);
+        }
+        if (U_FAILURE(status)) m_length = 0;
+    }
+    Utf16(const Utf16&) = delete;
+    Utf16& operator=(const Utf16&) = delete;
+    const UChar* text() const { return m_heap.empty() ? m_text : m_heap.data(); }
+    int32_t length() const { return m_length; }
+
+  private:
+    static constexpr int32_t kStack = 256;
+    UChar m_text[kStack];
+    std::vector<UChar> m_heap;
+    int32_t m_length = 0;
+};
+
 // The full case folding of the text, as UTF-8.
 std::string foldedUtf8(const UChar* text, int32_t length) {
     std::vector<UChar> folded(static_cast<size_t>(length) * 3 + 1);
@@ -203,21 +232,9 @@ std::string NameCollator::sortKey(std::string_view name) const {
     if (ascii && m_impl->asciiKeys.usable() && !name.empty()) {
         return m_impl->asciiKeys.key(name);
     }
-    // UTF-8 to UTF-16 on the stack for the usual short names.
-    UChar stackBuf[256];
-    std::vector<UChar> heapBuf;
-    UChar* text = stackBuf;
-    int32_t length = 0;
-    UErrorCode status = U_ZERO_ERROR;
-    u_strFromUTF8WithSub(text, 256, &length, name.data(), static_cast<int32_t>(name.size()), 0xFFFD,
-                         nullptr, &status);
-    if (status == U_BUFFER_OVERFLOW_ERROR) {
-        status = U_ZERO_ERROR;
-        heapBuf.resize(length);
-        text = heapBuf.data();
-        u_strFromUTF8WithSub(text, length, &length, name.data(), static_cast<int32_t>(name.size()),
-                             0xFFFD, nullptr, &status);
-    }
+    const Utf16 utf16(name);
+    const UChar* text = utf16.text();
+    const int32_t length = utf16.length();
     // The key is made on the stack too, so that the string holds exactly its bytes: a
     // listing keeps one key per name.
     IcuKey icu;
@@ -248,6 +265,19 @@ std::string NameCollator::sortKey(std::string_view name) const {
 
 bool NameCollator::keysAsciiDirectly() const {
     return m_impl->asciiKeys.usable();
+}
+
+std::string foldedName(std::string_view name) {
+    std::string out(name);
+    bool ascii = true;
+    for (char& c : out) {
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+        if (static_cast<unsigned char>(c) >= 0x80) ascii = false;
+    }
+    if (ascii || !validUtf8(name)) return out;
+    const Utf16 utf16(name);
+    std::string folded = foldedUtf8(utf16.text(), utf16.length());
+    return folded.empty() ? out : folded;
 }
 
 int NameCollator::compare(std::string_view a, std::string_view b) const {

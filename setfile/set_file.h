@@ -8,6 +8,7 @@
 //   *destination=<destination>
 //   *adestination=<other destination, possibly empty>
 //   *single                                  only for a single-file entry
+//   *exclude=<rules>                         only when the entry has exclusion rules
 //   <name> | <time> | <size> | <attr>        one per item of a current destination listing
 
 #include <string>

@@ -117,6 +117,7 @@ class Reader {
     void beforeFirstHeader(std::string_view line);
     void keyLine(std::string_view line, size_t keywordLength, Field field);
     void singleLine();
+    void excludeLine(std::string_view line);
     void listingLine(std::string_view line);
     void report(std::string_view line);
     void finishListing();
@@ -140,6 +141,7 @@ void Reader::line(std::string_view raw) {
     if (startsWithKeyword(line, "*DESTINATION")) return keyLine(line, 12, Field::Destination);
     if (startsWithKeyword(line, "*ADESTINATION")) return keyLine(line, 13, Field::OtherDestination);
     if (startsWithKeyword(line, "*SINGLE")) return singleLine();
+    if (startsWithKeyword(line, "*EXCLUDE")) return excludeLine(line);
     if (line.find('|') != std::string_view::npos) listingLine(line);
 }
 
@@ -204,6 +206,19 @@ void Reader::singleLine() {
     if (m_sourceSeparatorAdded) entry.source.pop_back();
     m_sourceSeparatorAdded = false;
     trace("single file!");
+}
+
+// "*exclude=" and the entry's rules. A second such line adds its rules to the first's.
+void Reader::excludeLine(std::string_view line) {
+    size_t i = std::string_view("*EXCLUDE").size();
+    while (i < line.size() && line[i] == ' ') ++i;
+    if (i >= line.size() || line[i] != '=') return report(line);
+    ++i;
+    while (i < line.size() && line[i] == ' ') ++i;
+    std::string& rules = current().exclude;
+    if (!rules.empty() && i < line.size()) rules.push_back(';');
+    rules.append(line.substr(i));
+    if (m_traced) trace("exclude " + rules);
 }
 
 void Reader::listingLine(std::string_view line) {

@@ -52,6 +52,27 @@ bool storableName(std::string_view name) {
     return true;
 }
 
+// The rules as a line can carry them: a rule holding a bar would make an older reader take
+// the line for a listing line, and CR, LF or a byte 26 would end it; such rules are left out.
+std::string storableRules(std::string_view rules) {
+    const auto unstorable = [](std::string_view rule) {
+        return rule.find_first_of("|\r\n\x1a") != std::string_view::npos;
+    };
+    if (!unstorable(rules)) return std::string(rules);
+    std::string kept;
+    while (!rules.empty()) {
+        const size_t sep = rules.find(';');
+        const std::string_view rule = rules.substr(0, sep);
+        if (!unstorable(rule)) {
+            if (!kept.empty()) kept.push_back(';');
+            kept.append(rule);
+        }
+        if (sep == std::string_view::npos) break;
+        rules.remove_prefix(sep + 1);
+    }
+    return kept;
+}
+
 void writeEntries(const tnsbackup& set, BlockWriter& out) {
     for (int i = 0; i < set.Count(); ++i) {
         const tslot1& entry = set[i];
@@ -65,6 +86,11 @@ void writeEntries(const tnsbackup& set, BlockWriter& out) {
         out.put(entry.adestination);
         out.put("\r\n"sv);
         if (entry.single) out.put("*single\r\n"sv);
+        if (const std::string rules = storableRules(entry.exclude); !rules.empty()) {
+            out.put("*exclude="sv);
+            out.put(rules);
+            out.put("\r\n"sv);
+        }
         if (!entry.destListed || !entry.destList) continue;
         const Listing& list = *entry.destList;
         for (int k = 0; k < list.Count(); ++k) {

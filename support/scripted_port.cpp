@@ -25,8 +25,8 @@ class ScriptedPort::Progress : public ProgressWindow {
 namespace {
 const char* kindName(int kind) {
     static const char* names[] = {"confirm",          "question", "open file",  "save file",
-                                  "choose directory", "input",    "enter path", "differences",
-                                  "archiver",         "options"};
+                                  "choose directory", "input",    "enter path", "edit lines",
+                                  "differences",      "archiver", "options"};
     return names[kind];
 }
 }  // namespace
@@ -83,6 +83,11 @@ void ScriptedPort::answerInput(std::optional<std::string> text) {
 }
 void ScriptedPort::answerEnterPath(std::optional<std::string> text) {
     Reply r(Kind::EnterPath);
+    r.text = std::move(text);
+    m_replies.push_back(std::move(r));
+}
+void ScriptedPort::answerEditLines(std::optional<std::string> text) {
+    Reply r(Kind::EditLines);
     r.text = std::move(text);
     m_replies.push_back(std::move(r));
 }
@@ -176,6 +181,14 @@ std::optional<std::string> ScriptedPort::enterPath(const std::string& caption,
                                                    const std::string& prompt) {
     m_events.push_back("enter path: " + caption + " | " + prompt);
     auto reply = take(Kind::EnterPath, prompt);
+    return reply ? reply->text : std::nullopt;
+}
+
+std::optional<std::string> ScriptedPort::editLines(const std::string& caption,
+                                                   const std::string& prompt,
+                                                   const std::string& text) {
+    m_events.push_back("edit lines: " + caption + " | " + text);
+    auto reply = take(Kind::EditLines, prompt);
     return reply ? reply->text : std::nullopt;
 }
 

@@ -28,6 +28,7 @@ class ScriptedPort : public WindowPort, public HeldView {
     void answerChooseDirectory(std::optional<std::string> path);
     void answerInput(std::optional<std::string> text);  // nothing: Cancel
     void answerEnterPath(std::optional<std::string> text);
+    void answerEditLines(std::optional<std::string> text);  // nothing: Cancel
     void answerDifferences(std::function<int(DifferencesTable&)> review);
     void answerArchiver(std::function<int(ArchiverDialog&)> fill);
     void answerOptions(std::function<int(OptionsDialog&)> fill);
@@ -36,8 +37,8 @@ class ScriptedPort : public WindowPort, public HeldView {
     // "question: <caption> | <text>", "progress: <caption> | <first text>",
     // "progress text: <text>", "progress closed", "differences: <caption>", "open file: <title>",
     // "save file: <title>", "choose directory: <start>", "input: <caption> | <value>",
-    // "enter path: <caption> | <prompt>", "archiver", "options", "about", "title: <title>",
-    // "show main window".
+    // "enter path: <caption> | <prompt>", "edit lines: <caption> | <text>", "archiver", "options",
+    // "about", "title: <title>", "show main window".
     const std::vector<std::string>& events() const { return m_events; }
     // Every three-button question asked, with its caption, text and buttons.
     const std::vector<Question>& questions() const { return m_questions; }
@@ -69,6 +70,8 @@ class ScriptedPort : public WindowPort, public HeldView {
                          const std::string& value, int maxLength) override;
     std::optional<std::string> enterPath(const std::string& caption,
                                          const std::string& prompt) override;
+    std::optional<std::string> editLines(const std::string& caption, const std::string& prompt,
+                                         const std::string& text) override;
     int showDifferences(DifferencesTable& table, const std::string& caption) override;
     int showArchiverDialog(ArchiverDialog& dialog) override;
     int showOptions(OptionsDialog& dialog) override;
@@ -86,6 +89,7 @@ class ScriptedPort : public WindowPort, public HeldView {
         ChooseDirectory,
         Input,
         EnterPath,
+        EditLines,
         Differences,
         Archiver,
         Options

@@ -54,6 +54,11 @@ struct Settings {
     int32_t NewerFile = settingDefault(&Settings::NewerFile);
     int32_t ExistFile = settingDefault(&Settings::ExistFile);
     bool NTCopy = settingDefault(&Settings::NTCopy);
+    std::string Exclude = settingDefault(&Settings::Exclude);
+    bool Versions = settingDefault(&Settings::Versions);
+    std::string VersionsFolder = settingDefault(&Settings::VersionsFolder);
+    int32_t VersionsKeep = settingDefault(&Settings::VersionsKeep);
+    bool Verify = settingDefault(&Settings::Verify);
 };
 
 }  // namespace dorvan

@@ -22,6 +22,17 @@ constexpr std::array kCommonRows = {
     // 0 Ask, 1 Don't touch, 2 Delete, 3 Copy to source.
     integerSetting("ExistFile", &Settings::ExistFile, 1, 0, 3),
     flagSetting("NTCopy", &Settings::NTCopy, false),
+    // Exclusion rules for every entry, separated by ";" (engine/exclusion_rules.h).
+    fileOnly(textSetting("Exclude", &Settings::Exclude, "")),
+    // Keep the file a run overwrites or deletes in the versions folder (engine/kept_versions.h):
+    // relative to each root, or an absolute folder on the same file system; run folders
+    // older than VersionsKeep days go at the end of a run (0: kept for ever).
+    fileOnly(flagSetting("Versions", &Settings::Versions, false)),
+    fileOnly(textSetting("VersionsFolder", &Settings::VersionsFolder, ".dorvan-versions")),
+    fileOnly(integerSetting("VersionsKeep", &Settings::VersionsKeep, 30, 0, INT32_MAX,
+                            OutOfRange::GivesDefault)),
+    // Read every new copy back and compare it with its source before it is put in place.
+    fileOnly(flagSetting("Verify", &Settings::Verify, false)),
 };
 
 template <class Member>
@@ -90,6 +101,7 @@ void readSettings(const SettingsFile& file, Settings& settings, RunLog& log,
 int writeSettings(SettingsFile& file, const Settings& settings, const RunLog& log,
                   std::span<const SettingRow> rows) {
     for (const SettingRow& row : rows) {
+        if (!row.inOptions) continue;
         int err = 0;
         withValue(row, settings, log, [&](const auto& value) {
             using Value = std::decay_t<decltype(value)>;

@@ -36,6 +36,9 @@ struct SettingRow {
     int32_t min = INT32_MIN;
     int32_t max = INT32_MAX;
     OutOfRange outOfRange = OutOfRange::Kept;
+    // The Options dialog shows it, and its "Ok" writes it. A setting the dialog does not
+    // show is only read: a settings file gains no key the user did not write.
+    bool inOptions = true;
 
     bool within(int32_t value) const { return value >= min && value <= max; }
 };
@@ -59,6 +62,12 @@ constexpr SettingRow textSetting(std::string_view key, std::string Settings::*me
     return {.key = key, .member = member, .text = fallback};
 }
 
+// The row, for a setting that only the settings file sets (the dialog does not show it).
+constexpr SettingRow fileOnly(SettingRow row) {
+    row.inOptions = false;
+    return row;
+}
+
 // The rows of COMMON in the order they are read at start and written by the Options command.
 std::span<const SettingRow> commonSettings();
 // The row of a member; every member of Settings, and LogLevel, has one.
@@ -68,8 +77,8 @@ const SettingRow& settingRow(const SettingMember& member);
 // its form gives the default.
 void readSettings(const SettingsFile& file, Settings& settings, RunLog& log,
                   std::span<const SettingRow> rows = commonSettings());
-// Writes every row in the rows' order, stopping at the first write that fails; gives 0 or
-// its errno.
+// Writes every row the Options dialog shows, in the rows' order, stopping at the first write that
+// fails; gives 0 or its errno.
 int writeSettings(SettingsFile& file, const Settings& settings, const RunLog& log,
                   std::span<const SettingRow> rows = commonSettings());
 // Takes the values an editor (the Options dialog) gives back: booleans and strings as they

@@ -43,6 +43,12 @@ class WindowPort : public FeedbackPort {
     virtual std::optional<std::string> enterPath(const std::string&, const std::string&) {
         return {};
     }
+    // A text of several lines to edit, LF between them: the edited text on OK, nothing on
+    // Cancel.
+    virtual std::optional<std::string> editLines(const std::string&, const std::string&,
+                                                 const std::string&) {
+        return {};
+    }
     // The differences window over the table: 1 for OK, 2 for Cancel or the close box.
     virtual int showDifferences(DifferencesTable&, const std::string&) { return 2; }
     // The archiver dialog: 1 for "Ok", anything else for cancel.

@@ -175,3 +175,33 @@ TEST(NameCollator, UserLocaleFollowsTheProcessCollation) {
 
 }  // namespace
 }  // namespace dorvan::platform
+
+namespace dorvan::platform {
+namespace {
+
+// Folded names are equal exactly where letter case is all that differs, as for the name
+// comparison; invalid UTF-8 keeps its bytes but for the ASCII letters.
+TEST(FoldedName, FoldsCaseAsTheNameComparisonIgnoresIt) {
+    const struct {
+        const char* name;
+        const char* folded;
+    } cases[] = {
+        {"Sub/File.TXT", "sub/file.txt"},
+        {"\xC3\x84RGER", "\xC3\xA4rger"},  // ÄRGER -> ärger
+        {"Stra\xC3\x9F"
+         "e",
+         "strasse"},                                       // Straße -> strasse
+        {"r\xC3\xA9sum\xC3\xA9", "r\xC3\xA9sum\xC3\xA9"},  // accents kept
+        {"A\xFF"
+         "B",
+         "a\xFF"
+         "b"},  // not UTF-8
+        {"", ""},
+    };
+    for (const auto& c : cases) EXPECT_EQ(foldedName(c.name), c.folded) << c.name;
+    const std::string longName(300, 'X');
+    EXPECT_EQ(foldedName(longName + "\xC3\x84"), std::string(300, 'x') + "\xC3\xA4");
+}
+
+}  // namespace
+}  // namespace dorvan::platform

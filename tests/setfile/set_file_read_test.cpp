@@ -23,6 +23,7 @@ std::string describe(const tnsbackup& set) {
         out +=
             set.label(i) + " src=" + e.source + " dst=" + e.destination + " adst=" + e.adestination;
         if (e.single) out += " single";
+        if (!e.exclude.empty()) out += " exclude=" + e.exclude;
         if (e.destListed) out += " listed";
         if (e.destList) {
             for (int k = 0; k < e.destList->Count(); ++k) {
@@ -163,6 +164,13 @@ INSTANTIATE_TEST_SUITE_P(
                  "[List0] src= dst= adst=\n",
                  {2, 3, 4, 5}},
         ReadCase{"blank lines only: an empty set", "\r\n \t\r\n\n\x1a[List0]\r\n", ""},
+        ReadCase{"exclusion lines give the entry's rules; a second adds to the first",
+                 kSet + "*EXCLUDE = *.tmp;cache/ \r\n*exclude=/build/\r\n*exclude=\r\n",
+                 kEntry + " exclude=*.tmp;cache/;/build/\n"},
+        ReadCase{"an exclusion line without \"=\" is reported",
+                 kSet + "*exclude *.tmp\r\n",
+                 kEntry + "\n",
+                 {5}},
         ReadCase{"Windows values read as they stand",
                  "[List0]\r\n*source=C:\\Work\\Letters\\\r\n*destination=E:\\Backup\\Letters\\\r\n"
                  "*adestination=\r\nnotes.txt | 716067776 | 2048 | 32\r\n"

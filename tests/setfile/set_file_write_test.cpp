@@ -87,6 +87,40 @@ TEST(WriteSetFile, WorkedExampleRoundTrips) {
     }
 }
 
+// Exclusion rules are one line of their own, which a reader that does not know it passes
+// over (it matches no keyword and holds no bar); a set without rules has no such line.
+TEST(WriteSetFile, ExclusionRulesRoundTrip) {
+    const std::string text =
+        "[List0]\r\n*source=/data/Letters/\r\n*destination=/backup/Letters/\r\n"
+        "*adestination=\r\n*exclude=*.tmp;node_modules/;/build/;**/cache/**\r\n"
+        "notes.txt | 716067776 | 2048 | 32\r\n[List1]\r\n*source=/data/plan.txt\r\n"
+        "*destination=/backup/Plans/\r\n*adestination=/copies/\r\n*single\r\n*exclude=P*.TXT\r\n"
+        "plan.txt | 696336885 | 512 | 32\r\n[List2]\r\n*source=/a/\r\n*destination=/b/\r\n"
+        "*adestination=\r\n";
+    TestSession ts;
+    testkit::writeFile(ts.dir / "in.dvk", text);
+    ASSERT_TRUE(ReadSetFile(ts.session, ts.dir / "in.dvk"));
+    ASSERT_EQ(ts.session.BackupSet.Count(), 3);
+    EXPECT_EQ(ts.session.BackupSet[0].exclude, "*.tmp;node_modules/;/build/;**/cache/**");
+    EXPECT_EQ(ts.session.BackupSet[1].exclude, "P*.TXT");
+    EXPECT_EQ(ts.session.BackupSet[2].exclude, "");
+    ASSERT_EQ(WriteSetFile(ts.session, ts.dir / "out.dvk"), 0);
+    EXPECT_EQ(testkit::readFile(ts.dir / "out.dvk"), text);
+}
+
+TEST(WriteSetFile, LeavesOutRulesALineCannotCarry) {
+    TestSession ts;
+    ts.addEntry("/a/", "/b/");
+    ts.session.BackupSet[0].exclude = "*.tmp;a|b;x\ny;cache/";
+    ts.addEntry("/c/", "/d/");
+    ts.session.BackupSet[1].exclude = "only|bars";
+    ASSERT_EQ(WriteSetFile(ts.session, ts.dir / "set.dvk"), 0);
+    EXPECT_EQ(testkit::readFile(ts.dir / "set.dvk"),
+              "[List0]\r\n*source=/a/\r\n*destination=/b/\r\n*adestination=\r\n"
+              "*exclude=*.tmp;cache/\r\n[List1]\r\n*source=/c/\r\n*destination=/d/\r\n"
+              "*adestination=\r\n");
+}
+
 TEST(WriteSetFile, WritesListingsOnlyWhenCurrentAndNotEmpty) {
     TestSession ts;
     ts.addEntry("/a/", "/b/");

@@ -24,9 +24,10 @@ const std::string kWrittenBefore =
 TEST(SettingsTable, TheKeysAreWrittenInTheirFixedOrder) {
     std::vector<std::string_view> keys;
     for (const SettingRow& row : commonSettings()) keys.push_back(row.key);
-    EXPECT_EQ(keys, (std::vector<std::string_view>{"checkAttr", "ShowDifference", "ShowProgress",
-                                                   "ShowErrors", "LogLevel", "checkFree",
-                                                   "NewerFile", "ExistFile", "NTCopy"}));
+    EXPECT_EQ(keys, (std::vector<std::string_view>{
+                        "checkAttr", "ShowDifference", "ShowProgress", "ShowErrors", "LogLevel",
+                        "checkFree", "NewerFile", "ExistFile", "NTCopy", "Exclude", "Versions",
+                        "VersionsFolder", "VersionsKeep", "Verify"}));
     TempDir dir;
     SettingsFile file(dir / "s.ini");
     ASSERT_EQ(writeSettings(file, Settings{}, RunLog{}), 0);
@@ -150,6 +151,45 @@ TEST(SettingsTable, StringsAndRangedIntegersReadWriteAndEdit) {
     takeEditedSettings(values, edited, kMoreRows);
     EXPECT_EQ(values.Exclude, "x");
     EXPECT_EQ(values.MaxDelete, 50);
+}
+
+// Settings the Options dialog does not show are read from the file and never written to it:
+// a file gains no key its user did not write.
+TEST(SettingsTable, SettingsOnlyTheFileSetsAreReadAndNeverWritten) {
+    const struct {
+        const char* file;
+        std::string exclude;
+        bool versions;
+        std::string folder;
+        int32_t keep;
+        bool verify;
+    } cases[] = {
+        {"", "", false, ".dorvan-versions", 30, false},
+        {"Exclude=*.tmp;cache/\r\nVersions=1\r\nVersionsFolder=/srv/versions\r\n"
+         "VersionsKeep=0\r\nVerify=1\r\n",
+         "*.tmp;cache/", true, "/srv/versions", 0, true},
+        {"versions=0x1\r\nversionskeep=-3\r\nverify=yes\r\n", "", true, ".dorvan-versions", 30,
+         false},
+    };
+    for (const auto& c : cases) {
+        TempDir dir;
+        const std::string text = std::string("[COMMON]\r\n") + c.file;
+        writeFile(dir / "s.ini", text);
+        SettingsFile file(dir / "s.ini");
+        Settings settings;
+        RunLog log;
+        readSettings(file, settings, log);
+        EXPECT_EQ(settings.Exclude, c.exclude) << c.file;
+        EXPECT_EQ(settings.Versions, c.versions) << c.file;
+        EXPECT_EQ(settings.VersionsFolder, c.folder) << c.file;
+        EXPECT_EQ(settings.VersionsKeep, c.keep) << c.file;
+        EXPECT_EQ(settings.Verify, c.verify) << c.file;
+        settings.Exclude = "changed";
+        ASSERT_EQ(writeSettings(file, settings, log), 0);
+        const std::string written = readFile(dir / "s.ini");
+        EXPECT_EQ(written.find("changed"), std::string::npos) << written;
+        EXPECT_EQ(written.rfind(text, 0), 0u) << written;  // the file's own lines stay first
+    }
 }
 
 }  // namespace

@@ -243,6 +243,18 @@ std::optional<std::string> QtPort::enterPath(const std::string& caption,
     return dialog.path().toStdString();
 }
 
+std::optional<std::string> QtPort::editLines(const std::string& caption, const std::string& prompt,
+                                             const std::string& text) {
+    QInputDialog dialog(owner());
+    dialog.setObjectName("EditLines");
+    dialog.setWindowTitle(q(caption));
+    dialog.setLabelText(messageText(prompt));
+    dialog.setOption(QInputDialog::UsePlainTextEditForTextInput);
+    dialog.setTextValue(q(text));
+    if (dialog.exec() != QDialog::Accepted) return std::nullopt;
+    return dialog.textValue().toStdString();
+}
+
 int QtPort::showDifferences(DifferencesTable& table, const std::string& caption) {
     TForm2 form(owner(), table);
     form.setWindowTitle(q(caption));

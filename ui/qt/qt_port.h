@@ -53,6 +53,8 @@ class QtPort : public WindowPort, public MainView {
                          const std::string& value, int maxLength) override;
     std::optional<std::string> enterPath(const std::string& caption,
                                          const std::string& prompt) override;
+    std::optional<std::string> editLines(const std::string& caption, const std::string& prompt,
+                                         const std::string& text) override;
     int showDifferences(DifferencesTable& table, const std::string& caption) override;
     int showArchiverDialog(ArchiverDialog& dialog) override;
     int showOptions(OptionsDialog& dialog) override;

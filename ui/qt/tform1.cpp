@@ -23,6 +23,7 @@
 #include "commands/synchronize.h"
 #include "setfile/file_commands.h"
 #include "setfile/session.h"
+#include "ui/exclusion_editing.h"
 #include "ui/list_editing.h"
 #include "ui/main_layout.h"
 #include "ui/options_command.h"
@@ -231,6 +232,7 @@ void TForm1::buildMenus() {
         {"&Source", "&Change...", "Change1", Button1changeClick},
         {"&Source", "&Delete...", "Delete1", Button1deleteClick},
         {"&Source", "add &file", "addfile1", addfile1Click},
+        {"&Source", "E&xclude...", "Exclude1", Exclude1Click},
         {"D&estination", "&Add...", "Add2", Button2addClick},
         {"D&estination", "&Change...", "Change2", Button2ChangeClick},
         {"D&estination", "&Update Destination", "UpdateDestination1", UpdateDestination1Click},

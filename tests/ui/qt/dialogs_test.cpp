@@ -3,8 +3,10 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QInputDialog>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTimer>
@@ -133,6 +135,26 @@ class OptionsCommandTest : public ::testing::Test, public testkit::QtWindowFixtu
     void runFromMenu() { window.findChild<QAction*>("Options1")->trigger(); }
     testkit::ModalScript script;
 };
+
+// "Exclude..." in the Source menu edits the selected entry's rules in a text field, one
+// rule a line.
+TEST_F(OptionsCommandTest, ExcludeEditsTheSelectedEntrysRulesOneALine) {
+    session.BackupSet.add("[List0]", "/src/", "/dst/", "", false);
+    session.BackupSet[0].exclude = "*.tmp;cache/";
+    window.refreshLists();
+    window.setSelectedRow(kSourceList, 0);
+    script.window<QInputDialog>("the Exclude dialog", [](QInputDialog& dialog) {
+        auto* text = dialog.findChild<QPlainTextEdit*>();
+        ASSERT_NE(text, nullptr);
+        EXPECT_EQ(text->toPlainText(), "*.tmp\ncache/");
+        text->setPlainText("*.tmp\ncache/\n/build/");
+        testkit::ModalScript::click(&dialog, "OK");
+    });
+    window.findChild<QAction*>("Exclude1")->trigger();
+    EXPECT_TRUE(script.done());
+    EXPECT_EQ(session.BackupSet[0].exclude, "*.tmp;cache/;/build/");
+    EXPECT_TRUE(session.Modified);
+}
 
 TEST_F(OptionsCommandTest, ALogLevelAboveFiveShowsDebugAndIsWrittenAsFive) {
     session.log.LogLevel = 10;

@@ -1,0 +1,115 @@
+#include "engine/exclusion_rules.h"
+
+#include <algorithm>
+
+#include "engine/kept_versions.h"
+#include "platform/collation.h"
+#include "platform/paths.h"
+
+namespace dorvan {
+
+namespace {
+
+constexpr char kRuleSep = ';';
+
+std::string_view trimmed(std::string_view s) {
+    while (!s.empty() && static_cast<unsigned char>(s.front()) <= ' ') s.remove_prefix(1);
+    while (!s.empty() && static_cast<unsigned char>(s.back()) <= ' ') s.remove_suffix(1);
+    return s;
+}
+
+// The folded form of a path below a root, "/" between its levels.
+std::string foldedPath(std::string_view path) {
+    std::string folded = platform::foldedName(path);
+    std::replace(folded.begin(), folded.end(), platform::kNameSep, '/');
+    return folded;
+}
+
+}  // namespace
+
+std::vector<std::string> splitRules(std::string_view rules) {
+    std::vector<std::string> patterns;
+    while (!rules.empty()) {
+        const size_t sep = rules.find(kRuleSep);
+        const std::string_view pattern = trimmed(rules.substr(0, sep));
+        if (!pattern.empty()) patterns.emplace_back(pattern);
+        if (sep == std::string_view::npos) break;
+        rules.remove_prefix(sep + 1);
+    }
+    return patterns;
+}
+
+std::string joinRules(const std::vector<std::string>& patterns) {
+    std::string rules;
+    for (const std::string& pattern : patterns) {
+        const std::string_view p = trimmed(pattern);
+        if (p.empty()) continue;
+        if (!rules.empty()) rules.push_back(kRuleSep);
+        rules.append(p);
+    }
+    return rules;
+}
+
+void ExclusionRules::addRules(std::string_view rules) {
+    for (const std::string& text : splitRules(rules)) {
+        GlobPattern pattern(text);
+        if (pattern.empty()) continue;
+        m_checksFiles = m_checksFiles || !pattern.foldersOnly();
+        m_needsPath = m_needsPath || !pattern.matchesNameOnly();
+        m_patterns.push_back(std::move(pattern));
+    }
+}
+
+void ExclusionRules::addFolder(std::string_view nativeRelative) {
+    std::string folder = foldedPath(nativeRelative);
+    while (!folder.empty() && folder.back() == '/') folder.pop_back();
+    while (!folder.empty() && folder.front() == '/') folder.erase(0, 1);
+    if (!folder.empty()) m_folders.push_back(std::move(folder));
+}
+
+bool ExclusionRules::excludes(std::string_view foldedFolder, std::string_view foldedName,
+                              bool isFolder) const {
+    if (empty()) return false;
+    if (!isFolder && !m_checksFiles) return false;
+    // The whole path is put together only when a rule needs more than the name.
+    std::string path;
+    if (m_needsPath || (isFolder && !m_folders.empty())) {
+        path.reserve(foldedFolder.size() + foldedName.size());
+        path.append(foldedFolder).append(foldedName);
+    }
+    if (isFolder) {
+        for (const std::string& folder : m_folders)
+            if (folder == path) return true;
+    }
+    for (const GlobPattern& pattern : m_patterns) {
+        if (pattern.matches(pattern.matchesNameOnly() ? foldedName : std::string_view(path),
+                            isFolder))
+            return true;
+    }
+    return false;
+}
+
+bool ExclusionRules::excludesListed(std::string_view listingName) const {
+    if (empty()) return false;
+    const std::string path = foldedPath(listingName);
+    const std::string_view all = path;
+    size_t levelStart = 0;
+    for (size_t slash = all.find('/'); slash != std::string_view::npos;
+         slash = all.find('/', slash + 1)) {
+        if (excludes(all.substr(0, levelStart), all.substr(levelStart, slash - levelStart), true))
+            return true;
+        levelStart = slash + 1;
+    }
+    return excludes(all.substr(0, levelStart), all.substr(levelStart), false);
+}
+
+ExclusionRules exclusionRulesOf(const Settings& settings, const tslot1& entry,
+                                const std::string& root) {
+    ExclusionRules rules;
+    rules.addRules(settings.Exclude);
+    rules.addRules(entry.exclude);
+    rules.addFolder(versionsFolderBelow(settings, root));
+    return rules;
+}
+
+}  // namespace dorvan

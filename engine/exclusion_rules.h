@@ -1,0 +1,60 @@
+#pragma once
+// The exclusion rules of one side of an entry: the patterns of COMMON's Exclude and of the
+// entry's own *exclude= line, and the folders a run never looks into (the versions folder).
+// An excluded file or folder is neither scanned, listed, copied nor deleted; what lies
+// inside an excluded folder is excluded with it.
+//
+// Rules are written as one text, the patterns separated by ";" ("*.tmp;cache/;/build/");
+// each pattern reads as support/glob_pattern.h says, blanks around it left out.
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/backup_set.h"
+#include "support/glob_pattern.h"
+#include "support/settings.h"
+
+namespace dorvan {
+
+class ExclusionRules {
+  public:
+    // Excludes nothing.
+    ExclusionRules() = default;
+
+    // Adds the patterns of a rules text.
+    void addRules(std::string_view rules);
+    // Adds a folder given by its native path below the root ("versions", "a/b"), matched as
+    // a whole path, not as a pattern.
+    void addFolder(std::string_view nativeRelative);
+
+    bool empty() const { return m_patterns.empty() && m_folders.empty(); }
+    // Some rule may exclude a file (not only folders).
+    bool checksFiles() const { return m_checksFiles; }
+
+    // Whether the item named foldedName in the folder foldedFolder is excluded; both folded
+    // (platform::foldedName), the folder "" for the root or "sub/dir/" (ending with "/").
+    // Only the item itself is tested: the caller does not look into excluded folders.
+    bool excludes(std::string_view foldedFolder, std::string_view foldedName, bool isFolder) const;
+    // Whether the file of a listing name ("sub\file.txt") is excluded, by itself or by one of
+    // the folders it lies in.
+    bool excludesListed(std::string_view listingName) const;
+
+  private:
+    std::vector<GlobPattern> m_patterns;
+    std::vector<std::string> m_folders;  // folded, "/" between levels
+    bool m_checksFiles = false;
+    bool m_needsPath = false;  // some pattern tests more than the item's name
+};
+
+// The patterns of a rules text, in order, trimmed, the empty ones left out.
+std::vector<std::string> splitRules(std::string_view rules);
+// The rules text of patterns: joined by ";", the empty ones left out.
+std::string joinRules(const std::vector<std::string>& patterns);
+
+// The rules for scanning or planning below root, one of the entry's roots: COMMON's
+// Exclude, the entry's own rules and, when it lies below root, the versions folder.
+ExclusionRules exclusionRulesOf(const Settings& settings, const tslot1& entry,
+                                const std::string& root);
+
+}  // namespace dorvan

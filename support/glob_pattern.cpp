@@ -1,0 +1,111 @@
+#include "support/glob_pattern.h"
+
+#include <algorithm>
+
+#include "platform/collation.h"
+
+namespace dorvan {
+
+namespace {
+
+constexpr std::string_view kAnyLevels = "**";
+
+// The position after the UTF-8 character at i.
+size_t nextCharacter(std::string_view text, size_t i) {
+    ++i;
+    while (i < text.size() && (static_cast<unsigned char>(text[i]) & 0xC0) == 0x80) ++i;
+    return i;
+}
+
+}  // namespace
+
+bool matchesLevel(std::string_view pattern, std::string_view name) {
+    // The usual walk with one step back to the latest star: linear in practice, never
+    // exponential, whatever the number of stars.
+    size_t p = 0, n = 0;
+    size_t starP = std::string_view::npos, starN = 0;
+    while (n < name.size()) {
+        if (p < pattern.size() && pattern[p] == '*') {
+            while (p < pattern.size() && pattern[p] == '*') ++p;
+            starP = p;
+            starN = n;
+        } else if (p < pattern.size() && pattern[p] == '?') {
+            ++p;
+            n = nextCharacter(name, n);
+        } else if (p < pattern.size() && pattern[p] == name[n]) {
+            ++p;
+            ++n;
+        } else if (starP != std::string_view::npos) {
+            p = starP;
+            starN = nextCharacter(name, starN);
+            n = starN;
+        } else {
+            return false;
+        }
+    }
+    while (p < pattern.size() && pattern[p] == '*') ++p;
+    return p == pattern.size();
+}
+
+GlobPattern::GlobPattern(std::string_view pattern) {
+    std::string text = platform::foldedName(pattern);
+    std::replace(text.begin(), text.end(), '\\', '/');
+    std::string_view rest = text;
+    while (!rest.empty() && rest.back() == '/') {
+        m_foldersOnly = true;
+        rest.remove_suffix(1);
+    }
+    bool anchored = false;
+    while (!rest.empty() && rest.front() == '/') {
+        anchored = true;
+        rest.remove_prefix(1);
+    }
+    while (!rest.empty()) {
+        const size_t slash = rest.find('/');
+        const std::string_view level = rest.substr(0, slash);
+        // Empty levels ("a//b") are none; "**/**" is one "**".
+        const bool repeated = level == kAnyLevels && !m_levels.empty() && m_levels.back() == level;
+        if (!level.empty() && !repeated) m_levels.emplace_back(level);
+        if (slash == std::string_view::npos) break;
+        rest.remove_prefix(slash + 1);
+    }
+    if (m_levels.size() > 1) anchored = true;
+    if (anchored || m_levels.empty()) return;
+    if (m_levels.front() == kAnyLevels) return;
+    m_nameOnly = true;
+}
+
+bool GlobPattern::matches(std::string_view foldedPath, bool isFolder) const {
+    if (m_levels.empty() || foldedPath.empty()) return false;
+    if (m_foldersOnly && !isFolder) return false;
+    if (m_nameOnly) {
+        const size_t slash = foldedPath.rfind('/');
+        return matchesLevel(m_levels.front(), slash == std::string_view::npos
+                                                  ? foldedPath
+                                                  : foldedPath.substr(slash + 1));
+    }
+    return matchFrom(0, foldedPath);
+}
+
+bool GlobPattern::matchFrom(size_t level, std::string_view path) const {
+    const std::string& pattern = m_levels[level];
+    const bool last = level + 1 == m_levels.size();
+    if (pattern == kAnyLevels) {
+        // At the end: at least one level, whatever it holds. Before another level: none or
+        // more, tried from the fewest on.
+        if (last) return !path.empty();
+        for (std::string_view rest = path;;) {
+            if (matchFrom(level + 1, rest)) return true;
+            const size_t slash = rest.find('/');
+            if (slash == std::string_view::npos) return false;
+            rest.remove_prefix(slash + 1);
+        }
+    }
+    if (path.empty()) return false;
+    const size_t slash = path.find('/');
+    if (!matchesLevel(pattern, path.substr(0, slash))) return false;
+    if (slash == std::string_view::npos) return last;
+    return !last && matchFrom(level + 1, path.substr(slash + 1));
+}
+
+}  // namespace dorvan

@@ -1,0 +1,55 @@
+#pragma once
+// One exclusion pattern, read the way .gitignore reads its lines, matched against paths
+// relative to a root ("sub/dir/file.txt", "/" between levels, no leading "/").
+//
+//   *        any run of characters within one level (never a "/")
+//   ?        any one character within one level
+//   **       as a whole level: any number of levels, none included ("**/cache",
+//            "a/**/b"); at the end ("logs/**"): everything inside, not the folder itself.
+//            Elsewhere two stars are one.
+//   "/" at the end     folders only ("cache/")
+//   "/" at the start   anchored at the root ("/build"); so is a pattern with a "/" between
+//                      its levels ("doc/tmp"). Any other pattern matches at every level,
+//                      against the last level's name ("*.tmp" matches "a/b/x.tmp").
+//   "\"                the same as "/", since no name below a root holds one.
+//
+// Every other character stands for itself ("[", "!" and "#" too). Matching is without
+// regard to letter case as names compare: the pattern is folded here and the paths come
+// folded (platform::foldedName).
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace dorvan {
+
+class GlobPattern {
+  public:
+    // Reads one pattern as written (surrounding blanks are the caller's to trim). A pattern
+    // naming no level ("", "/") matches nothing.
+    explicit GlobPattern(std::string_view pattern);
+
+    // Whether the pattern matches the item at foldedPath: a folded relative path, "/"
+    // between levels, which is a folder when isFolder. Only the item itself is tested: a file
+    // inside a matching folder is not matched by this call (the caller walks the folders).
+    bool matches(std::string_view foldedPath, bool isFolder) const;
+
+    bool foldersOnly() const { return m_foldersOnly; }
+    // Matches nothing at all.
+    bool empty() const { return m_levels.empty(); }
+    // Only the last level's name is tested (an unanchored pattern of one level).
+    bool matchesNameOnly() const { return m_nameOnly; }
+
+  private:
+    bool matchFrom(size_t level, std::string_view path) const;
+
+    std::vector<std::string> m_levels;  // folded; "**" stands for any levels
+    bool m_foldersOnly = false;
+    bool m_nameOnly = false;
+};
+
+// Whether a folded name of one level matches a folded pattern of one level ("*", "?" and
+// plain characters; "?" takes one UTF-8 character).
+bool matchesLevel(std::string_view pattern, std::string_view name);
+
+}  // namespace dorvan

@@ -1,0 +1,76 @@
+#include "engine/exclusion_rules.h"
+
+#include <gtest/gtest.h>
+
+namespace dorvan {
+namespace {
+
+TEST(ExclusionRules, RulesTextsSplitAndJoin) {
+    EXPECT_EQ(splitRules(" *.tmp ;; cache/;/build/ ;"),
+              (std::vector<std::string>{"*.tmp", "cache/", "/build/"}));
+    EXPECT_TRUE(splitRules("").empty());
+    EXPECT_EQ(joinRules({"*.tmp", "  ", " cache/ "}), "*.tmp;cache/");
+}
+
+struct ListedCase {
+    const char* rules;
+    const char* name;  // a listing name
+    bool excluded;
+};
+
+class ExcludesListed : public ::testing::TestWithParam<ListedCase> {};
+
+TEST_P(ExcludesListed, ByItselfOrByAFolderItLiesIn) {
+    const ListedCase& c = GetParam();
+    ExclusionRules rules;
+    rules.addRules(c.rules);
+    EXPECT_EQ(rules.excludesListed(c.name), c.excluded) << c.rules << " / " << c.name;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, ExcludesListed,
+    ::testing::Values(ListedCase{"", "a.tmp", false}, ListedCase{"*.tmp", "a.tmp", true},
+                      ListedCase{"*.tmp", "sub\\A.TMP", true},
+                      ListedCase{"cache/", "cache", false},  // a file, not the folder
+                      ListedCase{"cache/", "x\\cache\\data.bin", true},
+                      ListedCase{"/build/", "build\\out\\a.o", true},
+                      ListedCase{"/build/", "src\\build\\a.o", false},
+                      ListedCase{"node_modules/;*.o", "web\\node_modules\\x\\i.js", true},
+                      ListedCase{"logs/**", "logs\\a.txt", true},
+                      ListedCase{"*.tmp;cache/", "keep.txt", false}));
+
+TEST(ExclusionRules, FoldersGivenByPathAreWholePaths) {
+    ExclusionRules rules;
+    rules.addFolder("kept/versions/");
+    EXPECT_FALSE(rules.empty());
+    EXPECT_FALSE(rules.checksFiles());
+    EXPECT_TRUE(rules.excludes("kept/", "versions", true));
+    EXPECT_TRUE(rules.excludes("", "kept", false) == false);
+    EXPECT_FALSE(rules.excludes("", "versions", true));
+    EXPECT_TRUE(rules.excludesListed("kept\\versions\\2024\\a.txt"));
+    EXPECT_FALSE(rules.excludesListed("kept\\versions.txt"));
+    // Wildcards in such a folder's name are plain characters.
+    ExclusionRules literal;
+    literal.addFolder("v*");
+    EXPECT_TRUE(literal.excludes("", "v*", true));
+    EXPECT_FALSE(literal.excludes("", "vx", true));
+}
+
+TEST(ExclusionRules, AnEntrysRulesAddToTheCommonOnesAndTheVersionsFolder) {
+    Settings settings;
+    settings.Exclude = "*.tmp";
+    settings.VersionsFolder = "/backup/versions";
+    tslot1 entry;
+    entry.exclude = "cache/";
+    const ExclusionRules below = exclusionRulesOf(settings, entry, "/backup/");
+    EXPECT_TRUE(below.excludesListed("a.tmp"));
+    EXPECT_TRUE(below.excludesListed("cache\\x"));
+    EXPECT_TRUE(below.excludesListed("versions\\2024-01-02 030405\\a.txt"));
+    const ExclusionRules elsewhere = exclusionRulesOf(settings, entry, "/home/ann/");
+    EXPECT_FALSE(elsewhere.excludesListed("versions\\2024-01-02 030405\\a.txt"));
+    settings.VersionsFolder = "old/";
+    EXPECT_TRUE(exclusionRulesOf(settings, entry, "/home/ann/").excludesListed("old\\a.txt"));
+}
+
+}  // namespace
+}  // namespace dorvan
