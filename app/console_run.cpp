@@ -13,8 +13,10 @@ int runConsoleFrontEnd(const CommandLine& line) {
     ConsolePort port;
     Session session(port);
     const std::string executable = platform::executablePath();
-    if (line.kind == StartKind::Batch)
-        return runBatchProgram(session, executable, line.words, line.options);
+    if (line.kind == StartKind::Batch) {
+        const BatchOutput output{std::cout, port.lines()};
+        return runBatchProgram(session, executable, line.words, line.options, &output);
+    }
     startInteractive(session, executable);
     std::cerr << "dorvan: no display is available, so the main window cannot be shown.\n"
                  "A backup set can still be run in batch mode: dorvan B <file.dvk> (Backup) or "

@@ -3,6 +3,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <iostream>
 #include <memory>
 #include <string>
 
@@ -73,8 +74,11 @@ int runWindow(QApplication& app, const CommandLine& line) {
     const std::string executable = platform::executablePath();
 
     if (line.kind == StartKind::Batch) {
-        // A batch run shows the window with its first scan and ends on its own.
-        return runBatchProgram(session, executable, line.words, line.options);
+        // A batch run shows the window with its first scan and ends on its own; its errors
+        // also go to standard error, for whoever started it.
+        ConsoleLines errors(std::cerr, false);
+        const BatchOutput output{std::cout, errors};
+        return runBatchProgram(session, executable, line.words, line.options, &output);
     }
     startInteractive(session, executable);
     window.show();

@@ -6,6 +6,13 @@ namespace dorvan {
 
 namespace {
 
+// A command refused for a missing path. In batch mode nobody is there to fill it in: the
+// run has failed, and says so in the log and its exit status.
+void refuse(Session& session, const std::string& text) {
+    session.port.showMessage(text);
+    if (session.BatchMode) session.ReportFailure(text);
+}
+
 // Shows the message of the first entry that lacks its source or its destination.
 bool setReady(Session& session) {
     const tnsbackup& set = session.BackupSet;
@@ -13,11 +20,11 @@ bool setReady(Session& session) {
     for (int i = 0; i < set.Count(); ++i) {
         const std::string number = std::to_string(i + 1);
         if (set[i].source.empty()) {
-            session.port.showMessage("source path N" + number + " should be filled");
+            refuse(session, "source path N" + number + " should be filled");
             return false;
         }
         if (set[i].destination.empty()) {
-            session.port.showMessage("destination path N" + number + " should be filled");
+            refuse(session, "destination path N" + number + " should be filled");
             return false;
         }
     }

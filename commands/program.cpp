@@ -1,16 +1,25 @@
 #include "commands/program.h"
 
+#include <optional>
+
 #include "commands/batch.h"
+#include "commands/batch_report.h"
 #include "commands/startup.h"
 
 namespace dorvan {
 
 int runBatchProgram(Session& session, const std::string& executablePath,
-                    const std::vector<std::string>& args, const BatchOptions& options) {
+                    const std::vector<std::string>& args, const BatchOptions& options,
+                    const BatchOutput* output) {
+    std::optional<BatchReport> report;
+    if (output) report.emplace(session.log, output->errors, options.verbosity);
+    if (output && options.dryRun) session.planOutput = &output->plans;
     const bool started = startSession(session, executablePath);
     int status = runBatch(session, args, options);
     shutdownSession(session);
+    session.planOutput = nullptr;
     if (!started && status == kExitClean) status = kExitRunErrors;
+    if (report) report->finish(status == kExitRunErrors);
     return status;
 }
 

@@ -2,7 +2,9 @@
 
 #include <charconv>
 #include <cstdint>
+#include <ostream>
 
+#include "commands/plan_text.h"
 #include "support/number_text.h"
 
 namespace dorvan {
@@ -136,6 +138,11 @@ void writeBackMarks(const DifferencesTable& table, tslot1& entry) {
 
 int ShowList(Session& session, tslot1& entry, const std::string& caption) {
     session.WriteLog("Showlist begin", 5);
+    if (session.planOutput) {
+        *session.planOutput << planText(entry, caption) << std::flush;
+        session.WriteLog("Showlist end", 5);
+        return 2;
+    }
     DifferencesTable table;
     buildDifferencesTable(entry, table, session);
     session.WriteLog("showlist show", 5);

@@ -18,7 +18,9 @@ void buildDifferencesTable(const tslot1& entry, DifferencesTable& table, Session
 void writeBackMarks(const DifferencesTable& table, tslot1& entry);
 
 // Shows entry's plan in the differences window titled caption and writes the marks back,
-// whatever the window's result. Gives 1 for OK, 2 for Cancel or the close box.
+// whatever the window's result. Gives 1 for OK, 2 for Cancel or the close box. With the
+// session's planOutput set, the plan is printed there instead (planText) and the result is
+// 2: nothing is marked.
 int ShowList(Session& session, tslot1& entry, const std::string& caption);
 
 }  // namespace dorvan

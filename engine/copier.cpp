@@ -53,6 +53,7 @@ void showProgress(CopyContext& c, const std::string& name) {
     const int64_t percent = s.CopyTotal > 0 ? done * 100 / s.CopyTotal : 0;
     c.label.setText(std::to_string(percent) + "% - " + name);
     c.label.setProgress(done, s.CopyTotal);
+    c.label.setBytes(s.totals.CopiedBytes, s.CopyBytesTotal);
     s.feedback.processMessages();
 }
 

@@ -29,6 +29,7 @@ void pruneAndCount(RunState& s) {
             plan.Delete(k);
         }
         s.CopyTotal += plan.Count();
+        for (int k = 0; k < plan.Count(); ++k) s.CopyBytesTotal += plan.Record(k)->displaySize();
     }
 }
 
@@ -52,6 +53,7 @@ void CopyAll(RunState& session, bool toOtherDest) {
     session.Modified = true;
     if (session.settings.NTCopy) enablePrivilegesOrReport(session);
     session.CopyTotal = 0;
+    session.CopyBytesTotal = 0;
     session.DiskFullCount = 0;
     pruneAndCount(session);
     const int count = session.BackupSet.Count();

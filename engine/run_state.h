@@ -46,6 +46,8 @@ class RunState {
     bool BatchMode = false;
     Totals totals;
     int32_t CopyTotal = 0;
+    // The bytes of the files the copy run plans, as CopyTotal counts them.
+    int64_t CopyBytesTotal = 0;
     int32_t DiskFullCount = 0;
     int ActiveList = 0;
 

@@ -1,5 +1,6 @@
 #pragma once
-// Whether the standard streams are connected to a terminal.
+// The terminals the program talks to: whether the standard streams are connected to one,
+// the controlling terminal where questions are asked, and the width of standard error.
 
 namespace dorvan::platform {
 
@@ -7,5 +8,10 @@ namespace dorvan::platform {
 bool standardInputIsTerminal();
 // Standard error is a terminal: a person reads it as it comes.
 bool standardErrorIsTerminal();
+// The name under which the process opens its controlling terminal ("/dev/tty"); opening it
+// fails when the process has none (cron, a service).
+const char* controllingTerminalName();
+// The columns of the terminal on standard error; 80 when it does not say.
+int standardErrorColumns();
 
 }  // namespace dorvan::platform

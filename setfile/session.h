@@ -4,6 +4,7 @@
 // commands, the commands and the window logic. A test builds a fresh one.
 
 #include <concepts>
+#include <iosfwd>
 
 #include "engine/run_state.h"
 #include "support/main_view.h"
@@ -25,6 +26,9 @@ class Session : public RunState {
 
     WindowPort& port;
     MainView& view;
+    // Where the plans go instead of the differences window: a dry run of batch mode prints
+    // them here (standard output). None: they are shown.
+    std::ostream* planOutput = nullptr;
 
     // A command runs: no other may start. The view shows it in the status bar.
     bool busy() const { return m_busy; }

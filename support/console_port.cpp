@@ -1,13 +1,17 @@
 #include "support/console_port.h"
 
+#include <chrono>
+#include <fstream>
 #include <iostream>
 #include <istream>
 #include <memory>
 #include <ostream>
+#include <utility>
 #include <vector>
 
 #include "platform/terminal.h"
 #include "support/differences_table.h"
+#include "support/progress_line.h"
 
 namespace dorvan {
 
@@ -65,19 +69,107 @@ std::string promptOf(const std::vector<Choice>& choices) {
     return out;
 }
 
+// A progress window as the status line: its caption and text, and for a copy the files and
+// bytes done, the rate and the time left. Redrawn at most ten times a second; the last state
+// is drawn before the line goes.
 class ConsoleProgress : public ProgressWindow {
   public:
-    void setText(const std::string&) override {}
+    ConsoleProgress(ConsoleLines& lines, std::string caption)
+        : m_lines(lines), m_caption(std::move(caption)), m_start(Clock::now()) {
+        draw(true);
+    }
+    ~ConsoleProgress() override { m_lines.clearStatus(); }
+
+    void setText(const std::string& text) override {
+        m_text = text;
+        draw(false);
+    }
+    void setProgress(int64_t done, int64_t total) override {
+        m_transfer.filesDone = done;
+        m_transfer.filesTotal = total;
+    }
+    void setBytes(int64_t done, int64_t total) override {
+        m_transfer.bytesDone = done;
+        m_transfer.bytesTotal = total;
+        // The first count shows at once, and so does the last.
+        const bool first = !m_counting;
+        m_counting = true;
+        draw(first || m_transfer.filesDone == m_transfer.filesTotal);
+    }
+
+  private:
+    using Clock = std::chrono::steady_clock;
+    static constexpr std::chrono::milliseconds kRedrawEvery{100};
+
+    void draw(bool now) {
+        if (!m_lines.hasStatusLine()) return;
+        const Clock::time_point at = Clock::now();
+        if (!now && at - m_drawn < kRedrawEvery) return;
+        m_drawn = at;
+        if (m_counting) {
+            m_transfer.seconds = std::chrono::duration<double>(at - m_start).count();
+            m_lines.status(m_caption + " " + progressLine(m_transfer));
+        } else {
+            m_lines.status(m_text.empty() ? m_caption : m_caption + " " + m_text);
+        }
+    }
+
+    ConsoleLines& m_lines;
+    std::string m_caption;
+    std::string m_text;
+    TransferProgress m_transfer;
+    bool m_counting = false;
+    Clock::time_point m_start;
+    Clock::time_point m_drawn;
 };
 
 }  // namespace
 
-ConsolePort::ConsolePort()
-    : ConsolePort(std::cin, std::cerr, platform::standardInputIsTerminal(),
-                  platform::standardErrorIsTerminal()) {}
+// The controlling terminal, read and written through two streams: one file stream cannot
+// turn from writing to reading without a seek, which a terminal does not have.
+struct ConsolePort::Terminal {
+    std::ifstream in;
+    std::ofstream out;
+};
 
-ConsolePort::ConsolePort(std::istream& in, std::ostream& err, bool interactive, bool captions)
-    : m_in(in), m_err(err), m_interactive(interactive), m_captions(captions) {}
+namespace {
+
+// The controlling terminal for questions, when standard input is a terminal and it opens.
+std::unique_ptr<ConsolePort::Terminal> openTerminal() {
+    if (!platform::standardInputIsTerminal()) return nullptr;
+    auto terminal = std::make_unique<ConsolePort::Terminal>();
+    terminal->in.open(platform::controllingTerminalName());
+    terminal->out.open(platform::controllingTerminalName());
+    if (!terminal->in.is_open() || !terminal->out.is_open()) return nullptr;
+    return terminal;
+}
+
+}  // namespace
+
+ConsolePort::ConsolePort()
+    : m_terminal(openTerminal()),
+      m_in(m_terminal ? static_cast<std::istream&>(m_terminal->in) : std::cin),
+      m_ask(m_terminal ? static_cast<std::ostream&>(m_terminal->out) : std::cerr),
+      m_lines(std::cerr, platform::standardErrorIsTerminal(), platform::standardErrorColumns()),
+      m_interactive(m_terminal != nullptr),
+      m_askOnErr(false) {}
+
+ConsolePort::ConsolePort(std::istream& in, std::ostream& err, bool interactive, bool statusLine)
+    : m_in(in),
+      m_ask(err),
+      m_lines(err, statusLine),
+      m_interactive(interactive),
+      m_askOnErr(true) {}
+
+ConsolePort::ConsolePort(std::istream& in, std::ostream& ask, std::ostream& err, bool interactive,
+                         bool statusLine)
+    : m_in(in),
+      m_ask(ask),
+      m_lines(err, statusLine),
+      m_interactive(interactive),
+      m_askOnErr(false) {}
+
+ConsolePort::~ConsolePort() = default;
 
 std::optional<std::string> ConsolePort::readAnswer() {
     std::string line;
@@ -88,16 +180,33 @@ std::optional<std::string> ConsolePort::readAnswer() {
     return line.substr(first, last - first + 1);
 }
 
+void ConsolePort::askText(const std::string& text) {
+    if (!m_interactive || m_askOnErr) {
+        m_lines.line(text);
+        return;
+    }
+    m_lines.clearStatus();
+    m_ask << text << std::endl;
+}
+
+void ConsolePort::askPrompt(const std::string& text) {
+    if (m_askOnErr) {
+        m_lines.prompt(text);
+        return;
+    }
+    m_ask << text << std::flush;
+}
+
 void ConsolePort::showMessage(const std::string& text) {
-    m_err << consoleText(text) << std::endl;
+    m_lines.line(consoleText(text));
 }
 
 Answer ConsolePort::confirm(const std::string& text, Buttons buttons) {
-    m_err << consoleText(text) << std::endl;
+    askText(consoleText(text));
     if (!m_interactive) return Answer::Cancel;
     const std::vector<Choice> choices = choicesOf(buttons);
     for (;;) {
-        m_err << promptOf(choices) << "? " << std::flush;
+        askPrompt(promptOf(choices) + "? ");
         const std::optional<std::string> typed = readAnswer();
         if (!typed) return Answer::Cancel;
         const std::string answer = lower(*typed);
@@ -108,11 +217,14 @@ Answer ConsolePort::confirm(const std::string& text, Buttons buttons) {
 }
 
 int ConsolePort::askQuestion(const Question& question) {
-    m_err << consoleText(question.caption) << '\n' << consoleText(question.text) << std::endl;
+    askText(consoleText(question.caption) + '\n' + consoleText(question.text));
     if (!m_interactive) return static_cast<int>(Answer::Cancel);
-    for (int i = 0; i < 3; ++i) m_err << "  " << i + 1 << "  " << question.buttons[i] << '\n';
+    std::string buttons;
+    for (int i = 0; i < 3; ++i)
+        buttons += "  " + std::to_string(i + 1) + "  " + question.buttons[i] + (i < 2 ? "\n" : "");
+    askText(buttons);
     for (;;) {
-        m_err << "1, 2 or 3? " << std::flush;
+        askPrompt("1, 2 or 3? ");
         const std::optional<std::string> typed = readAnswer();
         if (!typed) return static_cast<int>(Answer::Cancel);
         if (*typed == "1" || *typed == "2" || *typed == "3")
@@ -122,19 +234,19 @@ int ConsolePort::askQuestion(const Question& question) {
 
 std::unique_ptr<ProgressWindow> ConsolePort::openProgress(const std::string& caption,
                                                           const std::string&) {
-    if (m_captions) m_err << consoleText(caption) << std::endl;
-    return std::make_unique<ConsoleProgress>();
+    return std::make_unique<ConsoleProgress>(m_lines, consoleText(caption));
 }
 
 int ConsolePort::showDifferences(DifferencesTable& table, const std::string& caption) {
     if (!m_interactive) return 2;
-    m_err << consoleText(caption) << '\n';
+    std::string rows = consoleText(caption);
     for (int row = 1; row < table.rowCount(); ++row) {
-        m_err << table.cell(row, DifferencesTable::kNumberCol) << '\t'
-              << table.cell(row, DifferencesTable::kNameCol) << '\t'
-              << table.cell(row, DifferencesTable::kSizeCol) << '\t'
-              << table.cell(row, DifferencesTable::kTypeCol) << '\n';
+        rows += "\n" + table.cell(row, DifferencesTable::kNumberCol) + '\t' +
+                table.cell(row, DifferencesTable::kNameCol) + '\t' +
+                table.cell(row, DifferencesTable::kSizeCol) + '\t' +
+                table.cell(row, DifferencesTable::kTypeCol);
     }
+    askText(rows);
     return confirm("Go on with this plan?", Buttons::YesNo) == Answer::Yes ? 1 : 2;
 }
 

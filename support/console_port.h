@@ -1,12 +1,16 @@
 #pragma once
 // The console form of the window port, for a batch run without a display: messages go to
-// the error stream; questions are asked on the terminal when a person can answer there and
-// otherwise count as closed; progress windows stay quiet; dialogs are cancelled, but for the
-// differences window when interactive. The main view is held as plain values.
+// the error stream; questions are asked on the controlling terminal when standard input is
+// a terminal (never into a redirected error stream) and otherwise count as closed, their
+// text still written to the error stream; on a terminal, progress is one status line
+// rewritten in place; dialogs are cancelled, but for the differences window when
+// interactive. The main view is held as plain values.
 
 #include <iosfwd>
+#include <memory>
 #include <string>
 
+#include "support/console_lines.h"
 #include "support/main_view.h"
 #include "support/window_port.h"
 
@@ -14,12 +18,15 @@ namespace dorvan {
 
 class ConsolePort : public WindowPort, public HeldView {
   public:
-    // Standard input and standard error, interactive when standard input is a terminal,
-    // progress captions shown when standard error is one.
+    // Standard error for messages, with a status line when it is a terminal; questions on
+    // the controlling terminal when standard input is a terminal and that one opens.
     ConsolePort();
-    // in is read for answers only when interactive; captions says whether a progress
-    // window writes its caption to err.
-    ConsolePort(std::istream& in, std::ostream& err, bool interactive, bool captions);
+    // Questions are read from in and asked on err when interactive; statusLine says whether
+    // err is a terminal that shows the progress line.
+    ConsolePort(std::istream& in, std::ostream& err, bool interactive, bool statusLine);
+    // The same with the questions asked on ask, apart from the messages on err.
+    ConsolePort(std::istream& in, std::ostream& ask, std::ostream& err, bool interactive,
+                bool statusLine);
 
     void showMessage(const std::string& text) override;
     // Not interactive, or at the end of input: Cancel.
@@ -31,14 +38,28 @@ class ConsolePort : public WindowPort, public HeldView {
     // Interactive: the plan's rows are listed and OK asked for (1); otherwise 2.
     int showDifferences(DifferencesTable& table, const std::string& caption) override;
 
+    ~ConsolePort() override;
+
+    // The lines written to the error stream, for others that report there.
+    ConsoleLines& lines() { return m_lines; }
+
+    struct Terminal;
+
   private:
     // The first line typed, trimmed; nothing at the end of input.
     std::optional<std::string> readAnswer();
+    // The question's text where the person answering reads it; without one, on the error
+    // stream, so that what the run met is still told.
+    void askText(const std::string& text);
+    void askPrompt(const std::string& text);
 
+    // The controlling terminal, when the questions go there.
+    std::unique_ptr<Terminal> m_terminal;
     std::istream& m_in;
-    std::ostream& m_err;
+    std::ostream& m_ask;
+    ConsoleLines m_lines;
     bool m_interactive;
-    bool m_captions;
+    bool m_askOnErr;
 };
 
 }  // namespace dorvan

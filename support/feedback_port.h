@@ -38,6 +38,8 @@ class ProgressWindow {
     virtual void setText(const std::string& text) = 0;
     // Where the work knows its total: done of total items.
     virtual void setProgress(int64_t done, int64_t total) { (void)done, (void)total; }
+    // Where the work knows its volume too: bytes done of the total planned bytes.
+    virtual void setBytes(int64_t done, int64_t total) { (void)done, (void)total; }
 };
 
 class FeedbackPort {

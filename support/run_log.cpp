@@ -35,6 +35,7 @@ const std::string& RunLog::stampFor(std::time_t now) const {
 }
 
 void RunLog::WriteLog(std::string_view message, int level) const {
+    if (echo && level <= echoUpTo) echo(message, level);
     if (level > LogLevel || LogFileName.empty()) return;
     // A full disk or a vanished folder loses the line silently; the work goes on.
     m_writer->append(LogFileName, {stampFor(std::time(nullptr)), " ", message, "\r\n"});

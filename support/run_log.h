@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <ctime>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -27,6 +28,11 @@ class RunLog {
 
     std::string LogFileName;
     int32_t LogLevel = settingDefault(&RunLog::LogLevel);
+
+    // Also told every line of level echoUpTo or less, whatever LogLevel says and whether or
+    // not the file takes it: a batch run prints its errors on standard error.
+    std::function<void(std::string_view message, int level)> echo;
+    int echoUpTo = 0;
 
     // Appends the date and time, a blank, the message and CR LF when level <= LogLevel.
     // The line reaches the file with the log's next write, which another thread makes at

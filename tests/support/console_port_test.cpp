@@ -79,17 +79,50 @@ TEST(ConsolePort, MessagesBreakLinesAtCarriageReturns) {
     EXPECT_EQ(err.str(), "Usage: DORVAN.EXE <command> <filename.dvk>\n\nwhere:\n<command>\n");
 }
 
-TEST(ConsolePort, ProgressShowsItsCaptionOnlyWhenAskedTo) {
-    for (bool captions : {false, true}) {
+TEST(ConsolePort, ProgressIsAStatusLineOnlyOnATerminal) {
+    for (bool terminal : {false, true}) {
         std::istringstream in;
         std::ostringstream err;
-        ConsolePort port(in, err, false, captions);
+        ConsolePort port(in, err, false, terminal);
         auto progress = port.openProgress("Copy...", "Copying...");
         progress->setText("50% - a.txt");
-        progress->setProgress(1, 2);
+        progress->setProgress(2, 2);
+        progress->setBytes(3 * 1024 * 1024, 3 * 1024 * 1024);
         progress.reset();
-        EXPECT_EQ(err.str(), captions ? "Copy...\n" : "");
+        port.showMessage("done");
+        if (!terminal) {
+            EXPECT_EQ(err.str(), "done\n");
+            continue;
+        }
+        // Drawn in place at the start of its line, and erased before the next line.
+        EXPECT_EQ(err.str().rfind("\r\033[KCopy...", 0), 0u) << err.str();
+        EXPECT_NE(err.str().find("\r\033[KCopy... 2/2 files, 3.0 MiB/3.0 MiB"), std::string::npos)
+            << err.str();
+        EXPECT_EQ(err.str().substr(err.str().size() - 9), "\r\033[Kdone\n") << err.str();
     }
+}
+
+TEST(ConsolePort, OnATerminalQuestionsGoWhereTheyAreAnswered) {
+    std::istringstream in("y\n");
+    std::ostringstream terminal;
+    std::ostringstream err;
+    ConsolePort port(in, terminal, err, true, false);
+    EXPECT_EQ(port.confirm("Rescan?", Buttons::YesNoCancel), Answer::Yes);
+    EXPECT_EQ(terminal.str(), "Rescan?\n[Y]es / [N]o / [C]ancel? ");
+    EXPECT_EQ(err.str(), "");
+    port.showMessage("a message");
+    EXPECT_EQ(err.str(), "a message\n");
+}
+
+TEST(ConsolePort, AMessageRepeatedRightAwayIsWrittenOnce) {
+    std::istringstream in;
+    std::ostringstream err;
+    ConsolePort port(in, err, false, false);
+    port.showMessage("Error in set.dvk line 3");
+    port.lines().line("Error in set.dvk line 3");
+    port.showMessage("other");
+    port.showMessage("Error in set.dvk line 3");
+    EXPECT_EQ(err.str(), "Error in set.dvk line 3\nother\nError in set.dvk line 3\n");
 }
 
 TEST(ConsolePort, DialogsAreCancelledAndStateIsKept) {

@@ -50,6 +50,22 @@ TEST(WriteLog, WritesOnlyLinesUpToTheLevel) {
     }
 }
 
+TEST(WriteLog, TheEchoHearsItsLevelsWhateverTheLogTakes) {
+    for (const int logLevel : {0, 10}) {
+        TempDir dir;
+        RunLog log;
+        log.LogFileName = logLevel == 0 ? "" : dir / "d.log";
+        log.LogLevel = logLevel;
+        Lines heard;
+        log.echo = [&](std::string_view message, int level) {
+            heard.push_back(std::to_string(level) + " " + std::string(message));
+        };
+        log.echoUpTo = 2;
+        for (int level = 1; level <= 5; ++level) log.WriteLog("m" + std::to_string(level), level);
+        EXPECT_EQ(heard, (Lines{"1 m1", "2 m2"})) << "LogLevel " << logLevel;
+    }
+}
+
 TEST(WriteLog, AppendsTimeStampedLinesWithCrLf) {
     TempDir dir;
     writeFile(dir / "d.log", "older line\r\n");

@@ -1,0 +1,60 @@
+#include "commands/plan_text.h"
+
+#include <array>
+#include <cstdint>
+
+#include "platform/paths.h"
+#include "support/action_table.h"
+
+namespace dorvan {
+
+namespace {
+
+struct SectionTotal {
+    int64_t files = 0;
+    int64_t bytes = 0;
+};
+
+constexpr std::array<const char*, kSectionCount> kSectionNames = {"to destination", "to source",
+                                                                  "to delete"};
+
+std::string counted(int64_t n, const char* one, const char* many) {
+    return std::to_string(n) + " " + (n == 1 ? one : many);
+}
+
+// The files of plan with their codes; a deletion plan's files are deletions whatever their
+// code, as the differences window lists them.
+void addLines(const Plan& plan, bool deletions, std::string& out,
+              std::array<SectionTotal, kSectionCount>& totals) {
+    for (int k = 0; k < plan.Count(); ++k) {
+        const tfileinfo& rec = *plan.Record(k);
+        if (isMarked(rec.action)) continue;
+        const int code = deletions ? int{acDelete} : int{rec.action};
+        const Direction direction = directionOf(code);
+        if (direction == Direction::None) continue;
+        const int64_t size = rec.displaySize();
+        out += actionMark(code).letter;
+        out += '\t' + std::to_string(size) + '\t' + platform::toNativeName(plan.Name(k)) + '\n';
+        SectionTotal& total = totals[static_cast<size_t>(direction)];
+        ++total.files;
+        total.bytes += size;
+    }
+}
+
+}  // namespace
+
+std::string planText(const tslot1& entry, const std::string& heading) {
+    std::string out = heading + '\n';
+    std::array<SectionTotal, kSectionCount> totals{};
+    if (entry.copyList) addLines(*entry.copyList, false, out, totals);
+    if (entry.deleteList) addLines(*entry.deleteList, true, out, totals);
+    const size_t sections = entry.deleteList ? kSectionCount : kSectionCount - 1;
+    for (size_t s = 0; s < sections; ++s) {
+        out += std::string("total ") + kSectionNames[s] + ": " +
+               counted(totals[s].files, "file", "files") + ", " +
+               counted(totals[s].bytes, "byte", "bytes") + '\n';
+    }
+    return out;
+}
+
+}  // namespace dorvan
