@@ -4,6 +4,7 @@
 
 #include "commands/show_list.h"
 #include "engine/compare.h"
+#include "engine/root_overlap.h"
 #include "engine/scanner.h"
 
 namespace dorvan {
@@ -21,7 +22,7 @@ bool checkDestinations(Session& session, const PrepareOptions& options) {
     const bool ask = !options.synchronize && (!session.BatchMode || options.askDestinationInBatch);
     for (int i = 0; i < session.BackupSet.Count(); ++i) {
         tslot1& entry = session.BackupSet[i];
-        if (entry.destListed) continue;
+        if (entry.destListed || entry.rootsRefused) continue;
         if (ask) {
             const Answer answer =
                 session.port.confirm("Destination path changed. Check files on destination?\r(" +
@@ -38,8 +39,10 @@ bool checkDestinations(Session& session, const PrepareOptions& options) {
 
 void scanAndCompare(Session& session, const PrepareOptions& options) {
     tnsbackup& set = session.BackupSet;
-    for (int i = 0; i < set.Count(); ++i) ScanSource(session, i);
+    for (int i = 0; i < set.Count(); ++i)
+        if (!set[i].rootsRefused) ScanSource(session, i);
     for (int i = 0; i < set.Count(); ++i) {
+        if (set[i].rootsRefused) continue;
         Compare(session, i);
         if (options.synchronize) BCompare(session, i);
     }
@@ -50,7 +53,8 @@ int reviewPlans(Session& session, const PrepareOptions& options) {
     int planned = 0;
     for (int i = 0; i < session.BackupSet.Count(); ++i) {
         tslot1& entry = session.BackupSet[i];
-        entry.skipApply = false;
+        entry.skipApply = entry.rootsRefused;
+        if (entry.rootsRefused) continue;
         std::string title = "differences from " + entry.source + " to " + entry.destination;
         if (!session.CompareOnly) title = "Apply " + title;
         const int copies = entry.copyList ? entry.copyList->Count() : 0;
@@ -71,6 +75,7 @@ int reviewPlans(Session& session, const PrepareOptions& options) {
 bool prepareCommand(Session& session, const PrepareOptions& options, int& planned) {
     planned = 0;
     session.totals.reset();
+    refuseOverlappingRoots(session);
     selectFirstRows(session.view);
     if (!checkDestinations(session, options)) return false;
     scanAndCompare(session, options);

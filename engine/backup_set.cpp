@@ -9,6 +9,14 @@ void tslot1::discardPlans() {
     deleteList.reset();
     if (sourceList) sourceList->releaseRetired();
     if (destList) destList->releaseRetired();
+    roots.clear();
+    rootsRefused = false;
+}
+
+bool tslot1::hasOtherDestination() const {
+    for (unsigned char c : adestination)
+        if (c > ' ') return true;
+    return false;
 }
 
 std::string tslot1::sourceRoot() const {

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/confinement.h"
 #include "engine/filerec.h"
 
 namespace dorvan {
@@ -26,8 +27,18 @@ struct tslot1 {
     // The latest source scan missed part of the source (a missing or unreadable root or
     // directory): Synchronize then plans no deletion and no copy back for the entry.
     bool sourceScanIncomplete = false;
+    // The roots this command works below (engine/confinement.h).
+    EntryRoots roots;
+    // This command refused the entry because its roots overlap: nothing is scanned,
+    // compared, copied or deleted for it.
+    bool rootsRefused = false;
 
-    // Drops both plans and frees the listing records they may still have pointed at.
+    // The other destination is given: not empty once blanks and control characters are
+    // trimmed from both ends.
+    bool hasOtherDestination() const;
+
+    // Drops both plans, frees the listing records they may still have pointed at, and lets
+    // the roots go.
     void discardPlans();
     // The folders the listing names are relative to: the source, or the folder of the one
     // source file; the destination, or the folder part of it for a single-file entry.

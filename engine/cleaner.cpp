@@ -1,6 +1,9 @@
 #include "engine/cleaner.h"
 
+#include <cerrno>
 #include <memory>
+
+#include "engine/confinement.h"
 
 #include "platform/file_ops.h"
 #include "platform/paths.h"
@@ -30,9 +33,26 @@ void dropFromDestList(RunState& s, tslot1& entry, const std::string& name,
     entry.destList->Delete(at);
 }
 
+// Deletes the file below the destination root, reached by descriptor: a link standing in
+// one of its folders is refused and named, and never leads the deletion elsewhere.
+int deleteBelowRoot(RunState& s, tslot1& entry, const std::string& name) {
+    int rc = 0;
+    const platform::ConfinedDir* root = entry.roots.open(entry.destination, rc);
+    if (!root) return rc;
+    const std::string relative = belowRoot(name);
+    rc = root->deleteFileRefusingReadOnly(relative);
+    if (rc != ELOOP) return rc;
+    const std::string link = root->linkIn(folderBelowRoot(relative));
+    if (!link.empty()) {
+        const std::string rootPath = platform::withTrailingSeparator(entry.destination);
+        s.WriteLog(linkRefusal(rootPath + relative, rootPath + link), 1);
+    }
+    return rc;
+}
+
 void deleteItem(RunState& s, tslot1& entry, const std::string& name, ProgressWindow& label) {
     const std::string path = platform::joinNative(entry.destination, name);
-    if (platform::deleteFileRefusingReadOnly(path) != 0) {
+    if (deleteBelowRoot(s, entry, name) != 0) {
         reportFailure(s, "Can't delete file " + path, true);
         return;
     }

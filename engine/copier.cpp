@@ -1,8 +1,10 @@
 #include "engine/copier.h"
 
+#include <cerrno>
 #include <memory>
 #include <vector>
 
+#include "engine/confinement.h"
 #include "engine/copy_ahead.h"
 
 #include "platform/access_rights.h"
@@ -20,16 +22,45 @@ namespace {
 constexpr uint32_t kStrippedAttr =
     platform::kAttrReadOnly | platform::kAttrHidden | platform::kAttrSystem;
 
-// What one CopyOne call works with: the entry's two roots, fixed for the call.
+// What one CopyOne call works with: the entry's two roots, fixed for the call, each opened
+// once for the command (engine/confinement.h).
 struct CopyContext {
+    CopyContext(RunState& s, tslot1& e, ProgressWindow& l, std::string source, std::string dest)
+        : session(s),
+          entry(e),
+          label(l),
+          sourceRoot(std::move(source)),
+          destRoot(std::move(dest)) {}
+
     RunState& session;
     tslot1& entry;
     ProgressWindow& label;
-    std::string sourceRoot;
-    std::string destRoot;
+    const std::string sourceRoot;
+    const std::string destRoot;
+
+    // The opened root, or nullptr with the errno of opening it (tried again at each call
+    // until it opens: the destination may be made meanwhile).
+    const platform::ConfinedDir* sourceDir(int& error) const {
+        return opened(m_source, sourceRoot, m_sourceError, error);
+    }
+    const platform::ConfinedDir* destDir(int& error) const {
+        return opened(m_dest, destRoot, m_destError, error);
+    }
+
+  private:
+    const platform::ConfinedDir* opened(const platform::ConfinedDir*& dir, const std::string& root,
+                                        int& kept, int& error) const {
+        if (!dir) dir = entry.roots.open(root, kept);
+        error = dir ? 0 : kept;
+        return dir;
+    }
+    mutable const platform::ConfinedDir* m_source = nullptr;
+    mutable const platform::ConfinedDir* m_dest = nullptr;
+    mutable int m_sourceError = 0;
+    mutable int m_destError = 0;
 };
 
-// One planned item with its two native full paths.
+// One planned item with its two native full paths and its path below either root.
 struct CopyItem {
     const std::string& name;
     const std::string& key;  // the name's sort key in the plan
@@ -37,6 +68,7 @@ struct CopyItem {
     tfileinfo& rec;
     std::string sourcePath;
     std::string destPath;
+    std::string relative;  // native, below the root
     bool towardSource;
 };
 
@@ -64,69 +96,149 @@ void showProgress(CopyContext& c, const std::string& name) {
 struct FolderSteps {
     int item = -1;             // the plan position these steps were made for
     std::string destFolder;    // empty: the name has no folder part
-    int destResult = 0;        // makeDirectories: 0 exactly when the folder is there
+    int destResult = 0;        // 0 exactly when the folder is there
+    std::string destLink;      // for ELOOP: the level below the root that is a link
     std::string sourceFolder;  // empty: no source-side step was needed
     int sourceResult = 0;
+    std::string sourceLink;
 };
+
+// The destination root, made first where it is missing: a name with a folder part makes
+// every missing level of its folder, the root's own included.
+const platform::ConfinedDir* destDirMade(const CopyContext& c, int& error) {
+    const platform::ConfinedDir* dir = c.destDir(error);
+    if (dir || error != ENOENT || platform::makeDirectories(c.destRoot) != 0) return dir;
+    return c.destDir(error);
+}
+
+// Makes the folder below the root; gives 0 exactly when it is there, and names the link
+// that stands in its way for ELOOP.
+int makeFolderBelow(const platform::ConfinedDir* root, int rootError, std::string_view folder,
+                    std::string& link) {
+    if (!root) return rootError;
+    const int rc = root->makeFolders(folder);
+    if (rc == ELOOP) link = root->linkIn(folder);
+    return rc;
+}
 
 FolderSteps makeFolders(const CopyContext& c, const CopyItem& item, int position) {
     FolderSteps steps;
     steps.item = position;
-    const size_t last = item.name.rfind(platform::kNameSep);
-    if (last == std::string::npos) return steps;
-    const std::string folder = item.name.substr(0, last);
-    steps.destFolder = platform::joinNative(c.destRoot, folder);
-    steps.destResult = platform::makeDirectories(steps.destFolder);
+    const std::string_view folder = folderBelowRoot(item.relative);
+    if (folder.empty()) return steps;
+    steps.destFolder = c.destRoot + std::string(folder);
+    int error = 0;
+    const platform::ConfinedDir* dest = destDirMade(c, error);
+    steps.destResult = makeFolderBelow(dest, error, folder, steps.destLink);
     if (!item.towardSource) return steps;
-    std::string sourceDir = platform::joinNative(c.sourceRoot, folder);
-    if (platform::directoryExists(sourceDir)) return steps;
-    steps.sourceFolder = std::move(sourceDir);
-    steps.sourceResult = platform::makeDirectories(steps.sourceFolder);
+    const platform::ConfinedDir* source = c.sourceDir(error);
+    platform::FileFacts facts;
+    platform::EntryKind kind = platform::EntryKind::Other;
+    platform::OtherKind other = platform::OtherKind::None;
+    if (source && source->statEntry(folder, facts, kind, other) == 0 &&
+        kind == platform::EntryKind::Directory)
+        return steps;
+    steps.sourceFolder = c.sourceRoot + std::string(folder);
+    steps.sourceResult = makeFolderBelow(source, error, folder, steps.sourceLink);
     return steps;
 }
 
-void reportFolder(RunState& s, const std::string& dir, int result) {
+void reportFolder(RunState& s, const std::string& root, const std::string& dir, int result,
+                  const std::string& link) {
     if (result == 0) {
         s.WriteLog("create dir " + dir, 3);
+    } else if (!link.empty()) {
+        const std::string text = linkRefusal(dir, root + link);
+        reportError(s, text, text);
     } else {
         reportError(s, "error create \"" + dir + "\"", "error create dir " + dir);
     }
 }
 
-void reportFolders(RunState& s, const FolderSteps& steps) {
+void reportFolders(const CopyContext& c, const FolderSteps& steps) {
     if (steps.destFolder.empty()) return;
-    reportFolder(s, steps.destFolder, steps.destResult);
-    if (!steps.sourceFolder.empty()) reportFolder(s, steps.sourceFolder, steps.sourceResult);
+    reportFolder(c.session, c.destRoot, steps.destFolder, steps.destResult, steps.destLink);
+    if (!steps.sourceFolder.empty())
+        reportFolder(c.session, c.sourceRoot, steps.sourceFolder, steps.sourceResult,
+                     steps.sourceLink);
 }
 
-const std::string& copyOrigin(const CopyItem& item) {
-    return item.towardSource ? item.destPath : item.sourcePath;
+bool folderRefused(const FolderSteps& steps) {
+    return !steps.destLink.empty() || !steps.sourceLink.empty();
 }
-const std::string& copyTarget(const CopyItem& item) {
-    return item.towardSource ? item.sourcePath : item.destPath;
+
+// The roots a copy reads below and writes below, in its direction.
+struct CopySides {
+    const platform::ConfinedDir* origin = nullptr;
+    const platform::ConfinedDir* target = nullptr;
+    int error = 0;  // of the root that could not be opened
+};
+
+CopySides sidesOf(const CopyContext& c, const CopyItem& item) {
+    int sourceError = 0, destError = 0;
+    const platform::ConfinedDir* source = c.sourceDir(sourceError);
+    const platform::ConfinedDir* dest = c.destDir(destError);
+    CopySides sides;
+    sides.origin = item.towardSource ? dest : source;
+    sides.target = item.towardSource ? source : dest;
+    const int originError = item.towardSource ? destError : sourceError;
+    const int targetError = item.towardSource ? sourceError : destError;
+    sides.error = sides.origin ? targetError : originError;
+    return sides;
 }
 
 // What follows every attempt, whether or not the copy succeeded: the rights and the
-// attribute stripping, when asked.
+// attribute stripping, when asked. Both reach the files by descriptor below their roots,
+// so a link standing where the copy should be is left alone with its target.
 void afterAttempt(CopyContext& c, const CopyItem& item) {
     RunState& s = c.session;
     if (s.settings.NTCopy) {
-        if (const int32_t rc = CopyAccessRights(copyOrigin(item), copyTarget(item)); rc != 0) {
+        const CopySides sides = sidesOf(c, item);
+        const int32_t rc = sides.origin && sides.target
+                               ? platform::copyAccessRights(*sides.origin, item.relative,
+                                                            *sides.target, item.relative)
+                               : sides.error;
+        if (rc != 0) {
             const std::string text = "Error set access rights to" + item.destPath + "  :" +
                                      platform::systemErrorText(rc);
             reportError(s, text, text);
         }
     }
-    if (!s.settings.CheckAttr && (item.rec.attr & kStrippedAttr) != 0)
-        platform::setAttributes(item.destPath, item.rec.attr & ~kStrippedAttr);
+    int error = 0;
+    const platform::ConfinedDir* dest = c.destDir(error);
+    if (dest && !s.settings.CheckAttr && (item.rec.attr & kStrippedAttr) != 0)
+        dest->setAttributes(item.relative, item.rec.attr & ~kStrippedAttr);
 }
 
 // Copies the data and, when asked, the rights and the attribute stripping; gives 0 or the
 // copy's error code.
 int attemptCopy(CopyContext& c, const CopyItem& item, int64_t& bytes) {
-    const int code = platform::copyFileReplacing(copyOrigin(item), copyTarget(item), bytes);
+    const CopySides sides = sidesOf(c, item);
+    const int code = sides.origin && sides.target
+                         ? platform::copyFileReplacing(*sides.origin, item.relative, *sides.target,
+                                                       item.relative, bytes)
+                         : sides.error;
     afterAttempt(c, item);
     return code;
+}
+
+// A copy refused because a link stands in its way: the line that names it. A link in the
+// file copied from (a source swapped for a link since the scan) or in its folders is named
+// here; one in the target's folders was named by the folder step already, unless it came
+// after it.
+void reportLinkInTheWay(const CopyContext& c, const CopyItem& item, bool namedBefore) {
+    const CopySides sides = sidesOf(c, item);
+    const std::string& originRoot = item.towardSource ? c.destRoot : c.sourceRoot;
+    const std::string& targetRoot = item.towardSource ? c.sourceRoot : c.destRoot;
+    std::string link = sides.origin ? sides.origin->linkIn(item.relative) : std::string();
+    if (!link.empty()) {
+        c.session.WriteLog(linkRefusal(originRoot + item.relative, originRoot + link), 1);
+        return;
+    }
+    if (namedBefore || !sides.target) return;
+    link = sides.target->linkIn(folderBelowRoot(item.relative));
+    if (!link.empty())
+        c.session.WriteLog(linkRefusal(targetRoot + item.relative, targetRoot + link), 1);
 }
 
 // The copied file goes into destList as a fresh record: the plan may still point at the
@@ -167,7 +279,7 @@ void countCopy(CopyContext& c, const CopyItem& item, int64_t bytes) {
 }
 
 // Copies the item, one attempt after another while the disk-full question says Retry.
-Outcome copyItem(CopyContext& c, const CopyItem& item) {
+Outcome copyItem(CopyContext& c, const CopyItem& item, const FolderSteps& steps) {
     RunState& s = c.session;
     for (;;) {
         int64_t bytes = 0;
@@ -176,6 +288,7 @@ Outcome copyItem(CopyContext& c, const CopyItem& item) {
             countCopy(c, item, bytes);
             return Outcome::Next;
         }
+        if (code == ELOOP) reportLinkInTheWay(c, item, folderRefused(steps));
         if (!asksAboutDiskFull(s, code)) {
             countFailure(s, item, code, platform::isDiskFull(code));
             return Outcome::Next;
@@ -207,6 +320,7 @@ CopyItem itemAt(const CopyContext& c, const Plan& plan, int k) {
                     rec,
                     platform::joinNative(c.sourceRoot, name),
                     platform::joinNative(c.destRoot, name),
+                    belowRoot(name),
                     copiesTowardSource(rec.action)};
 }
 
@@ -225,9 +339,7 @@ bool placedAhead(CopyContext& c, const CopyItem& item, CopyAhead::Outcome outcom
 void CopyOne(RunState& session, int i, ProgressWindow& label) {
     session.feedback.processMessages();
     tslot1& entry = session.BackupSet[i];
-    CopyContext c{session, entry, label,
-                  entry.single ? platform::directoryPart(entry.source) : entry.source,
-                  entry.single ? platform::directoryPart(entry.destination) : entry.destination};
+    CopyContext c{session, entry, label, entry.sourceRoot(), entry.destinationRoot()};
     if (!entry.copyList) return;
     const Plan& plan = *entry.copyList;
     const int count = plan.Count();
@@ -249,15 +361,17 @@ void CopyOne(RunState& session, int i, ProgressWindow& label) {
             FolderSteps& slot = steps[static_cast<size_t>(next) % steps.size()];
             // Asked for again after a drop: made again to be sure, reported as first made.
             if (slot.item != next) slot = std::move(made);
-            ahead.submit(copyOrigin(item), copyTarget(item));
+            const CopySides sides = sidesOf(c, item);
+            ahead.submit(sides.origin, item.relative, sides.target, item.relative);
         }
         const CopyItem item = itemAt(c, plan, k);
         if (session.settings.ShowProgress) showProgress(c, item.name);
-        reportFolders(session, steps[static_cast<size_t>(k) % steps.size()]);
+        const FolderSteps& itemSteps = steps[static_cast<size_t>(k) % steps.size()];
+        reportFolders(c, itemSteps);
         if (placedAhead(c, item, ahead.takeOldest())) continue;
         ahead.discardAll();
         next = k + 1;
-        if (copyItem(c, item) == Outcome::Abort) return;
+        if (copyItem(c, item, itemSteps) == Outcome::Abort) return;
     }
 }
 

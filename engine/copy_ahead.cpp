@@ -6,7 +6,9 @@
 namespace dorvan {
 
 struct CopyAhead::Job {
+    const platform::ConfinedDir* fromRoot = nullptr;
     std::string from;
+    const platform::ConfinedDir* toRoot = nullptr;
     std::string to;
     bool started = false;
     bool prepared = false;  // the copy is made (or making it failed)
@@ -35,9 +37,12 @@ CopyAhead::~CopyAhead() {
     for (std::thread& t : m_workers) t.join();
 }
 
-void CopyAhead::submit(std::string from, std::string to) {
+void CopyAhead::submit(const platform::ConfinedDir* fromRoot, std::string from,
+                       const platform::ConfinedDir* toRoot, std::string to) {
     auto job = std::make_shared<Job>();
+    job->fromRoot = fromRoot;
     job->from = std::move(from);
+    job->toRoot = toRoot;
     job->to = std::move(to);
     {
         std::lock_guard lock(m_mutex);
@@ -50,9 +55,13 @@ void CopyAhead::prepare(const std::shared_ptr<Job>& job, std::unique_lock<std::m
     job->started = true;
     ++m_busy;
     lock.unlock();
-    platform::PreparedCopy copy = platform::prepareCopy(job->from, job->to);
+    // Without a root there is nothing to copy here: the failure is met and reported when the
+    // caller copies the item itself.
+    platform::PreparedCopy copy;
+    const bool rooted = job->fromRoot && job->toRoot;
+    if (rooted) copy = platform::prepareCopy(*job->fromRoot, job->from, *job->toRoot, job->to);
     lock.lock();
-    job->failed = copy.error() != 0;
+    job->failed = !rooted || copy.error() != 0;
     job->bytes = copy.bytes();
     job->copy = std::move(copy);
     job->prepared = true;

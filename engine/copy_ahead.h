@@ -27,8 +27,11 @@ class CopyAhead {
     CopyAhead(const CopyAhead&) = delete;
     CopyAhead& operator=(const CopyAhead&) = delete;
 
-    // Asks for a copy of from to to.
-    void submit(std::string from, std::string to);
+    // Asks for a copy of from, below fromRoot, to to, below toRoot (see
+    // platform::prepareCopy). The roots must outlive the copy; one that is missing makes the
+    // copy fail.
+    void submit(const platform::ConfinedDir* fromRoot, std::string from,
+                const platform::ConfinedDir* toRoot, std::string to);
 
     struct Outcome {
         bool placed = false;  // the copy is in place under the target's name

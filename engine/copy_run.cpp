@@ -1,20 +1,11 @@
 #include "engine/copy_run.h"
 
-#include <string_view>
-
 #include "engine/copier.h"
 #include "engine/privileges.h"
 
 namespace dorvan {
 
 namespace {
-
-// Blanks and control characters are trimmed from both ends.
-bool blank(std::string_view text) {
-    for (unsigned char c : text)
-        if (c > ' ') return false;
-    return true;
-}
 
 // Drops the items marked "don't touch" (their records stay with their listing) and counts
 // what is left.
@@ -35,7 +26,7 @@ void pruneAndCount(RunState& s) {
 
 void copyEntry(RunState& s, int i, ProgressWindow& label, bool toOtherDest) {
     tslot1& entry = s.BackupSet[i];
-    if (toOtherDest && !blank(entry.adestination) && !s.Synchronizing) {
+    if (toOtherDest && entry.hasOtherDestination() && !s.Synchronizing) {
         std::string kept = std::move(entry.destination);
         entry.destination = entry.adestination;
         CopyOne(s, i, label);

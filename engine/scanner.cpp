@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "engine/confinement.h"
 #include "platform/collation.h"
 #include "platform/confined_dir.h"
 #include "platform/directory.h"
@@ -94,13 +95,15 @@ struct NameClash {
 
 class Scan {
   public:
+    // roots: the entry's roots for this command, or nullptr to open the root for this scan.
     Scan(RunState& session, ProgressWindow& progress, std::string root, Listing& found,
-         const ExclusionRules& rules)
+         const ExclusionRules& rules, EntryRoots* roots)
         : m_s(session),
           m_progress(progress),
           m_root(std::move(root)),
           m_found(found),
-          m_rules(rules) {}
+          m_rules(rules),
+          m_roots(roots) {}
 
     void single(const std::string& path);
     void tree();
@@ -108,6 +111,7 @@ class Scan {
     void finish();
 
   private:
+    const platform::ConfinedDir* openRoot(int& error);
     void directory(const std::string& relative, bool isRoot);
     void unreadable(const std::string& dir, int rc, bool isRoot);
     void visit(const platform::DirEntry& e);
@@ -125,6 +129,9 @@ class Scan {
     const std::string m_root;
     Listing& m_found;
     const ExclusionRules& m_rules;
+    EntryRoots* m_roots;
+    platform::ConfinedDir m_ownRoot;  // without m_roots
+    const platform::ConfinedDir* m_rootDir = nullptr;
     std::priority_queue<PendingDir, std::vector<PendingDir>, AfterInOrder> m_pending;
     platform::DirectoryReadAhead* m_reader = nullptr;  // during tree()
     std::string m_relative;      // the current directory below the root, native ("" the root)
@@ -157,8 +164,8 @@ void Scan::single(const std::string& path) {
     platform::FileFacts facts;
     platform::EntryKind kind = platform::EntryKind::Other;
     platform::OtherKind other = platform::OtherKind::None;
-    platform::ConfinedDir root;
-    const int rootRc = platform::ConfinedDir::openRoot(m_root.empty() ? "." : m_root, root);
+    int rootRc = 0;
+    const platform::ConfinedDir* root = openRoot(rootRc);
     if (isMissing(rootRc)) {
         // A folder that is gone says nothing about the file: the listing is incomplete.
         m_s.WriteLog("search root not found " + m_root, 3);
@@ -166,7 +173,7 @@ void Scan::single(const std::string& path) {
         return;
     }
     const std::string name = platform::fileNamePart(path);
-    const int rc = rootRc != 0 ? rootRc : root.statEntry(name, facts, kind, other);
+    const int rc = root ? root->statEntry(name, facts, kind, other) : rootRc;
     if (rc == 0 && kind == platform::EntryKind::File) {
         if (!listableName(name)) {
             m_s.WriteLog("skip file " + printable(path) + kUnlistable, 1);
@@ -186,13 +193,20 @@ void Scan::single(const std::string& path) {
     // A file that is gone leaves an empty listing.
 }
 
+const platform::ConfinedDir* Scan::openRoot(int& error) {
+    if (m_roots) return m_rootDir = m_roots->open(m_root, error);
+    error = platform::ConfinedDir::openRoot(m_root.empty() ? "." : m_root, m_ownRoot);
+    return m_rootDir = error == 0 ? &m_ownRoot : nullptr;
+}
+
 void Scan::tree() {
-    platform::ConfinedDir root;
-    if (const int rc = platform::ConfinedDir::openRoot(m_root, root)) {
+    int rc = 0;
+    const platform::ConfinedDir* root = openRoot(rc);
+    if (!root) {
         unreadable(m_root, rc, true);
         return;
     }
-    platform::DirectoryReadAhead reader(root, platform::helperThreadCount());
+    platform::DirectoryReadAhead reader(*root, platform::helperThreadCount());
     m_reader = &reader;
     directory({}, true);
     while (!m_pending.empty()) {
@@ -216,7 +230,17 @@ void Scan::directory(const std::string& relative, bool isRoot) {
     if (rc != 0) unreadable(m_dir, rc, isRoot);
 }
 
+// A folder listed as one and a symbolic link by the time it was read is refused and named,
+// its files left out, and never read through.
+
 void Scan::unreadable(const std::string& dir, int rc, bool isRoot) {
+    const std::string link = rc == ELOOP && !isRoot ? m_rootDir->linkIn(m_relative) : "";
+    if (!link.empty()) {
+        m_s.ReportFailure(linkRefusal(m_root + m_relative, m_root + link) +
+                          ", its files are not listed");
+        m_s.FoundListIncomplete = true;
+        return;
+    }
     if (isRoot && isMissing(rc)) {
         m_s.WriteLog("search root not found " + dir, 3);
         m_s.FoundListIncomplete = true;
@@ -328,7 +352,10 @@ void Scan::settle(NameClash& clash) {
 
 }  // namespace
 
-void Search(RunState& session, const std::string& path, bool single, const ExclusionRules& rules) {
+namespace {
+
+void searchBelow(RunState& session, const std::string& path, bool single,
+                 const ExclusionRules& rules, EntryRoots* roots) {
     session.WriteLog("search " + path, 3);
     std::unique_ptr<ProgressWindow> progress =
         session.feedback.openProgress("Searching in " + path + " ...", "Searching...");
@@ -338,7 +365,7 @@ void Search(RunState& session, const std::string& path, bool single, const Exclu
     session.FoundListIncomplete = false;
     session.feedback.processMessages();
 
-    Scan scan(session, *progress, std::move(root), *session.FoundList, rules);
+    Scan scan(session, *progress, std::move(root), *session.FoundList, rules, roots);
     if (single) {
         scan.single(path);
     } else {
@@ -351,15 +378,23 @@ void Search(RunState& session, const std::string& path, bool single, const Exclu
     session.WriteLog("search done.", 3);
 }
 
+}  // namespace
+
+void Search(RunState& session, const std::string& path, bool single, const ExclusionRules& rules) {
+    searchBelow(session, path, single, rules, nullptr);
+}
+
 void RecheckDest(RunState& session, int i) {
     tslot1& entry = session.BackupSet[i];
     if (entry.single) {
         entry.destination = platform::withTrailingSeparator(entry.destination);
-        Search(session, entry.destination + platform::fileNamePart(entry.source), true,
-               exclusionRulesOf(session.settings, entry, entry.destinationRoot()));
+        searchBelow(session, entry.destination + platform::fileNamePart(entry.source), true,
+                    exclusionRulesOf(session.settings, entry, entry.destinationRoot()),
+                    &entry.roots);
     } else {
-        Search(session, entry.destination, false,
-               exclusionRulesOf(session.settings, entry, entry.destinationRoot()));
+        searchBelow(session, entry.destination, false,
+                    exclusionRulesOf(session.settings, entry, entry.destinationRoot()),
+                    &entry.roots);
     }
     takeOver(entry.destList, session.FoundList);
     entry.destListed = true;
@@ -368,8 +403,8 @@ void RecheckDest(RunState& session, int i) {
 
 void ScanSource(RunState& session, int i) {
     tslot1& entry = session.BackupSet[i];
-    Search(session, entry.source, entry.single,
-           exclusionRulesOf(session.settings, entry, entry.sourceRoot()));
+    searchBelow(session, entry.source, entry.single,
+                exclusionRulesOf(session.settings, entry, entry.sourceRoot()), &entry.roots);
     entry.sourceScanIncomplete = session.FoundListIncomplete;
     if (entry.sourceScanIncomplete) {
         // Part of the source was not backed up: a batch run reports it in its exit status.

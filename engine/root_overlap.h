@@ -1,0 +1,18 @@
+#pragma once
+// Entries whose roots overlap are refused when a command starts. A source inside its
+// destination (or its other destination) has Synchronize delete the files it just copied;
+// a destination inside its source backs the backup up into itself on every run.
+
+#include "engine/run_state.h"
+
+namespace dorvan {
+
+// Refuses every entry whose source root lies inside its destination or its other
+// destination, or either of those inside its source root (the same folder counts; a
+// single-file entry only when its file would be copied onto itself). The roots are compared
+// as real paths, each as opened for this command, so a root that is a symbolic link cannot
+// hide an overlap. Each refusal is shown naming both paths, logged at level 1 and counted
+// as a failure of the run; the entry gets rootsRefused, every other entry loses it.
+void refuseOverlappingRoots(RunState& session);
+
+}  // namespace dorvan

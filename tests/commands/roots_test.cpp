@@ -1,0 +1,226 @@
+// Commands keep to each entry's roots: entries whose roots overlap are refused before
+// anything is scanned or written, and a link below a root never leads a Backup or a
+// Synchronize outside it.
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "commands/backup.h"
+#include "commands/synchronize.h"
+#include "run_fixture.h"
+#include "testkit/case_name.h"
+
+namespace dorvan {
+namespace {
+
+using testkit::describeTree;
+using testkit::makeDirs;
+using testkit::makeTree;
+using testkit::readFile;
+using Lines = std::vector<std::string>;
+
+class Roots : public ::testing::Test, protected testkit::RunFixture {
+  protected:
+    Roots() {
+        s().BatchMode = true;
+        s().settings.ShowDifference = false;
+        s().settings.ExistFile = 2;  // Synchronize deletes what only the destination holds
+    }
+    Session& s() { return ts.session; }
+    void link(const std::string& target, const std::string& at) {
+        ASSERT_EQ(::symlink(target.c_str(), path(at).c_str()), 0) << at;
+    }
+    Lines logged(const std::string& prefix) const { return ts.logWith(prefix); }
+};
+
+// --- overlapping roots ----------------------------------------------------------------------
+
+struct OverlapCase {
+    const char* what;
+    std::string source, destination, other;  // below the test's folder, "" for no other
+    std::vector<std::pair<std::string, std::string>> links;  // made at: pointing at
+    // What the refusal says: the side that lies inside, how, the side it lies inside.
+    const char* innerSide;
+    std::string innerPath;
+    const char* how;
+    const char* outerSide;
+    std::string outerPath;
+};
+
+class OverlappingRoots : public Roots, public ::testing::WithParamInterface<OverlapCase> {
+  protected:
+    // A side as the refusal names it: as written, then its real path where that differs.
+    std::string named(const char* side, const std::string& relative) const {
+        const std::string written = path(relative);
+        char* real = ::realpath(written.c_str(), nullptr);
+        std::string text = "its " + std::string(side) + " " + written;
+        if (real && std::string(real) + "/" != written) text += " (" + std::string(real) + ")";
+        std::free(real);
+        return text;
+    }
+};
+
+TEST_P(OverlappingRoots, AreRefusedBeforeAnythingIsScannedOrWritten) {
+    const OverlapCase& c = GetParam();
+    makeTree(path("d/"), {{"docs/a.txt", "a"}, {"docs/sub/b.txt", "b"}, {"only-here.txt", "x"}});
+    makeDirs(path("o/docs"));
+    for (const auto& [at, target] : c.links) link(path(target), at);
+    ts.addEntry(path(c.source), path(c.destination), c.other.empty() ? "" : path(c.other));
+    // A second entry, with roots apart, still runs.
+    makeTree(path("fine-src/"), {{"f.txt", "f"}});
+    const int fine = ts.addEntry(path("fine-src/"), path("fine-dst/"));
+    makeDirs(path("fine-dst"));
+    const Lines before = describeTree(path("d/"));
+
+    for (auto command : {&SynchronizeCommand, &BackupCommand}) {
+        ts.clearLog();
+        command(s());
+        EXPECT_EQ(describeTree(path("d/")), before);
+        const std::string text = "entry N1 refused: " + named(c.innerSide, c.innerPath) + c.how +
+                                 named(c.outerSide, c.outerPath) + ", so nothing is done for it";
+        EXPECT_EQ(logged("entry N"), Lines{text});
+        ASSERT_FALSE(messages().empty());
+        EXPECT_EQ(messages().back(), text);
+        EXPECT_EQ(logged("search " + path(c.source)), Lines{});
+        EXPECT_TRUE(s().RunFailed());
+        EXPECT_EQ(readFile(path("fine-dst/f.txt")), "f");
+        EXPECT_FALSE(at(fine).rootsRefused);
+    }
+}
+
+void PrintTo(const OverlapCase& c, std::ostream* os) {
+    *os << c.what;
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, OverlappingRoots,
+                         ::testing::Values(OverlapCase{"source inside the destination",
+                                                       "d/docs/",
+                                                       "d/",
+                                                       "",
+                                                       {},
+                                                       "source",
+                                                       "d/docs/",
+                                                       " lies inside ",
+                                                       "destination",
+                                                       "d/"},
+                                           OverlapCase{"destination inside the source",
+                                                       "d/",
+                                                       "d/docs/sub/",
+                                                       "",
+                                                       {},
+                                                       "destination",
+                                                       "d/docs/sub/",
+                                                       " lies inside ",
+                                                       "source",
+                                                       "d/"},
+                                           OverlapCase{"source inside the other destination",
+                                                       "d/docs/",
+                                                       "o/",
+                                                       "d/",
+                                                       {},
+                                                       "source",
+                                                       "d/docs/",
+                                                       " lies inside ",
+                                                       "other destination",
+                                                       "d/"},
+                                           OverlapCase{"the same folder",
+                                                       "d/docs/",
+                                                       "d/docs/",
+                                                       "",
+                                                       {},
+                                                       "source",
+                                                       "d/docs/",
+                                                       " is the same folder as ",
+                                                       "destination",
+                                                       "d/docs/"},
+                                           OverlapCase{"destination behind a link",
+                                                       "d/docs/",
+                                                       "alias/",
+                                                       "",
+                                                       {{"alias", "d"}},
+                                                       "source",
+                                                       "d/docs/",
+                                                       " lies inside ",
+                                                       "destination",
+                                                       "alias/"},
+                                           OverlapCase{
+                                               "a destination not made yet inside the source",
+                                               "d/",
+                                               "d/new/backup/",
+                                               "",
+                                               {},
+                                               "destination",
+                                               "d/new/backup/",
+                                               " lies inside ",
+                                               "source",
+                                               "d/"},
+                                           OverlapCase{"source behind a link",
+                                                       "alias/",
+                                                       "d/docs/backup/",
+                                                       "",
+                                                       {{"alias", "d"}},
+                                                       "destination",
+                                                       "d/docs/backup/",
+                                                       " lies inside ",
+                                                       "source",
+                                                       "alias/"}),
+                         testkit::caseName<OverlapCase>);
+
+// --- links below a root ---------------------------------------------------------------------
+
+TEST_F(Roots, ABackupThroughADestinationFolderThatIsALinkIsRefused) {
+    entry("src", "dst");
+    makeTree(path("src/"), {{"sub/b.txt", "source b"}, {"top.txt", "top"}});
+    makeTree(path("outside/"), {{"b.txt", "outside b"}});
+    link(path("outside"), "dst/sub");
+    const Lines outside = describeTree(path("outside/"));
+
+    BackupCommand(s());
+
+    EXPECT_EQ(describeTree(path("outside/")), outside);
+    EXPECT_EQ(readFile(path("dst/top.txt")), "top");
+    EXPECT_EQ(logged("refused "), Lines{"refused " + path("dst/sub") + ": " + path("dst/sub") +
+                                        " is a symbolic link, and no link below a root is "
+                                        "followed"});
+    EXPECT_TRUE(s().RunFailed());
+}
+
+TEST_F(Roots, ASynchronizeAfterAFolderWasSwappedForALinkDeletesNothingOutside) {
+    entry("src", "dst");
+    makeTree(path("src/"), {{"kept.txt", "k"}});
+    makeTree(path("dst/"), {{"kept.txt", "k"}, {"sub/old.txt", "listed"}});
+    listDestinations();
+    // The folder the listing holds is swapped for a link to where a file of that name is.
+    ::unlink(path("dst/sub/old.txt").c_str());
+    ::rmdir(path("dst/sub").c_str());
+    makeTree(path("outside/"), {{"old.txt", "not to be deleted"}});
+    link(path("outside"), "dst/sub");
+
+    SynchronizeCommand(s());
+
+    EXPECT_EQ(readFile(path("outside/old.txt")), "not to be deleted");
+    EXPECT_EQ(logged("Can't delete file "), Lines{"Can't delete file " + path("dst/sub/old.txt")});
+    EXPECT_EQ(logged("refused "),
+              Lines{"refused " + path("dst/sub/old.txt") + ": " + path("dst/sub") +
+                    " is a symbolic link, and no link below a root is followed"});
+    EXPECT_TRUE(s().RunFailed());
+}
+
+TEST_F(Roots, ADestinationRootThatIsALinkIsBackedUpInto) {
+    entry("src", "real-dst");
+    makeTree(path("src/"), {{"a.txt", "a"}, {"sub/b.txt", "b"}});
+    link(path("real-dst"), "dst");
+    at(0).destination = path("dst/");
+
+    BackupCommand(s());
+
+    EXPECT_EQ(tree("real-dst"), (Lines{"a.txt", "sub/b.txt"}));
+    EXPECT_FALSE(s().RunFailed());
+}
+
+}  // namespace
+}  // namespace dorvan
