@@ -16,6 +16,8 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <string>
+#include <vector>
 
 #include "x_windows.h"
 #include "xserver_fixture.h"
@@ -149,29 +151,32 @@ TEST_F(XServerRun, MenusAnswerWhileAScanRunsAndStartNoSecondCommand) {
     EXPECT_EQ(window.busyText(), "Ready");
 }
 
-TEST_F(XServerRun, TheProgramShowsItsWindowAndEndsWhenItIsClosed) {
-    const char* binary = std::getenv("DORVAN_BINARY");
-    if (!binary || !*binary) GTEST_SKIP() << "DORVAN_BINARY is not set";
+// What became of a run of the program on this X server: whether the window of the awaited
+// title appeared (it was then asked to close), and the exit status (-1: the run did not end
+// by itself and was killed).
+struct WindowRun {
+    bool windowSeen = false;
+    int status = -1;
+};
+
+// Starts program with args, waits for its main window titled title and closes it.
+WindowRun runUntilWindowCloses(const std::string& program, const std::vector<std::string>& args,
+                               const std::string& title) {
     XWindows x;
-    ASSERT_EQ(x.problem(), "");
-    // This test's own main window has the same title: it goes off the screen.
-    window.hide();
-    QGuiApplication::sync();
-    // A copy of the program in a folder of its own, so its settings and log go there.
-    const std::string program = dir / "prog/dorvan";
-    makeDirs(dir / "prog");
-    std::filesystem::copy_file(binary, program);
-    chmod(program.c_str(), 0755);
-    char* argv[] = {const_cast<char*>(program.c_str()), nullptr};
+    WindowRun run;
+    if (!x.problem().empty()) return run;
+    std::vector<char*> argv{const_cast<char*>(program.c_str())};
+    for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
+    argv.push_back(nullptr);
     pid_t pid = -1;
-    ASSERT_EQ(posix_spawn(&pid, program.c_str(), nullptr, nullptr, argv, environ), 0);
+    if (posix_spawn(&pid, program.c_str(), nullptr, nullptr, argv.data(), environ) != 0) return run;
 
     uint32_t window = 0;
     for (int i = 0; i < kGiveUpPolls && !window; ++i) {
-        window = x.findByTitle("noname1.dvk - Dorvane (DORVAN)");
+        window = x.findByTitle(title);
         if (!window) QTest::qWait(10);
     }
-    EXPECT_NE(window, 0u) << "the main window did not appear";
+    run.windowSeen = window != 0;
     if (window) x.requestClose(window);
     int status = -1;
     for (int i = 0; i < kGiveUpPolls; ++i) {
@@ -182,13 +187,54 @@ TEST_F(XServerRun, TheProgramShowsItsWindowAndEndsWhenItIsClosed) {
     if (status == -1) {
         kill(pid, SIGKILL);
         waitpid(pid, &status, 0);
-        FAIL() << "the program did not end when its window was closed";
+        return run;
     }
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
+    run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return run;
+}
+
+// A copy of the program in prog/ of the test's folder, so its settings and log go there;
+// empty when there is no program to copy. The test's own main window, which has the title
+// the program's would have, goes off the screen.
+std::string programCopy(const std::string& dir, QWidget& testWindow) {
+    const char* binary = std::getenv("DORVAN_BINARY");
+    if (!binary || !*binary) return {};
+    testWindow.hide();
+    QGuiApplication::sync();
+    const std::string program = dir + "prog/dorvan";
+    makeDirs(dir + "prog");
+    std::filesystem::copy_file(binary, program);
+    chmod(program.c_str(), 0755);
+    return program;
+}
+
+TEST_F(XServerRun, TheProgramShowsItsWindowAndEndsWhenItIsClosed) {
+    const std::string program = programCopy(dir.path(), window);
+    if (program.empty()) GTEST_SKIP() << "DORVAN_BINARY is not set";
+    const WindowRun run = runUntilWindowCloses(program, {}, "noname1.dvk - Dorvane (DORVAN)");
+    EXPECT_TRUE(run.windowSeen) << "the main window did not appear";
+    EXPECT_EQ(run.status, 0) << "the program did not end well when its window was closed";
     const std::string log = readFile(dir / "prog/dorvan.log");
     EXPECT_NE(log.find("begin Dorvane (DORVAN) Ver. 2.0"), std::string::npos) << log;
     EXPECT_NE(log.find("end Dorvane (DORVAN) Ver. 2.0"), std::string::npos) << log;
     EXPECT_TRUE(exists(dir / "prog/dorvan.ini"));
+}
+
+// As a file manager opens a set through the desktop entry: "dorvan %f".
+TEST_F(XServerRun, ASetNamedOnTheCommandLineOpensInTheWindow) {
+    const std::string program = programCopy(dir.path(), window);
+    if (program.empty()) GTEST_SKIP() << "DORVAN_BINARY is not set";
+    makeTree(dir / "src/", {{"a.txt", "a"}});
+    writeFile(dir / "letters.dvk", "[List0]\r\n*source=" + dir / "src/" + "\r\n*destination=" +
+                                       dir / "dst/" + "\r\n*adestination=\r\n");
+    const WindowRun run =
+        runUntilWindowCloses(program, {dir / "letters.dvk"}, "letters.dvk - Dorvane (DORVAN)");
+    EXPECT_TRUE(run.windowSeen) << "the window with the set did not appear";
+    EXPECT_EQ(run.status, 0);
+    EXPECT_NE(readFile(dir / "prog/dorvan.log").find("read from " + dir / "letters.dvk"),
+              std::string::npos);
+    // Opened, not run.
+    EXPECT_FALSE(exists(dir / "dst/a.txt"));
 }
 
 }  // namespace
