@@ -2,6 +2,7 @@
 // Opening below a folder's descriptor without following a symbolic link at any level, for
 // the POSIX files of this folder (the rules are those of confined_dir.h).
 
+#include <sys/stat.h>
 #include <sys/types.h>
 
 #include <functional>
@@ -21,6 +22,12 @@ bool validRelative(std::string_view relative);
 // "" opens the folder itself. Gives the descriptor, or -1 with errno (ELOOP for a symbolic
 // link at any level, EINVAL for a malformed path).
 int openBeneath(int dirfd, std::string_view relative, int flags, mode_t mode = 0);
+
+// Opens the regular file relative below dirfd for reading, without following a link and
+// without blocking, so that a FIFO or a device standing there is refused (EINVAL; EISDIR for
+// a folder) instead of hanging the reader; the descriptor reads blocking. st receives its
+// facts. Gives the descriptor, or -1 with errno.
+int openRegularBeneath(int dirfd, std::string_view relative, struct stat& st);
 
 // The folder that holds relative's last level, opened below dirfd (dirfd itself for a
 // single level), and that level's name.

@@ -143,6 +143,19 @@ int openBeneath(int dirfd, std::string_view relative, int flags, mode_t mode) {
     return openByWalk(dirfd, relative, flags, mode);
 }
 
+int openRegularBeneath(int dirfd, std::string_view relative, struct stat& st) {
+    UniqueFd in(openBeneath(dirfd, relative, O_RDONLY | O_NOCTTY | O_NONBLOCK));
+    if (!in.valid()) return -1;
+    if (::fstat(in.get(), &st) != 0) return -1;
+    if (!S_ISREG(st.st_mode)) {
+        errno = S_ISDIR(st.st_mode) ? EISDIR : EINVAL;
+        return -1;
+    }
+    const int flags = ::fcntl(in.get(), F_GETFL);
+    if (flags < 0 || ::fcntl(in.get(), F_SETFL, flags & ~O_NONBLOCK) != 0) return -1;
+    return in.release();
+}
+
 int openParentBeneath(int dirfd, std::string_view relative, BeneathParent& parent) {
     if (!validRelative(relative)) return EINVAL;
     const size_t slash = relative.rfind('/');

@@ -27,9 +27,10 @@ int makeDirectories(const std::string& path);
 // ELOOP; a symbolic link standing at to is replaced by the copy, its target untouched. The
 // source is opened without blocking, so a FIFO or device there is refused (EINVAL).
 // Uses FICLONE, then copy_file_range, then a read/write loop, whichever the file systems
-// allow.
+// allow. With verify, the copy is read back and compared with the source before it is put
+// in place: one that reads back different is a failed copy (EIO), and to stays untouched.
 int copyFileReplacing(const ConfinedDir& fromRoot, std::string_view from, const ConfinedDir& toRoot,
-                      std::string_view to, int64_t& bytesCopied);
+                      std::string_view to, int64_t& bytesCopied, bool verify = false);
 // The same between two full paths: each one's folder is resolved as the system resolves
 // any path, the files themselves as above.
 int copyFileReplacing(const std::string& from, const std::string& to);
@@ -61,14 +62,17 @@ class PreparedCopy {
 
   private:
     friend PreparedCopy prepareCopy(const ConfinedDir& fromRoot, std::string_view from,
-                                    const ConfinedDir& toRoot, std::string_view to);
+                                    const ConfinedDir& toRoot, std::string_view to, bool verify);
     friend PreparedCopy prepareCopy(const std::string& from, const std::string& to);
     struct SourceFacts {  // as the source was when it was opened
         unsigned mode = 0;
         int64_t size = 0;
         std::timespec accessed{}, modified{};
     };
+    // The copy is read back and compared with the source before it counts as made.
+    int verifyNamed();
     int m_error = 0;
+    bool m_verify = false;
     int m_source = -1;  // kept for the named way, should the unnamed file not link
     SourceFacts m_facts;
     int m_unnamed = -1;
@@ -78,10 +82,10 @@ class PreparedCopy {
     int64_t m_bytes = 0;
 };
 
-// The first half of copyFileReplacing: the copy, made but not put in place. Safe to call
-// from several threads at once for different targets.
+// The first half of copyFileReplacing: the copy, made (and with verify read back) but not
+// put in place. Safe to call from several threads at once for different targets.
 PreparedCopy prepareCopy(const ConfinedDir& fromRoot, std::string_view from,
-                         const ConfinedDir& toRoot, std::string_view to);
+                         const ConfinedDir& toRoot, std::string_view to, bool verify = false);
 // The same between two full paths, as copyFileReplacing(from, to).
 PreparedCopy prepareCopy(const std::string& from, const std::string& to);
 

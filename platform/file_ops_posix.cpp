@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "platform/beneath_posix.h"
+#include "platform/content_compare_posix.h"
 #include "platform/file_facts.h"
 
 namespace dorvan::platform {
@@ -28,13 +29,6 @@ constexpr size_t kMaxBuffer = size_t{1} << 20;  // read/write loop buffer
 constexpr size_t kMinBuffer = 64 * 1024;
 constexpr size_t kCopyChunk = size_t{1} << 30;  // one copy_file_range call
 constexpr std::string_view kTempTag = ".dorvan-";
-
-int closeKeepingErrno(int fd) {
-    const int saved = errno;
-    ::close(fd);
-    errno = saved;
-    return -1;
-}
 
 // Writes all of data, resuming after a short write; a write that makes no progress fails.
 int writeAll(int fd, const char* data, size_t len) {
@@ -176,6 +170,14 @@ int prepareNamedTemp(int in, const struct stat& st, int folder, const std::strin
 
 constexpr int kNoUnnamedFile = -1;  // not an errno: the named way is to be taken
 
+// The read-back of a copy against its source: 0 when it holds the source's bytes, EIO when
+// it does not, or the errno of a failed read.
+int readBack(int source, int copy) {
+    bool same = false;
+    if (const int rc = compareOpenFiles(source, copy, true, same)) return rc;
+    return same ? 0 : EIO;
+}
+
 // Gives the open unnamed file the name in the folder; 0 or an errno (EEXIST when taken).
 // The link through /proc names the open file itself, which needs no privilege.
 int linkUnnamed(int fd, int folder, const std::string& name) {
@@ -203,7 +205,8 @@ int linkUnderTempName(int fd, int folder, const std::string& target, std::string
 // Gives the open unnamed file, or -1: with errno kNoUnnamedFile where the system has no
 // unnamed files there (the named way then reports the real error), else the copy's error.
 int prepareUnnamed(int in, const struct stat& st, int folder, int64_t& copied) {
-    const int out = ::openat(folder, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
+    // Readable too, for the read-back of a verified copy.
+    const int out = ::openat(folder, ".", O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
     if (out < 0) {
         errno = kNoUnnamedFile;
         return -1;
@@ -240,23 +243,6 @@ int linkInPlace(int& out, int folder, const std::string& name) {
     if (rc == 0 && ::renameat(folder, temp.c_str(), folder, name.c_str()) != 0) rc = errno;
     if (rc != 0) ::unlinkat(folder, temp.c_str(), 0);
     return rc;
-}
-
-// Opened beneath its root without following a link and without blocking, so a source that
-// became a link, a FIFO or a device since the scan is refused instead of read through or
-// hanging the run; the descriptor reads blocking again afterwards.
-int openSource(const ConfinedDir& root, std::string_view from, struct stat& st) {
-    const int in = openBeneath(root.descriptor(), from, O_RDONLY | O_NOCTTY | O_NONBLOCK);
-    if (in < 0) return -1;
-    if (::fstat(in, &st) != 0) return closeKeepingErrno(in);
-    if (!S_ISREG(st.st_mode)) {
-        ::close(in);
-        errno = S_ISDIR(st.st_mode) ? EISDIR : EINVAL;
-        return -1;
-    }
-    const int flags = ::fcntl(in, F_GETFL);
-    if (flags < 0 || ::fcntl(in, F_SETFL, flags & ~O_NONBLOCK) != 0) return closeKeepingErrno(in);
-    return in;
 }
 
 // The folder part of a relative path ("" for a single level) and its last level.
@@ -304,9 +290,9 @@ int makeDirectories(const std::string& path) {
 }
 
 int copyFileReplacing(const ConfinedDir& fromRoot, std::string_view from, const ConfinedDir& toRoot,
-                      std::string_view to, int64_t& bytesCopied) {
+                      std::string_view to, int64_t& bytesCopied, bool verify) {
     bytesCopied = 0;
-    PreparedCopy copy = prepareCopy(fromRoot, from, toRoot, to);
+    PreparedCopy copy = prepareCopy(fromRoot, from, toRoot, to, verify);
     if (copy.error() != 0) return copy.error();
     const int64_t bytes = copy.bytes();
     if (const int rc = copy.commit()) return rc;
@@ -341,14 +327,17 @@ PreparedCopy prepareCopy(const std::string& from, const std::string& to) {
 }
 
 PreparedCopy prepareCopy(const ConfinedDir& fromRoot, std::string_view from,
-                         const ConfinedDir& toRoot, std::string_view to) {
+                         const ConfinedDir& toRoot, std::string_view to, bool verify) {
     PreparedCopy copy;
+    copy.m_verify = verify;
     if (!validRelative(from) || !validRelative(to)) {
         copy.m_error = EINVAL;
         return copy;
     }
     struct stat st;
-    copy.m_source = openSource(fromRoot, from, st);
+    // A source that became a link, a FIFO or a device since the scan is refused instead of
+    // read through or hanging the run.
+    copy.m_source = openRegularBeneath(fromRoot.descriptor(), from, st);
     if (copy.m_source < 0) {
         copy.m_error = errno;
         return copy;
@@ -362,7 +351,11 @@ PreparedCopy prepareCopy(const ConfinedDir& fromRoot, std::string_view from,
     copy.m_name.assign(lastLevelOf(to));
     copy.m_facts = PreparedCopy::SourceFacts{st.st_mode, st.st_size, st.st_atim, st.st_mtim};
     copy.m_unnamed = prepareUnnamed(copy.m_source, st, copy.m_folder, copy.m_bytes);
-    if (copy.m_unnamed >= 0) return copy;
+    if (copy.m_unnamed >= 0) {
+        if (verify) copy.m_error = readBack(copy.m_source, copy.m_unnamed);
+        if (copy.m_error != 0) copy.discard();
+        return copy;
+    }
     if (errno != kNoUnnamedFile) {
         copy.m_error = errno;
     } else if (::lseek(copy.m_source, 0, SEEK_SET) != 0) {
@@ -371,9 +364,17 @@ PreparedCopy prepareCopy(const ConfinedDir& fromRoot, std::string_view from,
         copy.m_bytes = 0;
         copy.m_error = prepareNamedTemp(copy.m_source, st, copy.m_folder, copy.m_name, copy.m_temp,
                                         copy.m_bytes);
+        if (copy.m_error == 0) copy.m_error = copy.verifyNamed();
     }
     if (copy.m_error != 0) copy.discard();
     return copy;
+}
+
+int PreparedCopy::verifyNamed() {
+    if (!m_verify) return 0;
+    const UniqueFd copy(::openat(m_folder, m_temp.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
+    if (!copy.valid()) return errno;
+    return readBack(m_source, copy.get());
 }
 
 PreparedCopy::PreparedCopy(PreparedCopy&& other) noexcept {
@@ -384,6 +385,7 @@ PreparedCopy& PreparedCopy::operator=(PreparedCopy&& other) noexcept {
     if (this == &other) return *this;
     discard();
     m_error = other.m_error;
+    m_verify = other.m_verify;
     m_source = std::exchange(other.m_source, -1);
     m_unnamed = std::exchange(other.m_unnamed, -1);
     m_folder = std::exchange(other.m_folder, -1);
@@ -428,6 +430,7 @@ int PreparedCopy::commit() {
                 rc = errno;
             } else {
                 rc = prepareNamedTemp(m_source, st, m_folder, m_name, m_temp, m_bytes);
+                if (rc == 0) rc = verifyNamed();
             }
         }
     }

@@ -1,0 +1,79 @@
+#include "engine/content_check.h"
+
+#include <memory>
+
+#include "engine/exclusion_rules.h"
+#include "engine/scanner.h"
+#include "platform/confined_dir.h"
+#include "platform/file_compare.h"
+#include "platform/paths.h"
+
+namespace dorvan {
+
+namespace {
+
+// A fresh listing of one side of the entry, taken out of FoundList; nothing when the scan
+// missed part of it (reported).
+std::unique_ptr<Listing> scanSide(RunState& s, const tslot1& entry, const std::string& path,
+                                  bool single, const std::string& root, const char* side) {
+    Search(s, path, single, exclusionRulesOf(s.settings, entry, root));
+    std::unique_ptr<Listing> found = std::move(s.FoundList);
+    if (s.FoundListIncomplete) {
+        s.ReportFailure(std::string("verify: the ") + side + " " + path +
+                        " could not be read completely");
+    }
+    return found ? std::move(found) : std::make_unique<Listing>();
+}
+
+void showProgress(RunState& s, ProgressWindow& progress, int done, int total,
+                  const std::string& name) {
+    if (!s.settings.ShowProgress) return;
+    progress.setText(std::to_string(total > 0 ? int64_t{done} * 100 / total : 0) + "% - " + name);
+    progress.setProgress(done, total);
+    s.feedback.processMessages();
+}
+
+}  // namespace
+
+int CheckEntryContents(RunState& session, int i, const ContentReport& report) {
+    const tslot1& entry = session.BackupSet[i];
+    const std::string sourceRoot = entry.sourceRoot();
+    const std::string destRoot = platform::withTrailingSeparator(entry.destinationRoot());
+    const std::unique_ptr<Listing> source =
+        scanSide(session, entry, entry.source, entry.single, sourceRoot, "source");
+    const std::unique_ptr<Listing> dest =
+        entry.single ? scanSide(session, entry, destRoot + platform::fileNamePart(entry.source),
+                                true, destRoot, "destination")
+                     : scanSide(session, entry, destRoot, false, destRoot, "destination");
+
+    platform::ConfinedDir from, to;
+    const int fromRc = platform::ConfinedDir::openRoot(sourceRoot, from);
+    const int toRc = platform::ConfinedDir::openRoot(destRoot, to);
+    auto progress = session.feedback.openProgress("Verify...", "Verifying...");
+    const int count = source->Count();
+    for (int k = 0; k < count; ++k) {
+        const std::string& name = source->Name(k);
+        showProgress(session, *progress, k, count, name);
+        const std::string sourcePath = platform::joinNative(sourceRoot, name);
+        const int d = dest->IndexOf(name);
+        if (d < 0) {
+            report(sourcePath, platform::joinNative(destRoot, name), ContentCheck::Missing, 0);
+            continue;
+        }
+        const std::string& destName = dest->Name(d);
+        const std::string destPath = platform::joinNative(destRoot, destName);
+        bool same = false;
+        int rc = fromRc != 0 ? fromRc : toRc;
+        if (rc == 0)
+            rc = platform::compareFiles(from, platform::toNativeName(name), to,
+                                        platform::toNativeName(destName), same);
+        if (rc != 0) {
+            report(sourcePath, destPath, ContentCheck::Unreadable, rc);
+        } else if (!same) {
+            report(sourcePath, destPath, ContentCheck::Differs, 0);
+        }
+    }
+    return count;
+}
+
+}  // namespace dorvan
