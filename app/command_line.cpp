@@ -102,7 +102,8 @@ CommandLine parseCommandLine(int argc, char** argv) {
     }
     if (batchOption && line.kind != StartKind::Batch) {
         line.kind = StartKind::UsageError;
-        line.error = "the options -n, --rescan, -q and -v go with a command: B or S and a set file";
+        line.error =
+            "the options -n, --rescan, -q and -v go with a command: B, S or V and a set file";
     }
     return line;
 }
@@ -118,6 +119,8 @@ std::string helpText() {
            "<command>\n"
            "   B   - Backup\n"
            "   S   - Synchronize\n"
+           "   V   - Verify: compare every destination with its source by content, read\n"
+           "         from both; print each file that differs or is missing, change nothing\n"
            "\n"
            "Options:\n"
            "  -n, --dry-run   print the plan of the command and change nothing: no copy, no\n"
@@ -128,8 +131,9 @@ std::string helpText() {
            "  -h, --help      print this help and exit\n"
            "      --version   print the version and exit\n"
            "\n"
-           "Exit status: 0 a clean run, 1 a run with errors or one that was refused, 2 a usage\n"
-           "error. The set-file format, the settings and scheduled runs: man dorvan.\n";
+           "Exit status: 0 a clean run, 1 a run with errors or one that was refused (for V:\n"
+           "a file that differs or is missing), 2 a usage error. The set-file format, the\n"
+           "settings and scheduled runs: man dorvan.\n";
 }
 
 std::string versionText() {

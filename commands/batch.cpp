@@ -2,6 +2,7 @@
 
 #include "commands/backup.h"
 #include "commands/synchronize.h"
+#include "commands/verify_command.h"
 #include "platform/file_ops.h"
 #include "setfile/file_commands.h"
 
@@ -16,12 +17,13 @@ constexpr const char* kUsage =
     "<command>\r"
     "   B   - Backup\r"
     "   S   - Synchronize\r"
+    "   V   - Verify: compare each destination with its source by content\r"
     "\r"
     "<filename.dvk>   - backup set\r"
     "\r"
     "*Note: all operations are doing without confirmations";
 
-enum class BatchCommand { None, Backup, Synchronize };
+enum class BatchCommand { None, Backup, Synchronize, Verify };
 
 BatchCommand commandOf(const std::vector<std::string>& args) {
     if (args.size() < 2 || args[0].size() != 1) return BatchCommand::None;
@@ -33,6 +35,9 @@ BatchCommand commandOf(const std::vector<std::string>& args) {
         case 'S':
         case 's':
             return BatchCommand::Synchronize;
+        case 'V':
+        case 'v':
+            return BatchCommand::Verify;
         default:
             return BatchCommand::None;
     }
@@ -43,7 +48,7 @@ BatchCommand commandOf(const std::vector<std::string>& args) {
 // dry run is the command's Compare, and saves nothing either. Gives whether the set file
 // could be read.
 bool runOnSetFile(Session& session, BatchCommand command, const std::string& path,
-                  const BatchOptions& options) {
+                  const BatchOptions& options, std::ostream* out) {
     session.settings.ShowDifference = false;
     session.settings.ShowProgress = true;
     session.settings.ShowErrors = true;
@@ -56,6 +61,11 @@ bool runOnSetFile(Session& session, BatchCommand command, const std::string& pat
         for (int i = 0; i < session.BackupSet.Count(); ++i) session.BackupSet[i].destListed = false;
     }
 
+    if (command == BatchCommand::Verify) {
+        // Changes nothing, so there is nothing to save either.
+        VerifyCommand(session, out);
+        return read;
+    }
     if (command == BatchCommand::Backup) {
         options.dryRun ? CompareCommand(session) : BackupCommand(session);
     } else {
@@ -79,14 +89,15 @@ bool runOnSetFile(Session& session, BatchCommand command, const std::string& pat
 
 }  // namespace
 
-int runBatch(Session& session, const std::vector<std::string>& args, const BatchOptions& options) {
+int runBatch(Session& session, const std::vector<std::string>& args, const BatchOptions& options,
+             std::ostream* out) {
     session.BatchMode = true;
     const BatchCommand command = commandOf(args);
     if (command == BatchCommand::None) {
         session.port.showMessage(kUsage);
         return kExitUsage;
     }
-    const bool read = runOnSetFile(session, command, args[1], options);
+    const bool read = runOnSetFile(session, command, args[1], options, out);
     return !read || session.RunFailed() ? kExitRunErrors : kExitClean;
 }
 

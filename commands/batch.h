@@ -1,7 +1,9 @@
 #pragma once
 // Batch mode: "B <file>" or "S <file>" runs Backup or Synchronize on a set file without
-// confirmations and saves it back.
+// confirmations and saves it back; "V <file>" compares every destination with its source by
+// content and changes nothing.
 
+#include <iosfwd>
 #include <string>
 #include <vector>
 
@@ -27,9 +29,9 @@ struct BatchOptions {
     Verbosity verbosity = Verbosity::Normal;
 };
 
-// args are the command-line arguments after the program name and its options. Gives the
-// exit status.
+// args are the command-line arguments after the program name and its options. out, when
+// given, receives what the verify command found (standard output). Gives the exit status.
 int runBatch(Session& session, const std::vector<std::string>& args,
-             const BatchOptions& options = {});
+             const BatchOptions& options = {}, std::ostream* out = nullptr);
 
 }  // namespace dorvan

@@ -15,7 +15,7 @@ int runBatchProgram(Session& session, const std::string& executablePath,
     if (output) report.emplace(session.log, output->errors, options.verbosity);
     if (output && options.dryRun) session.planOutput = &output->plans;
     const bool started = startSession(session, executablePath);
-    int status = runBatch(session, args, options);
+    int status = runBatch(session, args, options, output ? &output->plans : nullptr);
     shutdownSession(session);
     session.planOutput = nullptr;
     if (!started && status == kExitClean) status = kExitRunErrors;

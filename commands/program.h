@@ -12,8 +12,9 @@
 
 namespace dorvan {
 
-// Where a batch run writes what it tells: the plans of a dry run (standard output), and
-// its errors and summary (standard error, see batch_report.h).
+// Where a batch run writes what it tells: the plans of a dry run and the files the verify
+// command found (standard output), and its errors and summary (standard error, see
+// batch_report.h).
 struct BatchOutput {
     std::ostream& plans;
     ConsoleLines& errors;

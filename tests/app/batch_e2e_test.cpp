@@ -31,7 +31,9 @@ constexpr std::time_t kNew = 1600000000;
 
 const std::string kUsage =
     "Usage: dorvan <command> <filename.dvk>\n\nwhere:\n<command>\n   B   - Backup\n"
-    "   S   - Synchronize\n\n<filename.dvk>   - backup set\n\n"
+    "   S   - Synchronize\n"
+    "   V   - Verify: compare each destination with its source by content\n\n"
+    "<filename.dvk>   - backup set\n\n"
     "*Note: all operations are doing without confirmations\n";
 
 struct Result {
