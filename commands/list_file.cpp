@@ -18,8 +18,17 @@ int writeLines(Session& session, const std::string& path) {
     for (int i = 0; i < session.BackupSet.Count() && file.error() == 0; ++i) {
         const tslot1& entry = session.BackupSet[i];
         if (!entry.copyList) continue;
-        for (int k = 0; k < entry.copyList->Count(); ++k)
-            file.write(ToOem(listFileLine(entry, entry.copyList->Name(k))) + "\r\n");
+        for (int k = 0; k < entry.copyList->Count(); ++k) {
+            const std::string line = listFileLine(entry, entry.copyList->Name(k));
+            // A path holding a line end would reach the archiver as two paths, neither one
+            // of the file.
+            if (line.find_first_of("\r\n") != std::string::npos) {
+                session.ReportFailure("skip " + printable(line) +
+                                      ": a path holding CR or LF cannot be written to a list file");
+                continue;
+            }
+            file.write(ToOem(line) + "\r\n");
+        }
     }
     return file.commit();
 }

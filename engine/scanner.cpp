@@ -24,38 +24,11 @@ namespace {
 
 constexpr int kLogFound = 4;
 
-// A listing name keeps "\" between levels and a set file ends a line at CR or LF, so a
-// name holding one of them cannot be stored.
-bool listableName(std::string_view name) {
-    // A plain loop: find_first_of searches the set once for every character of the name.
-    for (char c : name)
-        if (c == '\\' || c == '\r' || c == '\n') return false;
-    return true;
-}
-
-constexpr const char* kUnlistable = ": a name holding \"\\\", CR or LF cannot be listed";
-
 // The log line of an entry that is not listed because of what it is.
 std::string skipLine(const char* what, const std::string& path, platform::OtherKind other) {
     return std::string("skip ") + what + " " + path +
            (other == platform::OtherKind::SymbolicLink ? " (symbolic links are not followed)"
                                                        : " (not a regular file)");
-}
-
-// The path with CR and LF written as \r and \n, so that it stays on one log line.
-std::string printable(std::string_view path) {
-    std::string out;
-    out.reserve(path.size());
-    for (char c : path) {
-        if (c == '\r') {
-            out += "\\r";
-        } else if (c == '\n') {
-            out += "\\n";
-        } else {
-            out += c;
-        }
-    }
-    return out;
 }
 
 std::unique_ptr<tfileinfo> recordOf(const platform::FileFacts& facts) {
@@ -175,13 +148,9 @@ void Scan::single(const std::string& path) {
     const std::string name = platform::fileNamePart(path);
     const int rc = root ? root->statEntry(name, facts, kind, other) : rootRc;
     if (rc == 0 && kind == platform::EntryKind::File) {
-        if (!listableName(name)) {
-            m_s.WriteLog("skip file " + printable(path) + kUnlistable, 1);
-            return;
-        }
         m_dir = m_root;
         if (excluded(name, false)) return;
-        addFile(name, facts);
+        addFile(platform::toListingName(name), facts);
         m_s.WriteLog("found file " + path, kLogFound);
     } else if (rc == 0) {
         const char* what =
@@ -269,31 +238,21 @@ void Scan::visit(const platform::DirEntry& e) {
 }
 
 void Scan::visitFile(const platform::DirEntry& e) {
-    if (!listableName(e.name)) {
-        m_s.WriteLog("skip file " + printable(m_dir) + printable(e.name) + kUnlistable, 1);
-        return;
-    }
     if (excluded(e.name, false)) return;
     std::string name;
     name.reserve(m_prefix.size() + e.name.size());
-    name.append(m_prefix).append(e.name);
+    name.append(m_prefix);
+    platform::appendListingName(name, e.name);
     addFile(std::move(name), e.facts);
     if (m_s.log.LogLevel >= kLogFound)
-        m_s.WriteLog("found file " + m_dir + std::string(e.name), kLogFound);
+        m_s.WriteLog("found file " + printable(m_dir) + printable(e.name), kLogFound);
 }
 
 void Scan::visitDirectory(const platform::DirEntry& e) {
-    if (e.name.front() == '.') return;
-    if (!listableName(e.name)) {
-        m_s.WriteLog("skip directory " + printable(m_dir) + printable(e.name) + kUnlistable +
-                         ", its files are not listed",
-                     1);
-        return;
-    }
     if (excluded(e.name, true)) return;
     const std::string path = m_dir + std::string(e.name);
     std::string key = m_found.collator().sortKey(path);
-    if (m_s.log.LogLevel >= kLogFound) m_s.WriteLog("found " + path, kLogFound);
+    if (m_s.log.LogLevel >= kLogFound) m_s.WriteLog("found " + printable(path), kLogFound);
     std::string relative = m_relative.empty()
                                ? std::string(e.name)
                                : m_relative + platform::kDirSep + std::string(e.name);

@@ -1,25 +1,41 @@
 #include "platform/paths.h"
 
-#include <algorithm>
-
 namespace dorvan::platform {
 
+namespace {
+
+// The two forms differ only in these two bytes, each standing for the other.
+static_assert(kNameByteForBackslash == kDirSep);
+
+char swapped(char c) {
+    return c == kNameSep ? kDirSep : c == kDirSep ? kNameSep : c;
+}
+
+void appendSwapped(std::string& out, std::string_view text) {
+    for (char c : text) out.push_back(swapped(c));
+}
+
+}  // namespace
+
 std::string toNativeName(std::string_view listingName) {
-    std::string out(listingName);
-    std::replace(out.begin(), out.end(), kNameSep, kDirSep);
+    std::string out;
+    out.reserve(listingName.size());
+    appendSwapped(out, listingName);
     return out;
 }
 
 std::string toListingName(std::string_view nativeRelative) {
-    std::string out(nativeRelative);
-    std::replace(out.begin(), out.end(), kDirSep, kNameSep);
-    return out;
+    return toNativeName(nativeRelative);
+}
+
+void appendListingName(std::string& out, std::string_view nativeRelative) {
+    appendSwapped(out, nativeRelative);
 }
 
 std::string joinNative(std::string_view root, std::string_view listingName) {
     std::string out(root);
     out.reserve(root.size() + listingName.size());
-    for (char c : listingName) out.push_back(c == kNameSep ? kDirSep : c);
+    appendSwapped(out, listingName);
     return out;
 }
 

@@ -3,7 +3,9 @@
 //
 // A directory root is a native path ending in the separator ("/home/ann/data/"). A listing
 // name is relative to its root and keeps "\" between levels ("sub\file.txt"), so set files
-// stay portable; it becomes native only where it reaches the file system.
+// stay portable; it becomes native only where it reaches the file system. A "\" within a
+// file's own name, which Linux allows, is held in a listing name as "/", the one byte no
+// name on Linux or Windows holds: native "a\b/c" is listed as "a/b\c".
 
 #include <string>
 #include <string_view>
@@ -12,11 +14,15 @@ namespace dorvan::platform {
 
 inline constexpr char kDirSep = '/';
 inline constexpr char kNameSep = '\\';
+// What stands in a listing name for a "\" within a file's own name.
+inline constexpr char kNameByteForBackslash = '/';
 
 // "sub\file.txt" -> "sub/file.txt".
 std::string toNativeName(std::string_view listingName);
 // "sub/file.txt" -> "sub\file.txt".
 std::string toListingName(std::string_view nativeRelative);
+// Appends the native relative path to out in listing form.
+void appendListingName(std::string& out, std::string_view nativeRelative);
 // A root joined directly with a listing name, made native: "/d/" + "a\b" -> "/d/a/b".
 std::string joinNative(std::string_view root, std::string_view listingName);
 // Everything up to and including the last separator; empty when there is none.

@@ -10,6 +10,7 @@
 //   *single                                  only for a single-file entry
 //   *exclude=<rules>                         only when the entry has exclusion rules
 //   <name> | <time> | <size> | <attr>        one per item of a current destination listing
+// A name the line cannot carry as it is goes escaped (setfile/listing_line_name.h).
 
 #include <string>
 #include <string_view>
@@ -21,11 +22,12 @@ namespace dorvan {
 // Reads the set file at path into session.BackupSet, which is expected to be empty: one
 // entry per header line, its fields from the key lines, its destList (with destListed set)
 // from its listing lines. Every step is traced in the log at level 5. A bad line (a key
-// without "=", a listing line that is malformed or whose name leaves the entry's root, a
-// line before the first header) is reported with its line number in a message box when
-// ShowErrors is on and in the log at level 1 through session.ReportFailure and passed
-// over; reading goes on. SetFileIncomplete tells afterwards whether a line was passed
-// over. An empty file, or one of blank lines only, is an empty set.
+// without "=", a listing line that is malformed, whose name leaves the entry's root or is
+// not as a writer writes it, a line before the first header) is reported with its line
+// number in a message box when ShowErrors is on and in the log at level 1 through
+// session.ReportFailure and passed over; reading goes on. SetFileIncomplete tells
+// afterwards whether a line was passed over. An empty file, or one of blank lines only, is
+// an empty set.
 //
 // Gives false, with BackupSet empty, when the file cannot be opened or read ("error open
 // .dvk file " + path is reported through session.ReportFailure), and when it is not a set

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <charconv>
 #include <cstdint>
 #include <cstdio>
@@ -5,6 +6,8 @@
 #include <string_view>
 
 #include "platform/paths.h"
+#include "setfile/line_kinds.h"
+#include "setfile/listing_line_name.h"
 #include "setfile/set_file.h"
 #include "setfile/set_file_lines.h"
 
@@ -22,41 +25,32 @@ std::string_view trim(std::string_view s) {
     return s.substr(b, e - b);
 }
 
-char upperAscii(char c) {
-    return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
-}
-
-// keyword is in upper case.
-bool startsWithKeyword(std::string_view line, std::string_view keyword) {
-    if (line.size() < keyword.size()) return false;
-    for (size_t i = 0; i < keyword.size(); ++i)
-        if (upperAscii(line[i]) != keyword[i]) return false;
-    return true;
-}
-
 bool endsWithSeparator(std::string_view value) {
     return !value.empty() && (value.back() == kDirSep || value.back() == kNameSep);
 }
 
-bool isAsciiLetter(char c) {
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+// A listing name must name a file below the entry's root, and only one name may name it: no
+// empty level (an absolute path, a doubled or a trailing "\"), no "." or ".." level. (A
+// drive, or a "/" that leads out, never reads back as a name: see listing_line_name.h.)
+bool leavesRoot(std::string_view name) {
+    size_t begin = 0;
+    for (;;) {
+        const size_t end = std::min(name.find(kNameSep, begin), name.size());
+        const std::string_view level = name.substr(begin, end - begin);
+        if (level.empty() || level == "." || level == "..") return true;
+        if (end == name.size()) return false;
+        begin = end + 1;
+    }
 }
 
-// A listing name must stay below the entry's root: no absolute path, no drive, no ".."
-// level, and not the root itself. Either separator counts, since the name meets the file
-// system with "\" made native and a "/" already native.
-bool leavesRoot(std::string_view name) {
-    if (name.empty() || name[0] == kNameSep || name[0] == kDirSep) return true;
-    if (name.size() >= 2 && name[1] == ':' && isAsciiLetter(name[0])) return true;
-    // A ".." level is two dots between separators or the ends of the name.
-    for (size_t i = 0; i + 1 < name.size(); ++i) {
-        if (name[i] != '.' || name[i + 1] != '.') continue;
-        const bool startsLevel = i == 0 || name[i - 1] == kNameSep || name[i - 1] == kDirSep;
-        const bool endsLevel =
-            i + 2 == name.size() || name[i + 2] == kNameSep || name[i + 2] == kDirSep;
-        if (startsLevel && endsLevel) return true;
-    }
-    return false;
+// A single-file source names a file: one separator at its end, whoever wrote it there (the
+// reader before the "*single" line, or a hand), would make it name no file at all. The
+// blanks it may have stood after go too, as the line they came on would lose them when read
+// again.
+void dropTrailingSeparator(std::string& source) {
+    if (source.size() <= 1 || !endsWithSeparator(source)) return;
+    source.pop_back();
+    while (!source.empty() && static_cast<unsigned char>(source.back()) <= 32) source.pop_back();
 }
 
 // A decimal integer with an optional sign, within [low, high].
@@ -71,7 +65,8 @@ bool parseNumber(std::string_view text, int64_t low, int64_t high, int64_t& valu
 }
 
 struct ListingFields {
-    std::string_view name, time, size, attr;
+    std::string_view nameField, time, size, attr;
+    std::string name;    // the name field read back (setfile/listing_line_name.h)
     size_t attrEnd = 0;  // one-based position of the "|" after the attributes, or length + 2
     int64_t timeValue = 0, sizeValue = 0, attrValue = 0;
 };
@@ -83,13 +78,14 @@ bool parseListing(std::string_view line, ListingFields& f) {
     const size_t b3 = b2 == std::string_view::npos ? b2 : line.find('|', b2 + 1);
     if (b3 == std::string_view::npos) return false;
     const size_t b4 = line.find('|', b3 + 1);
-    f.name = trim(line.substr(0, b1));
+    f.nameField = trim(line.substr(0, b1));
     f.time = trim(line.substr(b1 + 1, b2 - b1 - 1));
     f.size = trim(line.substr(b2 + 1, b3 - b2 - 1));
     f.attr = trim(line.substr(b3 + 1, b4 == std::string_view::npos ? b4 : b4 - b3 - 1));
     f.attrEnd = b4 == std::string_view::npos ? line.size() + 2 : b4 + 1;
     // Attributes are unsigned bits; a writer that kept them signed gave the high bit as "-".
-    return parseNumber(f.time, INT32_MIN, INT32_MAX, f.timeValue) &&
+    return readListingLineName(f.nameField, f.name) &&
+           parseNumber(f.time, INT32_MIN, INT32_MAX, f.timeValue) &&
            parseNumber(f.size, INT32_MIN, INT32_MAX, f.sizeValue) &&
            parseNumber(f.attr, INT32_MIN, UINT32_MAX, f.attrValue);
 }
@@ -129,26 +125,35 @@ class Reader {
     int m_current = -1;
     int m_reported = 0;
     bool m_notASet = false;
-    bool m_sourceSeparatorAdded = false;  // by the reader, to the current entry's source
 };
 
 void Reader::line(std::string_view raw) {
     const std::string_view line = trim(raw);
     ++m_counter;
-    if (startsWithKeyword(line, "[LIST")) return header(line);
+    const LineKind kind = lineKindOf(line);
+    if (kind == LineKind::Header) return header(line);
     if (m_current < 0) return beforeFirstHeader(line);
-    if (startsWithKeyword(line, "*SOURCE")) return keyLine(line, 7, Field::Source);
-    if (startsWithKeyword(line, "*DESTINATION")) return keyLine(line, 12, Field::Destination);
-    if (startsWithKeyword(line, "*ADESTINATION")) return keyLine(line, 13, Field::OtherDestination);
-    if (startsWithKeyword(line, "*SINGLE")) return singleLine();
-    if (startsWithKeyword(line, "*EXCLUDE")) return excludeLine(line);
+    switch (kind) {
+        case LineKind::Source:
+            return keyLine(line, keywordLength(kind), Field::Source);
+        case LineKind::Destination:
+            return keyLine(line, keywordLength(kind), Field::Destination);
+        case LineKind::OtherDestination:
+            return keyLine(line, keywordLength(kind), Field::OtherDestination);
+        case LineKind::Single:
+            return singleLine();
+        case LineKind::Exclude:
+            return excludeLine(line);
+        case LineKind::Header:
+        case LineKind::Other:
+            break;
+    }
     if (line.find('|') != std::string_view::npos) listingLine(line);
 }
 
 void Reader::header(std::string_view line) {
     finishListing();
     m_current = m_session.BackupSet.add(std::string(line), "", "", "", false);
-    m_sourceSeparatorAdded = false;
     if (m_traced) trace("Curr=" + std::to_string(m_current));
 }
 
@@ -186,10 +191,11 @@ void Reader::keyLine(std::string_view line, size_t keywordLength, Field field) {
                                                         : entry.adestination;
     if (!value.empty()) {
         target.assign(value);
-        const bool singleSource = field == Field::Source && entry.single;
-        const bool append = !singleSource && !endsWithSeparator(target);
-        if (append) target.push_back(kDirSep);
-        if (field == Field::Source) m_sourceSeparatorAdded = append;
+        if (field == Field::Source && entry.single) {
+            dropTrailingSeparator(target);
+        } else if (!endsWithSeparator(target)) {
+            target.push_back(kDirSep);
+        }
     }
     if (!m_traced) return;
     const char* prefix = field == Field::Source        ? "source "
@@ -201,16 +207,14 @@ void Reader::keyLine(std::string_view line, size_t keywordLength, Field field) {
 void Reader::singleLine() {
     tslot1& entry = current();
     entry.single = true;
-    // The source line may have come first and got a separator appended; a source that
-    // ended with one as written keeps it, so whatever the writer wrote reads back as it was.
-    if (m_sourceSeparatorAdded) entry.source.pop_back();
-    m_sourceSeparatorAdded = false;
+    // The source line may have come first and got a separator appended.
+    dropTrailingSeparator(entry.source);
     trace("single file!");
 }
 
 // "*exclude=" and the entry's rules. A second such line adds its rules to the first's.
 void Reader::excludeLine(std::string_view line) {
-    size_t i = std::string_view("*EXCLUDE").size();
+    size_t i = keywordLength(LineKind::Exclude);
     while (i < line.size() && line[i] == ' ') ++i;
     if (i >= line.size() || line[i] != '=') return report(line);
     ++i;
@@ -233,7 +237,8 @@ void Reader::listingLine(std::string_view line) {
         if (m_traced) trace("Curr=" + position + " dest created");
     }
     if (m_traced) {
-        trace("read str " + std::to_string(m_counter) + " \"" + std::string(f.name) + "\"");
+        // The name as the line holds it: an escaped name keeps the log line one line.
+        trace("read str " + std::to_string(m_counter) + " \"" + std::string(f.nameField) + "\"");
         trace(std::string(f.time) + "-" + std::to_string(f.timeValue));
         trace(std::string(f.size) + "-" + std::to_string(f.sizeValue));
         trace("i=" + std::to_string(f.attrEnd) + " ls=" + std::to_string(line.size()));
@@ -244,7 +249,7 @@ void Reader::listingLine(std::string_view line) {
     record->time = static_cast<int32_t>(f.timeValue);
     record->size = static_cast<int32_t>(f.sizeValue);
     record->attr = static_cast<uint32_t>(f.attrValue);
-    entry.destList->appendUnsorted(std::string(f.name), std::move(record));
+    entry.destList->appendUnsorted(std::move(f.name), std::move(record));
 }
 
 void Reader::report(std::string_view line) {

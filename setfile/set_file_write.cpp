@@ -5,6 +5,7 @@
 
 #include "platform/error_text.h"
 #include "platform/file_replacement.h"
+#include "setfile/listing_line_name.h"
 #include "setfile/set_file.h"
 
 namespace dorvan {
@@ -23,6 +24,11 @@ class BlockWriter {
         m_text.append(text);
         if (m_text.size() >= kBlock) flush();
     }
+    // A listing name as its line carries it (setfile/listing_line_name.h).
+    void putName(std::string_view name) {
+        appendListingLineName(m_text, name);
+        if (m_text.size() >= kBlock) flush();
+    }
     void put(int64_t value) {
         char digits[24];
         auto [end, ec] = std::to_chars(digits, digits + sizeof digits, value);
@@ -39,18 +45,6 @@ class BlockWriter {
     std::function<void(std::string_view)> m_sink;
     std::string m_text;
 };
-
-// Whether a listing name reads back as itself. Linux names may hold a bar, a byte 26 or
-// blanks at either end, which a listing line cannot carry: such a name is left out of the
-// stored listing, so the next run copies that file again instead of failing to read the set.
-bool storableName(std::string_view name) {
-    if (name.empty() || static_cast<unsigned char>(name.front()) <= 32 ||
-        static_cast<unsigned char>(name.back()) <= 32)
-        return false;
-    for (char c : name)
-        if (c == '|' || c == '\r' || c == '\n' || c == '\x1a') return false;
-    return true;
-}
 
 // The rules as a line can carry them: a rule holding a bar would make an older reader take
 // the line for a listing line, and CR, LF or a byte 26 would end it; such rules are left out.
@@ -94,9 +88,8 @@ void writeEntries(const tnsbackup& set, BlockWriter& out) {
         if (!entry.destListed || !entry.destList) continue;
         const Listing& list = *entry.destList;
         for (int k = 0; k < list.Count(); ++k) {
-            if (!storableName(list.Name(k))) continue;
             const tfileinfo& r = *list.Record(k);
-            out.put(list.Name(k));
+            out.putName(list.Name(k));
             out.put(" | "sv);
             out.put(r.time);
             out.put(" | "sv);

@@ -71,4 +71,19 @@ void OpenLog(RunLog& log, SettingsFile& settings, const std::string& logDir, boo
     }
 }
 
+std::string printable(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    for (char c : text) {
+        if (c == '\r') {
+            out += "\\r";
+        } else if (c == '\n') {
+            out += "\\n";
+        } else {
+            out += c;
+        }
+    }
+    return out;
+}
+
 }  // namespace dorvan

@@ -53,6 +53,10 @@ class RunLog {
     mutable std::string m_stamp;
 };
 
+// The text with CR and LF written as \r and \n, so that a path holding them (Linux allows
+// them in names) stays on one log line.
+std::string printable(std::string_view text);
+
 // Resolves the log at start from the key "log" ("-" is dorvan.log in logDir), creating
 // the file only when it does not exist (an existing log is never emptied), with the
 // fallbacks and messages of a log that cannot be opened. A path naming anything but a

@@ -59,6 +59,7 @@ struct Settings {
     std::string VersionsFolder = settingDefault(&Settings::VersionsFolder);
     int32_t VersionsKeep = settingDefault(&Settings::VersionsKeep);
     bool Verify = settingDefault(&Settings::Verify);
+    bool SymLinks = settingDefault(&Settings::SymLinks);
 };
 
 }  // namespace dorvan

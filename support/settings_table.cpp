@@ -33,6 +33,8 @@ constexpr std::array kCommonRows = {
                             OutOfRange::GivesDefault)),
     // Read every new copy back and compare it with its source before it is put in place.
     fileOnly(flagSetting("Verify", &Settings::Verify, false)),
+    // 1: symbolic links are listed and copied as links; 0: they are passed over.
+    fileOnly(flagSetting("SymLinks", &Settings::SymLinks, true)),
 };
 
 template <class Member>

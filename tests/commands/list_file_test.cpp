@@ -91,6 +91,25 @@ TEST_F(ListFile, LinesPassThroughTheOemConversion) {
     EXPECT_EQ(platform::convertSingleByte(line, "windows-1252", "ibm-437"), "/data/b\x84r.txt");
 }
 
+// A list file holds one path a line: a path holding a line end is named instead, and the
+// command's result says that the list is not whole.
+TEST_F(ListFile, APathHoldingALineEndIsLeftOutAndReported) {
+    ts.addEntry("/data/", "/bk");
+    plan(entry(0), {{"a.txt", acNew}, {"line\nfeed.txt", acNew}, {"sub\\cr\r.txt", acNew}});
+    const std::string path = ts.dir / "out.lst";
+
+    ASSERT_TRUE(WriteListFile(ts.session, path));
+
+    EXPECT_EQ(testkit::readFile(path), "/data/a.txt\r\n");
+    EXPECT_EQ(ts.logWith("skip "),
+              (std::vector<std::string>{
+                  "skip /data/line\\nfeed.txt: a path holding CR or LF cannot be written to a "
+                  "list file",
+                  "skip /data/sub/cr\\r.txt: a path holding CR or LF cannot be written to a "
+                  "list file"}));
+    EXPECT_EQ(ts.session.OtherFailures, 2);
+}
+
 TEST_F(ListFile, WithoutPlansTheFileIsEmptyAndReplacesTheOldOne) {
     ts.addEntry("/data/", "/bk");
     const std::string path = ts.dir / "out.lst";

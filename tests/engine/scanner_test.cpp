@@ -1,5 +1,6 @@
 #include "engine/scanner.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -79,13 +80,19 @@ INSTANTIATE_TEST_SUITE_P(
                  {"x/y/z.txt", "x/w.txt"},
                  {},
                  {"x\\w.txt", "x\\y\\z.txt"}},
-        TreeCase{"svn_folder_skipped",
-                 {"keep.txt", ".svn/entries", ".svn/text-base/keep.txt.svn-base", "Sub/.svn/x"},
-                 {},
-                 {"keep.txt"}},
+        // Only "." and ".." are passed over: a home folder's settings and keys live in dot
+        // folders.
+        TreeCase{
+            "svn_folder_entered",
+            {"keep.txt", ".svn/entries", ".svn/text-base/keep.txt.svn-base", "Sub/.svn/x"},
+            {},
+            {".svn\\entries", ".svn\\text-base\\keep.txt.svn-base", "keep.txt", "Sub\\.svn\\x"}},
         TreeCase{
             "hidden_files_listed", {".profile", "Sub/.hidden"}, {}, {".profile", "Sub\\.hidden"}},
-        TreeCase{"dot_folders_skipped", {".cache/big", ".git/HEAD", "ok"}, {}, {"ok"}},
+        TreeCase{"dot_folders_entered",
+                 {".cache/big", ".git/HEAD", "ok"},
+                 {},
+                 {".cache\\big", ".git\\HEAD", "ok"}},
         TreeCase{"empty_folders_leave_no_trace",
                  {"deep/er/f"},
                  {"empty", "deep/empty", "x/y/z"},
@@ -328,22 +335,23 @@ TEST_F(ScannerTest, LinksFifosSocketsAndDevicesAreSkippedAndLogged) {
     EXPECT_EQ(only(t.log(), "skip "), Lines{});
 }
 
-TEST_F(ScannerTest, NamesThatCannotBeStoredAreSkippedWithAnErrorLine) {
+// Every name Linux allows is listed; a "\\" within a name is held as "/" in the listing
+// name, since "\\" separates its levels.
+TEST_F(ScannerTest, EveryNameIsListedAndBackslashesWithinNamesAreHeldAsSlashes) {
     writeFile(root + "good.txt", "g");
     writeFile(root + "back\\slash.txt", "b");
     writeFile(root + "line\nfeed.txt", "l");
     writeFile(root + "carriage\rreturn.txt", "c");
     writeFile(root + "odd\\dir/inside.txt", "i");
+    writeFile(root + "bar|and\x1a.txt", "s");
+    writeFile(root + " both ends ", "e");
     s.log.LogLevel = 1;
-    EXPECT_EQ(search(root), Lines{"good.txt"});
-    Lines lines = t.log();
-    std::sort(lines.begin(), lines.end());
-    const std::string tail = ": a name holding \"\\\", CR or LF cannot be listed";
-    EXPECT_EQ(lines,
-              (Lines{"skip directory " + root + "odd\\dir" + tail + ", its files are not listed",
-                     "skip file " + root + "back\\slash.txt" + tail,
-                     "skip file " + root + "carriage\\rreturn.txt" + tail,
-                     "skip file " + root + "line\\nfeed.txt" + tail}));
+    Lines names = search(root);
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names,
+              (Lines{" both ends ", "back/slash.txt", "bar|and\x1a.txt", "carriage\rreturn.txt",
+                     "good.txt", "line\nfeed.txt", "odd/dir\\inside.txt"}));
+    EXPECT_EQ(t.log(), Lines{});
 }
 
 struct ClashCase {

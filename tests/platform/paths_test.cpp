@@ -25,7 +25,10 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(NameCase{"", ""}, NameCase{"file.txt", "file.txt"},
                       NameCase{"sub\\file.txt", "sub/file.txt"}, NameCase{"a\\b\\c\\d", "a/b/c/d"},
                       NameCase{"dir\\", "dir/"},
-                      NameCase{"\xC3\xA4\\\xC3\xB6.txt", "\xC3\xA4/\xC3\xB6.txt"}));
+                      NameCase{"\xC3\xA4\\\xC3\xB6.txt", "\xC3\xA4/\xC3\xB6.txt"},
+                      // A "\\" within a file's own name is held as "/" in a listing name.
+                      NameCase{"back/slash", "back\\slash"},
+                      NameCase{"odd/dir\\in/side", "odd\\dir/in\\side"}));
 
 TEST(Paths, JoinNativePutsRootAndNameTogetherDirectly) {
     EXPECT_EQ(joinNative("/d/", "a\\b"), "/d/a/b");
@@ -36,6 +39,7 @@ TEST(Paths, JoinNativePutsRootAndNameTogetherDirectly) {
     EXPECT_EQ(joinNative("/d/", ""), "/d/");
     // The root keeps its own text; only the name's separators change.
     EXPECT_EQ(joinNative("/we\\ird/", "a\\b"), "/we\\ird/a/b");
+    EXPECT_EQ(joinNative("/d/", "a\\b/c"), "/d/a/b\\c");
 }
 
 struct SplitCase {

@@ -14,6 +14,7 @@ namespace dorvan {
 namespace {
 
 using testkit::TestSession;
+using std::string_literals::operator""s;
 
 // One line per entry: label, the three paths, the marks, then each listing item.
 std::string describe(const tnsbackup& set) {
@@ -103,10 +104,11 @@ INSTANTIATE_TEST_SUITE_P(
                  "*adestination=/c/\r\n*single\r\n",
                  "[List0] src=/data/plan.txt dst=/b/ adst=/c/ single\n"},
         ReadCase{
-            "the single mark removes only the separator the reader appended",
-            "[List0]\r\n*source=/data/dir/\r\n*single\r\n[List1]\r\n*source=C:\\plan\r\n"
-            "*source=\r\n*single\r\n",
-            "[List0] src=/data/dir/ dst= adst= single\n[List1] src=C:\\plan dst= adst= single\n"},
+            "the single mark removes one trailing separator, whoever wrote it",
+            "[List0]\r\n*source=/data/r.txt/\r\n*single\r\n[List1]\r\n*source=C:\\plan\r\n"
+            "*source=\r\n*single\r\n[List2]\r\n*single\r\n*source=/data/s.txt/\r\n",
+            "[List0] src=/data/r.txt dst= adst= single\n[List1] src=C:\\plan dst= adst= single\n"
+            "[List2] src=/data/s.txt dst= adst= single\n"},
         ReadCase{"a source after the single mark gets no separator",
                  "[List0]\r\n*single\r\n*source=/data/plan.txt\r\n",
                  "[List0] src=/data/plan.txt dst= adst= single\n"},
@@ -149,6 +151,21 @@ INSTANTIATE_TEST_SUITE_P(
                         "sub\\.. | 1 | 1 | 1\r\nok\\..name | 5 | 5 | 5\r\n...\\x | 6 | 6 | 6\r\n",
                  kEntry + " listed {...\\x 6 6 6} {ok\\..name 5 5 5}\n",
                  {5, 6, 7, 8, 9, 10, 11, 12, 13}},
+        ReadCase{"escaped names read back; a bare \"/\" is a level, as written by hand",
+                 kSet +
+                     "a/7Cb | 1 | 1 | 1\r\n/20lead/09 | 2 | 2 | 2\r\nback/5Cslash | 3 | 3 | 3\r\n"
+                     "/5BList1] | 4 | 4 | 4\r\nsub/file.txt | 5 | 5 | 5\r\n",
+                 kEntry + " listed { lead\t 2 2 2} {[List1] 4 4 4} {a|b 1 1 1} {back/slash 3 3 3}"
+                          " {sub\\file.txt 5 5 5}\n"},
+        // Mended: a name no writer produces could stand for another name's file.
+        ReadCase{"escapes no writer produces and names with more than one spelling",
+                 kSet +
+                     "a/41 | 1 | 1 | 1\r\nx/20y | 1 | 1 | 1\r\nnul/00 | 1 | 1 | 1\r\n"
+                     "slash/2F | 1 | 1 | 1\r\na\\.\\b | 1 | 1 | 1\r\na\\\\b | 1 | 1 | 1\r\n"
+                     "sub\\ | 1 | 1 | 1\r\n" +
+                     "nul\0inside | 1 | 1 | 1\r\n"s + "k/3Ax | 2 | 2 | 2\r\n",
+                 kEntry + " listed {k:x 2 2 2}\n",
+                 {5, 6, 7, 8, 9, 10, 11, 12}},
         ReadCase{
             "malformed listing lines are reported and skipped",
             kSet +

@@ -147,7 +147,7 @@ TEST(WriteSetFile, WritesListingsOnlyWhenCurrentAndNotEmpty) {
 
 TEST(WriteSetFile, OddPathsReadBackAsWritten) {
     TestSession ts;
-    ts.addEntry("/ends/with/separator/", "C:\\Backup\\", "", true);
+    ts.addEntry("/ends/with/separator/", "C:\\Backup\\", "");
     ts.addEntry("", "", "", true);
     ts.addEntry("x", "/d/", "/o/", true);
     ts.addEntry("", "", "");
@@ -245,25 +245,69 @@ TEST(WriteSetFile, FullDiskKeepsThePreviousFile) {
     EXPECT_EQ(testkit::listTree(disk.path()), std::vector<std::string>{"set.dvk"});
 }
 
-// Linux names that a listing line cannot carry are left out of the stored listing, so the
-// set reads back whole (the file is copied again next run instead of breaking the set).
-TEST(WriteSetFile, LeavesOutNamesThatCannotBeReadBack) {
+// Every name Linux allows is stored: the bytes a listing line cannot carry as they are go
+// as "/" and two hexadecimal digits, every other name byte for byte, and the set reads back
+// exactly.
+struct NameCase {
+    std::string name;  // as a listing holds it ("/" for a "\" within a file's own name)
+    std::string line;  // its name field on the listing line
+};
+
+const NameCase kNameCases[] = {
+    {"plain.txt", "plain.txt"},
+    {"sub\\deeper\\x y.doc", "sub\\deeper\\x y.doc"},
+    {"*star.txt", "*star.txt"},
+    {"[draft] notes.txt", "[draft] notes.txt"},
+    {"x?y<z>\"q\"", "x?y<z>\"q\""},
+    {"ab:c", "ab:c"},
+    {"sub\\c:d", "sub\\c:d"},
+    {"sub\\ lead\\trail \\x", "sub\\ lead\\trail \\x"},
+    {"a|b.txt", "a/7Cb.txt"},
+    {" lead.txt", "/20lead.txt"},
+    {"trail.txt ", "trail.txt/20"},
+    {"  two  ", "/20 two /20"},
+    {" ", "/20"},
+    {"\ttabs\t", "/09tabs/09"},
+    {"cr\rlf\n", "cr/0Dlf/0A"},
+    {"eof\x1a.txt", "eof/1A.txt"},
+    {"back/slash", "back/5Cslash"},
+    {"dir/\\file", "dir/5C\\file"},
+    {"c:drive", "c/3Adrive"},
+    {"[List3] notes", "/5BList3] notes"},
+    {"[list", "/5Blist"},
+    {"*source=x", "/2Asource=x"},
+    {"*DESTINATION", "/2ADESTINATION"},
+    {"*adestination=y", "/2Aadestination=y"},
+    {"*Single", "/2ASingle"},
+    {"*exclude=*.o", "/2Aexclude=*.o"},
+    {"caf\xc3\xa9 \xe2\x82\xac", "caf\xc3\xa9 \xe2\x82\xac"},
+};
+
+TEST(WriteSetFile, NamesALineCannotCarryAreEscapedAndReadBackExactly) {
     TestSession ts;
     ts.addEntry("/data/", "/backup/");
-    addListing(ts.session.BackupSet[0], {{"a|b.txt", {1, 2, 32}},
-                                         {" lead.txt", {1, 2, 32}},
-                                         {"trail.txt ", {1, 2, 32}},
-                                         {"ok.txt", {1, 2, 32}}});
+    tslot1& entry = ts.session.BackupSet[0];
+    entry.destList = std::make_unique<Listing>();
+    entry.destListed = true;
+    for (const NameCase& c : kNameCases) entry.destList->appendUnsorted(c.name, record(1, 2, 32));
+    entry.destList->finish();
     const std::string path = ts.dir / "set.dvk";
     ASSERT_EQ(WriteSetFile(ts.session, path), 0);
-    EXPECT_EQ(testkit::readFile(path),
-              "[List0]\r\n*source=/data/\r\n*destination=/backup/\r\n*adestination=\r\n"
-              "ok.txt | 1 | 2 | 32\r\n");
-    ts.session.BackupSet.Clear();
+
+    const std::string text = testkit::readFile(path);
+    for (const NameCase& c : kNameCases)
+        EXPECT_NE(text.find("\r\n" + c.line + " | 1 | 2 | 32\r\n"), std::string::npos) << c.line;
+
+    TestSession back;
     int reported = -1;
-    ASSERT_TRUE(ReadSetFile(ts.session, path, &reported));
+    ASSERT_TRUE(ReadSetFile(back.session, path, &reported));
     EXPECT_EQ(reported, 0);
-    EXPECT_EQ(ts.session.OtherFailures, 0);
+    ASSERT_EQ(back.session.BackupSet.Count(), 1);
+    const Listing& read = *back.session.BackupSet[0].destList;
+    ASSERT_EQ(read.Count(), entry.destList->Count());
+    for (int k = 0; k < read.Count(); ++k) EXPECT_EQ(read.Name(k), entry.destList->Name(k));
+    ASSERT_EQ(WriteSetFile(back.session, ts.dir / "again.dvk"), 0);
+    EXPECT_EQ(testkit::readFile(ts.dir / "again.dvk"), text);
 }
 
 }  // namespace

@@ -27,7 +27,7 @@ TEST(SettingsTable, TheKeysAreWrittenInTheirFixedOrder) {
     EXPECT_EQ(keys, (std::vector<std::string_view>{
                         "checkAttr", "ShowDifference", "ShowProgress", "ShowErrors", "LogLevel",
                         "checkFree", "NewerFile", "ExistFile", "NTCopy", "Exclude", "Versions",
-                        "VersionsFolder", "VersionsKeep", "Verify"}));
+                        "VersionsFolder", "VersionsKeep", "Verify", "SymLinks"}));
     TempDir dir;
     SettingsFile file(dir / "s.ini");
     ASSERT_EQ(writeSettings(file, Settings{}, RunLog{}), 0);
@@ -79,6 +79,31 @@ TEST(SettingsTable, MissingKeysAndBadValuesGiveTheRowsDefaults) {
     EXPECT_EQ(fresh.ExistFile, settings.ExistFile);
     EXPECT_EQ(fresh.NTCopy, settings.NTCopy);
     EXPECT_EQ(RunLog{}.LogLevel, 10);
+}
+
+// SymLinks is set by hand in the file: read at start, never written, so a file written
+// before it existed saves as it was.
+TEST(SettingsTable, SymLinksIsReadFromTheFileButNeverWritten) {
+    EXPECT_TRUE(Settings{}.SymLinks);
+    for (const auto& [text, expected] : {std::pair{"", true}, std::pair{"SymLinks=0\r\n", false},
+                                         std::pair{"symlinks=1\r\n", true}}) {
+        TempDir dir;
+        writeFile(dir / "s.ini", std::string("[COMMON]\r\n") + text);
+        SettingsFile file(dir / "s.ini");
+        Settings settings;
+        settings.SymLinks = !expected;
+        RunLog log;
+        readSettings(file, settings, log);
+        EXPECT_EQ(settings.SymLinks, expected) << text;
+        ASSERT_EQ(writeSettings(file, settings, log), 0);
+        // The line as the hand wrote it, or none.
+        const std::string written = readFile(dir / "s.ini");
+        EXPECT_EQ(written.find("ymlinks") == std::string::npos &&
+                      written.find("ymLinks") == std::string::npos,
+                  *text == '\0')
+            << written;
+        EXPECT_NE(written.find(std::string("[COMMON]\r\n") + text), std::string::npos) << written;
+    }
 }
 
 TEST(SettingsTable, ValuesReadOutsideTheDialogsRangeAreKept) {

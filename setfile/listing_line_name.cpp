@@ -1,0 +1,126 @@
+#include "setfile/listing_line_name.h"
+
+#include <array>
+#include <cstdint>
+
+#include "platform/paths.h"
+#include "setfile/line_kinds.h"
+
+namespace dorvan {
+
+namespace {
+
+constexpr char kIntroducer = '/';
+constexpr char kHexDigits[] = "0123456789ABCDEF";
+
+// Bytes escaped wherever they stand.
+constexpr std::array<bool, 256> kAlwaysEscaped = [] {
+    std::array<bool, 256> table{};
+    for (unsigned char c : {'/', '|', '\r', '\n', '\x1a'}) table[c] = true;
+    return table;
+}();
+
+bool atAnEnd(unsigned char c) {
+    return c <= 32;
+}
+
+bool isAsciiLetter(char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+}
+
+// Whether byte i of name is escaped on the line.
+bool escaped(std::string_view name, size_t i) {
+    const auto c = static_cast<unsigned char>(name[i]);
+    if (kAlwaysEscaped[c]) return true;
+    if ((i == 0 || i + 1 == name.size()) && atAnEnd(c)) return true;
+    if (i == 1 && c == ':' && isAsciiLetter(name[0])) return true;
+    return i == 0 && lineKindOf(name) != LineKind::Other;
+}
+
+bool carriedAsItIs(std::string_view name) {
+    if (name.empty()) return true;
+    if (atAnEnd(static_cast<unsigned char>(name.front())) ||
+        atAnEnd(static_cast<unsigned char>(name.back())))
+        return false;
+    for (unsigned char c : name)
+        if (kAlwaysEscaped[c]) return false;
+    if (name.size() > 1 && name[1] == ':' && isAsciiLetter(name[0])) return false;
+    return lineKindOf(name) == LineKind::Other;
+}
+
+int hexValue(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+}
+
+// The byte of the escape at position i of field (which holds the introducer), or -1
+// when no two hexadecimal digits follow.
+int escapeAt(std::string_view field, size_t i) {
+    if (i + 2 >= field.size()) return -1;
+    const int high = hexValue(field[i + 1]);
+    const int low = hexValue(field[i + 2]);
+    return high < 0 || low < 0 ? -1 : high * 16 + low;
+}
+
+}  // namespace
+
+void appendListingLineName(std::string& out, std::string_view name) {
+    if (carriedAsItIs(name)) {
+        out.append(name);
+        return;
+    }
+    for (size_t i = 0; i < name.size(); ++i) {
+        if (!escaped(name, i)) {
+            out.push_back(name[i]);
+            continue;
+        }
+        // The name holds "/" for a "\" in a file's own name; the line carries that byte.
+        const auto c =
+            static_cast<unsigned char>(name[i] == platform::kNameByteForBackslash ? '\\' : name[i]);
+        out.push_back(kIntroducer);
+        out.push_back(kHexDigits[c >> 4]);
+        out.push_back(kHexDigits[c & 15]);
+    }
+}
+
+std::string listingLineName(std::string_view name) {
+    std::string out;
+    appendListingLineName(out, name);
+    return out;
+}
+
+bool readListingLineName(std::string_view field, std::string& name) {
+    name.clear();
+    name.reserve(field.size());
+    bool anyIntroducer = false, bareIntroducer = false;
+    for (size_t i = 0; i < field.size(); ++i) {
+        const char c = field[i];
+        if (c == '\0') return false;
+        if (c != kIntroducer) {
+            name.push_back(c);
+            continue;
+        }
+        anyIntroducer = true;
+        const int value = escapeAt(field, i);
+        if (value < 0) {
+            bareIntroducer = true;
+            name.push_back(platform::kNameSep);
+            continue;
+        }
+        if (value == 0 || value == kIntroducer) return false;
+        name.push_back(value == '\\' ? platform::kNameByteForBackslash : static_cast<char>(value));
+        i += 2;
+    }
+    // Without an escape the name is the field itself: no copy needed to tell.
+    if (!anyIntroducer) return carriedAsItIs(name);
+    // The name must be written exactly as the field has it, bare "/" levels as "\".
+    if (!bareIntroducer) return listingLineName(name) == field;
+    std::string expected;
+    for (size_t i = 0; i < field.size(); ++i)
+        expected.push_back(field[i] == kIntroducer && escapeAt(field, i) < 0 ? platform::kNameSep
+                                                                             : field[i]);
+    return listingLineName(name) == expected;
+}
+
+}  // namespace dorvan
