@@ -93,7 +93,7 @@ std::string listingLineName(std::string_view name) {
 bool readListingLineName(std::string_view field, std::string& name) {
     name.clear();
     name.reserve(field.size());
-    bool anyIntroducer = false, bareIntroducer = false;
+    bool anyEscape = false;
     for (size_t i = 0; i < field.size(); ++i) {
         const char c = field[i];
         if (c == '\0') return false;
@@ -101,26 +101,17 @@ bool readListingLineName(std::string_view field, std::string& name) {
             name.push_back(c);
             continue;
         }
-        anyIntroducer = true;
+        // A "/" that begins no escape would reach the file system as a level of its own.
         const int value = escapeAt(field, i);
-        if (value < 0) {
-            bareIntroducer = true;
-            name.push_back(platform::kNameSep);
-            continue;
-        }
-        if (value == 0 || value == kIntroducer) return false;
+        if (value <= 0 || value == kIntroducer) return false;
+        anyEscape = true;
         name.push_back(value == '\\' ? platform::kNameByteForBackslash : static_cast<char>(value));
         i += 2;
     }
     // Without an escape the name is the field itself: no copy needed to tell.
-    if (!anyIntroducer) return carriedAsItIs(name);
-    // The name must be written exactly as the field has it, bare "/" levels as "\".
-    if (!bareIntroducer) return listingLineName(name) == field;
-    std::string expected;
-    for (size_t i = 0; i < field.size(); ++i)
-        expected.push_back(field[i] == kIntroducer && escapeAt(field, i) < 0 ? platform::kNameSep
-                                                                             : field[i]);
-    return listingLineName(name) == expected;
+    if (!anyEscape) return carriedAsItIs(name);
+    // The name must be written exactly as the field has it.
+    return listingLineName(name) == field;
 }
 
 }  // namespace dorvan

@@ -25,10 +25,11 @@ namespace dorvan {
 void appendListingLineName(std::string& out, std::string_view name);
 std::string listingLineName(std::string_view name);
 
-// Reads the trimmed name field of a listing line into name. A "/" that is not followed by
-// two hexadecimal digits is a level separator, as in a set file written by hand. Gives false
-// for a field no writer produces: an escape of a byte that is written as it is, a byte that
-// should have been escaped, an escaped "/", or a byte 0, which no file name holds.
+// Reads the trimmed name field of a listing line into name. Gives false for a field no
+// writer produces: an escape of a byte that is written as it is, a byte that should have
+// been escaped, an escaped "/", a "/" that begins no escape (the file system would take it
+// for a level of its own, so that the name could stand for another name's file), or a
+// byte 0, which no file name holds.
 bool readListingLineName(std::string_view field, std::string& name);
 
 }  // namespace dorvan

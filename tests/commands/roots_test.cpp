@@ -12,6 +12,7 @@
 #include "commands/backup.h"
 #include "commands/synchronize.h"
 #include "run_fixture.h"
+#include "setfile/set_file.h"
 #include "testkit/case_name.h"
 
 namespace dorvan {
@@ -208,6 +209,35 @@ TEST_F(Roots, ASynchronizeAfterAFolderWasSwappedForALinkDeletesNothingOutside) {
               Lines{"refused " + path("dst/sub/old.txt") + ": " + path("dst/sub") +
                     " is a symbolic link, and no link below a root is followed"});
     EXPECT_TRUE(s().RunFailed());
+}
+
+// Names that no writer gives, each of which the file system takes for a listed file: read
+// into the listing, Synchronize deleted the real backup of a file still on the source.
+TEST_F(Roots, NamesAliasingAListedFileAreRefusedAndTheBackupSurvivesASynchronize) {
+    makeTree(path("src/"), {{"a.txt", "a", testkit::kOld}, {"sub/b.txt", "b", testkit::kOld}});
+    makeTree(path("dst/"), {{"a.txt", "a", testkit::kOld}, {"sub/b.txt", "b", testkit::kOld}});
+    ts.addEntry(path("src/"), path("dst/"));
+    listDestinations();
+    const std::string set = path("set.dvk");
+    ASSERT_EQ(WriteSetFile(s(), set), 0);
+    std::string text = readFile(set);
+    const std::string a = text.substr(text.find("a.txt |"));
+    const std::string numbers = a.substr(5, a.find("\r\n") - 5);  // " | time | size | attr"
+    for (const std::string& alias :
+         {std::string("a.txt\0more", 10), std::string("sub/b.txt"), std::string("sub\\\\b.txt"),
+          std::string(".\\a.txt"), std::string("sub\\.\\b.txt")})
+        text += alias + numbers + "\r\n";
+    testkit::writeFile(set, text);
+    s().BackupSet.Clear();
+    int reported = 0;
+    ASSERT_TRUE(ReadSetFile(s(), set, &reported));
+    EXPECT_EQ(reported, 5);
+
+    for (int run = 0; run < 2; ++run) {
+        SynchronizeCommand(s());
+        EXPECT_EQ(tree("dst"), (Lines{"a.txt", "sub/b.txt"})) << "run " << run;
+        EXPECT_EQ(logged("delete file "), Lines{});
+    }
 }
 
 TEST_F(Roots, ADestinationRootThatIsALinkIsBackedUpInto) {

@@ -151,12 +151,11 @@ INSTANTIATE_TEST_SUITE_P(
                         "sub\\.. | 1 | 1 | 1\r\nok\\..name | 5 | 5 | 5\r\n...\\x | 6 | 6 | 6\r\n",
                  kEntry + " listed {...\\x 6 6 6} {ok\\..name 5 5 5}\n",
                  {5, 6, 7, 8, 9, 10, 11, 12, 13}},
-        ReadCase{"escaped names read back; a bare \"/\" is a level, as written by hand",
-                 kSet +
-                     "a/7Cb | 1 | 1 | 1\r\n/20lead/09 | 2 | 2 | 2\r\nback/5Cslash | 3 | 3 | 3\r\n"
-                     "/5BList1] | 4 | 4 | 4\r\nsub/file.txt | 5 | 5 | 5\r\n",
-                 kEntry + " listed { lead\t 2 2 2} {[List1] 4 4 4} {a|b 1 1 1} {back/slash 3 3 3}"
-                          " {sub\\file.txt 5 5 5}\n"},
+        ReadCase{
+            "escaped names read back",
+            kSet + "a/7Cb | 1 | 1 | 1\r\n/20lead/09 | 2 | 2 | 2\r\nback/5Cslash | 3 | 3 | 3\r\n"
+                   "/5BList1] | 4 | 4 | 4\r\n",
+            kEntry + " listed { lead\t 2 2 2} {[List1] 4 4 4} {a|b 1 1 1} {back/slash 3 3 3}\n"},
         // Mended: a name no writer produces could stand for another name's file.
         ReadCase{"escapes no writer produces and names with more than one spelling",
                  kSet +
@@ -166,6 +165,14 @@ INSTANTIATE_TEST_SUITE_P(
                      "nul\0inside | 1 | 1 | 1\r\n"s + "k/3Ax | 2 | 2 | 2\r\n",
                  kEntry + " listed {k:x 2 2 2}\n",
                  {5, 6, 7, 8, 9, 10, 11, 12}},
+        // Mended: names no writer gives, which the file system takes for a listed file.
+        ReadCase{"listing names that alias another name are reported and not added",
+                 kSet + "a.txt | 1 | 1 | 1\r\n" + std::string("a.txt\0more | 2 | 2 | 2\r\n", 24) +
+                     "sub/b.txt | 3 | 3 | 3\r\nsub\\\\b.txt | 4 | 4 | 4\r\n"
+                     ".\\a.txt | 5 | 5 | 5\r\nsub\\.\\b.txt | 6 | 6 | 6\r\nsub\\ | 7 | 7 | 7\r\n"
+                     "sub\\b.txt | 8 | 8 | 8\r\nodd\x01name | 9 | 9 | 9\r\n",
+                 kEntry + " listed {a.txt 1 1 1} {odd\x01name 9 9 9} {sub\\b.txt 8 8 8}\n",
+                 {6, 7, 8, 9, 10, 11}},
         ReadCase{
             "malformed listing lines are reported and skipped",
             kSet +
