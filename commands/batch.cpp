@@ -5,6 +5,7 @@
 #include "commands/verify_command.h"
 #include "platform/file_ops.h"
 #include "setfile/file_commands.h"
+#include "setfile/run_lock.h"
 
 namespace dorvan {
 
@@ -49,6 +50,10 @@ BatchCommand commandOf(const std::vector<std::string>& args) {
 // could be read.
 bool runOnSetFile(Session& session, BatchCommand command, const std::string& path,
                   const BatchOptions& options, std::ostream* out) {
+    // Held from the reading to the saving: another run's save in between would be lost, or
+    // would list files this run deletes.
+    const RunLock lock(session, path);
+    if (lock.refused()) return false;
     session.settings.ShowDifference = false;
     session.settings.ShowProgress = true;
     session.settings.ShowErrors = true;

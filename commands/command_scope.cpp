@@ -36,6 +36,8 @@ bool setReady(Session& session) {
 CommandScope::CommandScope(Session& session, StartCheck check) : m_session(session) {
     if (check == StartCheck::SetAndPaths && !setReady(session)) return;
     if (session.busy()) return;
+    m_runLock.emplace(session, setFileOf(session));
+    if (m_runLock->refused()) return;
     session.setBusy(true);
     m_started = true;
 }

@@ -1,15 +1,18 @@
 #pragma once
 // The scope every command of the set runs in, and the one writer of their totals.
 //
-// A command starts only on a set whose every entry has both paths and while no other command
-// runs; from then until the scope ends the session is busy. However the command ends (done,
+// A command starts only on a set whose every entry has both paths, while no other command
+// runs and while no other Dorvane run works on the set's file (the scope holds the file's
+// lock); from then until the scope ends the session is busy. However the command ends (done,
 // cancelled, refused halfway), the plans it made are discarded and "Ready" is put back.
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "setfile/run_lock.h"
 #include "setfile/session.h"
 
 namespace dorvan {
@@ -25,8 +28,9 @@ enum class StartCheck {
 
 class CommandScope {
   public:
-    // Claims the session for one command when the check passes and no command runs; nothing
-    // is changed otherwise.
+    // Claims the session for one command when the check passes, no command runs and the set
+    // file's lock can be had; nothing is changed otherwise (a lock held by another run is
+    // reported, see RunLock).
     explicit CommandScope(Session& session, StartCheck check = StartCheck::SetAndPaths);
     // When started: every entry's plans are discarded and the session is ready again.
     ~CommandScope();
@@ -37,6 +41,7 @@ class CommandScope {
 
   private:
     Session& m_session;
+    std::optional<RunLock> m_runLock;
     bool m_started = false;
 };
 

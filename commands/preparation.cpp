@@ -4,6 +4,7 @@
 
 #include "commands/show_list.h"
 #include "engine/compare.h"
+#include "engine/lost_destination.h"
 #include "engine/root_overlap.h"
 #include "engine/scanner.h"
 
@@ -17,17 +18,30 @@ void selectFirstRows(MainView& view) {
     }
 }
 
-// Rescans the destinations whose listing is not current; false when the user cancelled.
+// Rescans the destinations whose listing is not current, or no longer true (the destination
+// is missing or empty while its listing holds files); false when the user cancelled.
 bool checkDestinations(Session& session, const PrepareOptions& options) {
     const bool ask = !options.synchronize && (!session.BatchMode || options.askDestinationInBatch);
     for (int i = 0; i < session.BackupSet.Count(); ++i) {
         tslot1& entry = session.BackupSet[i];
-        if (entry.destListed || entry.rootsRefused) continue;
+        if (entry.rootsRefused) continue;
+        std::string question =
+            "Destination path changed. Check files on destination?\r(" + entry.destination + ")";
+        if (entry.destListed && destinationLost(entry)) {
+            // An emptied or swapped backup disk: trusting the listing would never copy the
+            // files again.
+            const std::string listed = std::to_string(entry.destList->Count());
+            session.WriteLog("destination " + entry.destination +
+                                 " is missing or holds no file while its listing holds " + listed +
+                                 ": its files are checked again",
+                             1);
+            entry.destListed = false;
+            question = "Destination " + entry.destination + " holds none of the " + listed +
+                       " files listed for it. Check files on destination?";
+        }
+        if (entry.destListed) continue;
         if (ask) {
-            const Answer answer =
-                session.port.confirm("Destination path changed. Check files on destination?\r(" +
-                                         entry.destination + ")",
-                                     Buttons::YesNoCancel);
+            const Answer answer = session.port.confirm(question, Buttons::YesNoCancel);
             if (answer == Answer::No) continue;
             if (answer != Answer::Yes) return false;
         }

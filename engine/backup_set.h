@@ -32,6 +32,10 @@ struct tslot1 {
     // This command refused the entry because its roots overlap: nothing is scanned,
     // compared, copied or deleted for it.
     bool rootsRefused = false;
+    // The latest source scan found no file at all while the destination listing holds some:
+    // the source is taken for one whose disk is not mounted, and Synchronize plans no
+    // deletion and no copy back for the entry either.
+    bool sourceEmpty = false;
 
     // The other destination is given: not empty once blanks and control characters are
     // trimmed from both ends.

@@ -74,6 +74,7 @@ void DeleteAll(RunState& session) {
     for (int i = 0; i < session.BackupSet.Count(); ++i) {
         tslot1& entry = session.BackupSet[i];
         if (!entry.deleteList || entry.deleteList->empty()) continue;
+        if (!entry.skipApply) session.folderChanged(entry.destination);
         const Plan& plan = *entry.deleteList;
         const int count = plan.Count();
         for (int k = 0; k < count; ++k) {

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/deletion_limit.h"
 #include "engine/exclusion_rules.h"
 #include "engine/kept_versions.h"
 
@@ -189,14 +190,16 @@ void Compare(RunState& session, int i) {
 void BCompare(RunState& session, int i) {
     tslot1& entry = session.BackupSet[i];
     session.WriteLog("bcompare begin", 3);
-    if (entry.sourceScanIncomplete || !entry.sourceList || !entry.destList) {
-        // Files missing from an incomplete listing may well be on the source: deleting their
-        // backup, or copying an old copy back, could lose data.
-        if (entry.sourceScanIncomplete || !entry.sourceList) {
+    if (entry.sourceScanIncomplete || entry.sourceEmpty || !entry.sourceList || !entry.destList) {
+        // Files missing from an incomplete listing, or from a source whose disk looks
+        // unmounted, may well be on the source: deleting their backup, or copying an old copy
+        // back, could lose data.
+        if (entry.sourceScanIncomplete || entry.sourceEmpty || !entry.sourceList) {
+            const char* why = !entry.sourceList            ? "source not scanned"
+                              : entry.sourceScanIncomplete ? "source scan incomplete"
+                                                           : "source holds no file";
             session.WriteLog(
-                std::string(entry.sourceList ? "source scan incomplete" : "source not scanned") +
-                    ", nothing deleted or copied back for " + entry.source,
-                1);
+                std::string(why) + ", nothing deleted or copied back for " + entry.source, 1);
         }
         session.WriteLog("bcompare end", 3);
         return;
@@ -227,6 +230,7 @@ void BCompare(RunState& session, int i) {
         }
     }
     addCopiesBack(entry.copyList, dest, copiesBack);
+    limitDeletions(session, entry);
     session.WriteLog("bcompare end", 3);
 }
 

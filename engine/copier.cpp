@@ -343,6 +343,12 @@ void CopyOne(RunState& session, int i, ProgressWindow& label) {
     if (!entry.copyList) return;
     const Plan& plan = *entry.copyList;
     const int count = plan.Count();
+    // A destination folder that is not there (a first backup, a new disk) is made before
+    // anything is copied into it, as the folders below it are: its own files would fail.
+    int rootError = 0;
+    if (count > 0 && !c.destDir(rootError) && rootError == ENOENT)
+        reportFolder(session, c.destRoot, c.destRoot, destDirMade(c, rootError) ? 0 : rootError,
+                     std::string());
     // The items are copied ahead on worker threads, each with its folders made first, and
     // put in place in plan order; here they are logged and counted in that order as if each
     // was copied only now. A copy made ahead that failed is not reported: nothing after it

@@ -2,6 +2,7 @@
 
 #include "engine/copier.h"
 #include "engine/privileges.h"
+#include "platform/paths.h"
 
 namespace dorvan {
 
@@ -24,15 +25,26 @@ void pruneAndCount(RunState& s) {
     }
 }
 
+// The folders a copy run may write to for entry: its destination and, synchronizing, its
+// source, which gets the copies back.
+void noteChangedFolders(RunState& s, const tslot1& entry) {
+    if (!entry.copyList || entry.copyList->empty()) return;
+    s.folderChanged(entry.destination);
+    if (s.Synchronizing)
+        s.folderChanged(entry.single ? platform::directoryPart(entry.source) : entry.source);
+}
+
 void copyEntry(RunState& s, int i, ProgressWindow& label, bool toOtherDest) {
     tslot1& entry = s.BackupSet[i];
     if (toOtherDest && entry.hasOtherDestination() && !s.Synchronizing) {
         std::string kept = std::move(entry.destination);
         entry.destination = entry.adestination;
+        noteChangedFolders(s, entry);
         CopyOne(s, i, label);
         entry.destination = std::move(kept);
         return;
     }
+    noteChangedFolders(s, entry);
     CopyOne(s, i, label);
 }
 

@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "engine/backup_set.h"
 #include "support/feedback_port.h"
@@ -62,6 +63,16 @@ class RunState {
     // The folder of the default log, ending with the separator: ProgramDir for a portable
     // program, the user's state folder for an installed one.
     std::string LogDir;
+
+    // Folders in which copies were made or files deleted since the set file was last
+    // written. The set file lists what they hold, so it is written only once they are on
+    // the disk (setfile/set_file.h).
+    std::vector<std::string> ChangedFolders;
+    void folderChanged(const std::string& folder) {
+        for (const std::string& known : ChangedFolders)
+            if (known == folder) return;
+        ChangedFolders.push_back(folder);
+    }
 
     // The latest set file read passed over lines it could not read.
     bool SetFileIncomplete = false;

@@ -343,6 +343,26 @@ void Search(RunState& session, const std::string& path, bool single, const Exclu
     searchBelow(session, path, single, rules, nullptr);
 }
 
+namespace {
+
+// An empty mount point reads as an empty folder: a source that holds no file while its
+// backup holds some is far more likely a disk that is not mounted than a user who deleted
+// everything, and it must not empty the backup.
+void reportEmptySource(RunState& session, tslot1& entry) {
+    const int listed = entry.destList ? entry.destList->Count() : 0;
+    entry.sourceEmpty = !entry.sourceScanIncomplete && entry.sourceList &&
+                        entry.sourceList->Count() == 0 && listed > 0;
+    if (!entry.sourceEmpty) return;
+    const std::string message = "source " + entry.source + " holds no file while " +
+                                std::to_string(listed) + " are listed for " + entry.destination +
+                                ": is its disk mounted? Synchronize deletes nothing and copies "
+                                "nothing back for it";
+    if (session.settings.ShowErrors) session.feedback.showMessage(message);
+    session.ReportFailure(message);
+}
+
+}  // namespace
+
 void RecheckDest(RunState& session, int i) {
     tslot1& entry = session.BackupSet[i];
     if (entry.single) {
@@ -372,6 +392,7 @@ void ScanSource(RunState& session, int i) {
                               "copies nothing back for it");
     }
     takeOver(entry.sourceList, session.FoundList);
+    reportEmptySource(session, entry);
 }
 
 }  // namespace dorvan

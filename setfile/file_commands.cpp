@@ -3,6 +3,7 @@
 #include <optional>
 
 #include "platform/paths.h"
+#include "setfile/run_lock.h"
 #include "setfile/set_file.h"
 
 namespace dorvan {
@@ -134,6 +135,9 @@ bool OpenSetFile(Session& session, const std::string& path) {
 bool Save1Click(Session& session) {
     if (session.Untitled) return SaveAs1Click(session);
     const std::string path = session.SetFileName;
+    // Another run working on the file would save over this save, or this one over its.
+    const RunLock lock(session, path);
+    if (lock.refused()) return false;
     session.WriteLog("Save DVK file " + path, 3);
     const int err = WriteSetFile(session, path);
     if (err != 0) {
@@ -141,6 +145,7 @@ bool Save1Click(Session& session) {
         session.port.showMessage(setFileSaveError(path, err));
         return false;
     }
+    session.setFileLocks.renew(path);
     session.Modified = false;
     session.WriteLog("DVK file " + path + " saved", 3);
     return true;

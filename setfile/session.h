@@ -7,6 +7,7 @@
 #include <iosfwd>
 
 #include "engine/run_state.h"
+#include "setfile/set_file_locks.h"
 #include "support/main_view.h"
 #include "support/window_port.h"
 
@@ -29,6 +30,8 @@ class Session : public RunState {
     // Where the plans go instead of the differences window: a dry run of batch mode prints
     // them here (standard output). None: they are shown.
     std::ostream* planOutput = nullptr;
+    // The set files whose lock this session holds (taken through RunLock).
+    SetFileLocks setFileLocks;
 
     // A command runs: no other may start. The view shows it in the status bar.
     bool busy() const { return m_busy; }

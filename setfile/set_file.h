@@ -45,9 +45,11 @@ bool ReadSetText(Session& session, std::string_view text, const std::string& nam
 // Writes every entry of session.BackupSet to the set file at path through a
 // FileReplacement (platform/file_replacement.h): a failed save leaves an existing file as
 // it was, a symbolic link is followed and stays, mode and owner are kept, a read-only file
-// is refused, and the new file is on the disk when the call gives 0. Changes nothing in
-// memory. Gives 0, or the errno of the failure, which is reported through
-// session.ReportFailure with the text of setFileSaveError.
+// is refused, and the new file is on the disk when the call gives 0. First the file
+// systems of session.ChangedFolders are flushed (once each), so that no listing names a copy
+// that a power loss could take back; the list is then emptied. A flush that fails writes no
+// set file. Changes nothing else in memory. Gives 0, or the errno of the failure, which is
+// reported through session.ReportFailure with the text of setFileSaveError.
 int WriteSetFile(Session& session, const std::string& path);
 
 // "Error save <path>: <the system's text for err>".

@@ -2,9 +2,11 @@
 #include <cstdint>
 #include <functional>
 #include <string_view>
+#include <vector>
 
 #include "platform/error_text.h"
 #include "platform/file_replacement.h"
+#include "platform/file_system_sync.h"
 #include "setfile/listing_line_name.h"
 #include "setfile/set_file.h"
 
@@ -102,9 +104,26 @@ void writeEntries(const tnsbackup& set, BlockWriter& out) {
     out.flush();
 }
 
+std::string joined(const std::vector<std::string>& folders) {
+    std::string text;
+    for (const std::string& folder : folders) text += (text.empty() ? "" : ", ") + folder;
+    return text;
+}
+
 }  // namespace
 
 int WriteSetFile(Session& session, const std::string& path) {
+    // The listings name the copies made since the last save: after a power loss they must
+    // be on the disk, or the next run would trust a listing of copies that are not there.
+    if (const int err = platform::syncFileSystemsOf(session.ChangedFolders)) {
+        session.WriteLog(
+            "the copies in " + joined(session.ChangedFolders) +
+                " could not be flushed to their disks: " + platform::systemErrorText(err),
+            1);
+        session.ReportFailure(setFileSaveError(path, err));
+        return err;
+    }
+    session.ChangedFolders.clear();
     platform::FileReplacement file(path);
     if (file.error() == 0) {
         BlockWriter out([&file](std::string_view block) { file.write(block); });

@@ -35,6 +35,11 @@ constexpr std::array kCommonRows = {
     fileOnly(flagSetting("Verify", &Settings::Verify, false)),
     // 1: symbolic links are listed and copied as links; 0: they are passed over.
     fileOnly(flagSetting("SymLinks", &Settings::SymLinks, true)),
+    // Synchronize asks (or, in batch mode, refuses) before it deletes more than this
+    // percentage of a destination (engine/deletion_limit.h); a value outside 0..100 is a
+    // typing error, not "never ask".
+    fileOnly(
+        integerSetting("MaxDelete", &Settings::MaxDelete, 50, 0, 100, OutOfRange::GivesDefault)),
 };
 
 template <class Member>

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "program_fixture.h"
 #include "testkit/temp_tree.h"
 
 namespace dorvan {
@@ -20,6 +21,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using testkit::exists;
+using testkit::listedNames;
 using testkit::listTree;
 using testkit::makeTree;
 using testkit::readFile;
@@ -94,19 +96,6 @@ class Batch : public testing::Test {
 
     testkit::TempDir dir;
 };
-
-// The listing lines of a set file, each less its numbers.
-Lines listedNames(const std::string& setText) {
-    Lines out;
-    size_t at = 0;
-    while (at < setText.size()) {
-        const size_t end = setText.find("\r\n", at);
-        const std::string line = setText.substr(at, end - at);
-        if (line.find(" | ") != std::string::npos) out.push_back(line.substr(0, line.find(" | ")));
-        at = end == std::string::npos ? setText.size() : end + 2;
-    }
-    return out;
-}
 
 TEST_F(Batch, BackupCopiesTheTreeAndSavesTheSetWithItsListing) {
     makeTree(data("src/"), {{"a.txt", "1234", kOld}, {"sub/deep/b.txt", "56", kOld}});
@@ -264,7 +253,9 @@ TEST_F(Batch, AMissingSourceDeletesNothingAndMakesTheStatusOne) {
 }
 
 TEST_F(Batch, AFailedDeletionMakesTheStatusOne) {
-    makeTree(data("dst/"), {{"locked.txt", "l", kOld}});
+    // The source keeps one file: a source with none is taken for an unmounted disk.
+    makeTree(data("src/"), {{"same.txt", "s", kOld}});
+    makeTree(data("dst/"), {{"locked.txt", "l", kOld}, {"same.txt", "s", kOld}});
     chmod(data("dst/locked.txt").c_str(), 0444);  // read-only files are not deleted
     settings("ExistFile=2\r\n");
     setFile();

@@ -22,6 +22,19 @@ struct ProgramRun {
     std::string err;
 };
 
+// The names of the listing lines of a set file's text, in the file's order.
+inline std::vector<std::string> listedNames(const std::string& setText) {
+    std::vector<std::string> out;
+    size_t at = 0;
+    while (at < setText.size()) {
+        const size_t end = setText.find("\r\n", at);
+        const std::string line = setText.substr(at, end - at);
+        if (line.find(" | ") != std::string::npos) out.push_back(line.substr(0, line.find(" | ")));
+        at = end == std::string::npos ? setText.size() : end + 2;
+    }
+    return out;
+}
+
 class ProgramCopy : public ::testing::Test {
   protected:
     void SetUp() override {

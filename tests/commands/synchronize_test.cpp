@@ -165,14 +165,16 @@ TEST_F(Synchronize, NothingToDoWithShowDifferenceOffShowsZeroTotals) {
 
 TEST_F(Synchronize, AnEntryWithOnlyDeletionsIsReviewedAndCounted) {
     entry("src", "dst");
-    makeTree(path("dst/"), {{"x", "1"}, {"y", "2"}});
+    // The source keeps one file: a source with none is taken for an unmounted disk.
+    makeTree(path("src/"), {{"same", "s", kOld}});
+    makeTree(path("dst/"), {{"x", "1"}, {"y", "2"}, {"same", "s", kOld}});
     s().settings.ExistFile = 2;
     port().answerDifferences(pressOk);
 
     Syncronize1Click(s());
 
     EXPECT_EQ(events("differences: ").size(), 1u);
-    EXPECT_EQ(tree("dst"), Lines{});
+    EXPECT_EQ(tree("dst"), Lines{"same"});
     SyncTotals expected;
     expected.deleted = 2;
     expected.toDelete = 2;
@@ -198,7 +200,8 @@ TEST_F(Synchronize, CancelSkipsTheCopiesAndDeletionsOfThatEntryOnly) {
 
 TEST_F(Synchronize, AMarkedDeletionIsLeftInPlace) {
     entry("src", "dst");
-    makeTree(path("dst/"), {{"keep", "1"}, {"drop", "2"}});
+    makeTree(path("src/"), {{"same", "s", kOld}});
+    makeTree(path("dst/"), {{"keep", "1"}, {"drop", "2"}, {"same", "s", kOld}});
     s().settings.ExistFile = 2;
     port().answerDifferences([](DifferencesTable& t) {
         // Rows: header, title, total, empty, title, total, empty, title, drop, keep.
@@ -209,7 +212,7 @@ TEST_F(Synchronize, AMarkedDeletionIsLeftInPlace) {
 
     Syncronize1Click(s());
 
-    EXPECT_EQ(tree("dst"), (Lines{"keep"}));
+    EXPECT_EQ(tree("dst"), (Lines{"keep", "same"}));
 }
 
 TEST_F(Synchronize, CompareShowsThePlansAndTouchesNothing) {

@@ -27,7 +27,7 @@ TEST(SettingsTable, TheKeysAreWrittenInTheirFixedOrder) {
     EXPECT_EQ(keys, (std::vector<std::string_view>{
                         "checkAttr", "ShowDifference", "ShowProgress", "ShowErrors", "LogLevel",
                         "checkFree", "NewerFile", "ExistFile", "NTCopy", "Exclude", "Versions",
-                        "VersionsFolder", "VersionsKeep", "Verify", "SymLinks"}));
+                        "VersionsFolder", "VersionsKeep", "Verify", "SymLinks", "MaxDelete"}));
     TempDir dir;
     SettingsFile file(dir / "s.ini");
     ASSERT_EQ(writeSettings(file, Settings{}, RunLog{}), 0);
@@ -54,6 +54,33 @@ TEST(SettingsTable, AFileWrittenBeforeReadsAndWritesBackByteForByte) {
     EXPECT_TRUE(settings.NTCopy);
     ASSERT_EQ(writeSettings(file, settings, log), 0);
     EXPECT_EQ(readFile(dir / "s.ini"), kWrittenBefore);
+}
+
+// A key set by hand is read but never written by the Options command, so a file written
+// before it existed saves back as it was.
+TEST(SettingsTable, MaxDeleteIsReadButNeverWritten) {
+    const struct {
+        const char* line;
+        int32_t maxDelete;
+    } cases[] = {{"", 50},
+                 {"maxdelete=100\r\n", 100},
+                 {"MaxDelete=0\r\n", 0},
+                 {"MaxDelete=101\r\n", 50},
+                 {"MaxDelete=-5\r\n", 50},
+                 {"MaxDelete=x\r\n", 50}};
+    for (const auto& c : cases) {
+        TempDir dir;
+        writeFile(dir / "s.ini", "[COMMON]\r\n" + std::string(c.line) + kWrittenBefore.substr(10));
+        SettingsFile file(dir / "s.ini");
+        Settings settings;
+        RunLog log;
+        readSettings(file, settings, log);
+        EXPECT_EQ(settings.MaxDelete, c.maxDelete) << c.line;
+        const std::string before = readFile(dir / "s.ini");
+        settings.MaxDelete = 7;
+        ASSERT_EQ(writeSettings(file, settings, log), 0);
+        EXPECT_EQ(readFile(dir / "s.ini"), before) << c.line;
+    }
 }
 
 TEST(SettingsTable, MissingKeysAndBadValuesGiveTheRowsDefaults) {

@@ -1,0 +1,261 @@
+// What keeps a run from destroying a backup: a source that holds no file (an unmounted disk),
+// a plan that deletes most of a destination, and a destination whose listing no longer holds
+// true (an emptied or swapped backup disk).
+
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "commands/backup.h"
+#include "commands/synchronize.h"
+#include "engine/deletion_limit.h"
+#include "run_fixture.h"
+#include "testkit/case_name.h"
+#include "testkit/small_disk.h"
+
+namespace dorvan {
+namespace {
+
+using testkit::kOld;
+using testkit::makeTree;
+using testkit::TreeFile;
+using Lines = std::vector<std::string>;
+
+class GuardRun : public testkit::RunFixture {
+  public:
+    GuardRun() {
+        ts.session.settings.ShowDifference = false;
+        ts.session.settings.ShowErrors = true;
+    }
+    Session& s() { return ts.session; }
+    // n files "f<k>.txt" of the same time, in the folder.
+    void files(const std::string& folder, int from, int to) {
+        for (int k = from; k < to; ++k)
+            testkit::writeFile(path(folder + "/f" + std::to_string(k) + ".txt"), "x", kOld);
+    }
+    Lines messagesWith(const std::string& text) const {
+        Lines out;
+        for (const std::string& m : messages())
+            if (m.find(text) != std::string::npos) out.push_back(m);
+        return out;
+    }
+    Lines confirmations() const { return events("confirm: "); }
+    Lines logWith(const std::string& text) const {
+        Lines out;
+        for (const std::string& line : ts.log())
+            if (line.find(text) != std::string::npos) out.push_back(line);
+        return out;
+    }
+};
+
+class Guards : public ::testing::Test, protected GuardRun {};
+
+// ---- a source that holds no file ----------------------------------------------------------
+
+struct EmptySourceCase {
+    const char* what;
+    int existFile;
+    bool synchronize;
+};
+
+class EmptySource : public ::testing::TestWithParam<EmptySourceCase>, protected GuardRun {};
+
+TEST_P(EmptySource, DeletesNothingCopiesNothingBackAndFails) {
+    const EmptySourceCase& c = GetParam();
+    entry("src", "dst");
+    makeTree(path("dst/"), {{"a.txt", "a", kOld}, {"sub/b.txt", "b", kOld}});
+    listDestinations();
+    s().settings.ExistFile = c.existFile;
+    s().BatchMode = true;
+
+    if (c.synchronize) {
+        SynchronizeCommand(s());
+    } else {
+        BackupCommand(s());
+    }
+
+    EXPECT_EQ(tree("dst"), (Lines{"a.txt", "sub/b.txt"}));
+    EXPECT_EQ(tree("src"), Lines{});
+    const Lines said = messagesWith("holds no file while 2 are listed for " + path("dst/"));
+    EXPECT_EQ(said.size(), 1u) << testing::PrintToString(messages());
+    EXPECT_EQ(logWith("holds no file while 2 are listed").size(), 1u);
+    if (c.synchronize) {
+        EXPECT_EQ(logWith("source holds no file, nothing deleted or copied back for ").size(), 1u);
+    }
+    EXPECT_GE(s().OtherFailures, 1);
+    EXPECT_TRUE(s().RunFailed());
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, EmptySource,
+                         ::testing::Values(EmptySourceCase{"synchronize deleting", 2, true},
+                                           EmptySourceCase{"synchronize copying back", 3, true},
+                                           EmptySourceCase{"backup", 2, false}),
+                         testkit::caseName<EmptySourceCase>);
+
+TEST_F(Guards, ASourceWithOneFileIsSynchronizedAsBefore) {
+    entry("src", "dst");
+    makeTree(path("src/"), {{"kept.txt", "k", kOld}});
+    makeTree(path("dst/"), {{"kept.txt", "k", kOld}, {"gone.txt", "g", kOld}});
+    listDestinations();
+    s().settings.ExistFile = 2;
+    SynchronizeCommand(s());
+    EXPECT_EQ(tree("dst"), Lines{"kept.txt"});
+    EXPECT_EQ(s().OtherFailures, 0);
+}
+
+// The empty mount point for real: the source's disk is mounted, backed up, then unmounted.
+TEST_F(Guards, AnUnmountedSourceDiskLeavesItsBackupWhole) {
+    if (!testkit::canMount()) GTEST_SKIP() << "cannot mount a tmpfs here";
+    entry("src", "dst");
+    {
+        testkit::SmallDisk disk(path("src"), "1m");
+        ASSERT_TRUE(disk.mounted());
+        files("src", 0, 5);
+        SynchronizeCommand(s());
+        ASSERT_EQ(tree("dst").size(), 5u);
+    }
+    ASSERT_EQ(tree("src"), Lines{});
+    s().settings.ExistFile = 2;
+    SynchronizeCommand(s());
+    EXPECT_EQ(tree("dst").size(), 5u);
+    EXPECT_EQ(messagesWith("is its disk mounted?").size(), 1u);
+    EXPECT_TRUE(s().RunFailed());
+}
+
+// ---- a plan that deletes most of a destination --------------------------------------------
+
+struct BigDeletionCase {
+    const char* what;
+    int total;  // files on the destination
+    int kept;   // files of them left on the source
+    bool batch;
+    int32_t maxDelete;
+    std::optional<Answer> answer;  // the window's answer, when it asks
+    bool deleted;
+    bool failed;
+};
+
+class BigDeletion : public ::testing::TestWithParam<BigDeletionCase>, protected GuardRun {};
+
+TEST_P(BigDeletion, AsksOrRefusesPastMaxDelete) {
+    const BigDeletionCase& c = GetParam();
+    entry("src", "dst");
+    files("src", 0, c.kept);
+    files("dst", 0, c.total);
+    listDestinations();
+    s().settings.ExistFile = 2;
+    s().settings.MaxDelete = c.maxDelete;
+    s().BatchMode = c.batch;
+    if (c.answer) ts.port.answerConfirm(*c.answer);
+
+    SynchronizeCommand(s());
+
+    EXPECT_EQ(tree("dst").size(), static_cast<size_t>(c.deleted ? c.kept : c.total));
+    const std::string numbers = std::to_string(c.total - c.kept) + " of the " +
+                                std::to_string(c.total) + " files listed for " + path("dst/") +
+                                ", more than the " + std::to_string(c.maxDelete) +
+                                "% that MaxDelete allows";
+    if (c.answer) {
+        EXPECT_EQ(confirmations(),
+                  Lines{"confirm: Synchronize would delete " + numbers + ".\rDelete them?"});
+    } else {
+        EXPECT_EQ(confirmations(), Lines{});
+    }
+    EXPECT_EQ(s().RunFailed(), c.failed);
+    if (c.batch && !c.deleted) {
+        EXPECT_EQ(
+            logWith("deletion refused in batch mode: Synchronize would delete " + numbers).size(),
+            1u);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, BigDeletion,
+    ::testing::Values(
+        BigDeletionCase{"asked and confirmed", 20, 5, false, 50, Answer::Yes, true, false},
+        BigDeletionCase{"asked and declined", 20, 5, false, 50, Answer::No, false, false},
+        BigDeletionCase{"refused in batch mode", 20, 5, true, 50, std::nullopt, false, true},
+        BigDeletionCase{"MaxDelete 100 never asks", 20, 1, true, 100, std::nullopt, true, false},
+        BigDeletionCase{"half is not more than half", 24, 12, true, 50, std::nullopt, true, false},
+        BigDeletionCase{"ten files are deleted unasked", 20, 10, true, 0, std::nullopt, true,
+                        false},
+        BigDeletionCase{"eleven files with MaxDelete 0", 20, 9, true, 0, std::nullopt, false,
+                        true}),
+    testkit::caseName<BigDeletionCase>);
+
+TEST(DeletionLimit, CountsFilesAndShare) {
+    EXPECT_FALSE(deletionPastLimit(10, 10, 0));
+    EXPECT_TRUE(deletionPastLimit(11, 11, 99));
+    EXPECT_FALSE(deletionPastLimit(11, 11, 100));
+    EXPECT_FALSE(deletionPastLimit(50, 100, 50));
+    EXPECT_TRUE(deletionPastLimit(51, 100, 50));
+    EXPECT_FALSE(deletionPastLimit(1'000'000'000, 2'000'000'000, 50));
+}
+
+// ---- a destination whose listing no longer holds true --------------------------------------
+
+struct LostDestinationCase {
+    const char* what;
+    bool removeRoot;  // else the destination is emptied, keeping an empty folder
+};
+
+class LostDestination : public ::testing::TestWithParam<LostDestinationCase>, protected GuardRun {};
+
+TEST_P(LostDestination, IsRescannedAndFilledAgainByTheNextBackup) {
+    entry("src", "dst");
+    files("src", 0, 3);
+    s().BatchMode = true;
+    BackupCommand(s());
+    ASSERT_EQ(tree("dst").size(), 3u);
+    testkit::shell("rm -rf '" + path("dst") + "'");
+    if (!GetParam().removeRoot) testkit::makeDirs(path("dst/empty/folders"));
+    ts.clearLog();
+
+    BackupCommand(s());
+
+    EXPECT_EQ(tree("dst"), tree("src")) << testing::PrintToString(ts.log());
+    EXPECT_EQ(logWith(" is missing or holds no file while its listing holds 3").size(), 1u);
+    EXPECT_FALSE(s().RunFailed());
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, LostDestination,
+                         ::testing::Values(LostDestinationCase{"missing root", true},
+                                           LostDestinationCase{"only empty folders", false}),
+                         testkit::caseName<LostDestinationCase>);
+
+TEST_F(Guards, TheWindowAsksBeforeRescanningALostDestination) {
+    entry("src", "dst");
+    files("src", 0, 2);
+    s().BatchMode = true;
+    BackupCommand(s());
+    testkit::shell("rm -rf '" + path("dst") + "'");
+    s().BatchMode = false;
+    ts.port.answerConfirm(Answer::Yes);
+
+    BackupCommand(s());
+
+    EXPECT_EQ(confirmations(), Lines{"confirm: Destination " + path("dst/") +
+                                     " holds none of the 2 files listed for it. Check files on "
+                                     "destination?"});
+    EXPECT_EQ(tree("dst"), tree("src"));
+}
+
+TEST_F(Guards, ADestinationWithAFileKeepsItsListing) {
+    entry("src", "dst");
+    files("src", 0, 2);
+    s().BatchMode = true;
+    BackupCommand(s());
+    testkit::shell("rm '" + path("dst/f0.txt") + "'");
+    ts.clearLog();
+
+    BackupCommand(s());
+
+    // The listing is trusted as before: the one file deleted by hand is not copied again.
+    EXPECT_EQ(tree("dst"), Lines{"f1.txt"});
+    EXPECT_EQ(logWith("search " + path("dst/")), Lines{});
+}
+
+}  // namespace
+}  // namespace dorvan
