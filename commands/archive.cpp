@@ -11,6 +11,7 @@
 #include "platform/program_lookup.h"
 #include "support/archiver_dialog.h"
 #include "support/settings.h"
+#include "support/typed_path.h"
 
 namespace dorvan {
 
@@ -94,6 +95,14 @@ void archiveChanges(Session& session, const SettingsFile& settings, int planned)
     fillArchiverDialog(session, dialog, settings);
     if (dialog.names.empty()) return;
     if (session.port.showArchiverDialog(dialog) != 1) return;
+    // The archive's folder as typed: "~" is the home folder; a relative one would depend on
+    // where the program was started. An empty one keeps its meaning, the archiver's folder.
+    const TypedPath folder = resolveTypedPath(dialog.path);
+    if (folder.refused()) {
+        session.port.showMessage(folder.error);
+        return;
+    }
+    dialog.path = folder.path;
 
     const std::string section = archiverSection(dialog.chosen);
     const std::string listFile = settings.readString(section, "listfile", "list");

@@ -5,6 +5,7 @@
 #include "engine/copier.h"
 #include "platform/file_replacement.h"
 #include "platform/paths.h"
+#include "setfile/file_commands.h"
 
 namespace dorvan {
 
@@ -63,6 +64,7 @@ void listChanges(Session& session, int planned) {
     dialog.defaultExt = "lst";
     dialog.filter = "List files (*.lst)|*.lst|All files (*.*)|*.*";
     dialog.initialName = "list.lst";
+    dialog.startFolder = setFolder(session);
     dialog.confirmOverwrite = true;
     if (const auto path = session.port.saveFileDialog(dialog)) {
         if (!WriteListFile(session, *path)) {

@@ -8,6 +8,7 @@
 #include "engine/deletion_limit.h"
 #include "engine/exclusion_rules.h"
 #include "engine/kept_versions.h"
+#include "platform/paths.h"
 
 namespace dorvan {
 
@@ -63,13 +64,13 @@ void addToPlan(Plan& plan, const Listing& list, int k) {
 
 Question newerFileQuestion(const std::string& name) {
     return Question{"file on Destination is newer than on Source",
-                    "file \"" + name + "\". What do you wish?",
+                    "file \"" + platform::toNativeName(name) + "\". What do you wish?",
                     {"Don't touch", "Overwrite", "Copy to source"}};
 }
 
 Question destinationOnlyQuestion(const std::string& name) {
     return Question{"file exits on Destination but not on Source",
-                    "file \"" + name + "\". What do you wish?",
+                    "file \"" + platform::toNativeName(name) + "\". What do you wish?",
                     {"Don't touch", "Delete", "Copy to source"}};
 }
 
@@ -95,27 +96,29 @@ uint8_t newerFileAction(RunState& s, const std::string& name) {
 uint8_t decide(RunState& s, const std::string& name, const tfileinfo& src, const tfileinfo* dest) {
     Totals& t = s.totals;
     if (dest == nullptr) {
-        s.WriteLog("new file on source " + name, 4);
+        s.WriteLog("new file on source " + platform::toNativeName(name), 4);
         ++t.NewCount;
         return acNew;
     }
     if (src.time == dest->time && src.size == dest->size) {
         if (!s.settings.CheckAttr || src.attr == dest->attr) return acDontTouch;
-        s.WriteLog("changed file on source (attr)" + name, 3);
+        s.WriteLog("changed file on source (attr)" + platform::toNativeName(name), 3);
         ++t.UpdatedCount;
         return acAttrChanged;
     }
     if (src.time < dest->time) {
         const uint8_t action = newerFileAction(s, name);
         if (action == acDontTouch) return acDontTouch;
-        s.WriteLog(action == acOverwrite
-                       ? "file on dest is newer than on source (overwrite) " + name
-                       : "file on dest is newer than on source (copy to source) " + name,
-                   4);
+        s.WriteLog(
+            action == acOverwrite
+                ? "file on dest is newer than on source (overwrite) " + platform::toNativeName(name)
+                : "file on dest is newer than on source (copy to source) " +
+                      platform::toNativeName(name),
+            4);
         ++t.UpdatedCount;
         return action;
     }
-    s.WriteLog("changed file on source " + name, 4);
+    s.WriteLog("changed file on source " + platform::toNativeName(name), 4);
     ++t.UpdatedCount;
     return acUpdated;
 }
@@ -219,13 +222,14 @@ void BCompare(RunState& session, int i) {
         if (choice == DestOnly::CopyBack) {
             dest.Record(k)->action = acNewToSource;
             copiesBack.push_back(k);
-            session.WriteLog("new file on destination " + name, 4);
+            session.WriteLog("new file on destination " + platform::toNativeName(name), 4);
             ++session.totals.NewCount;
         } else if (choice == DestOnly::Delete) {
             if (!entry.deleteList) entry.deleteList = std::make_unique<Plan>(dest.collator());
             dest.Record(k)->action = acDelete;
             addToPlan(*entry.deleteList, dest, k);
-            session.WriteLog("new file on destination to delete " + name, 4);
+            session.WriteLog("new file on destination to delete " + platform::toNativeName(name),
+                             4);
             ++session.totals.DeleteCount;
         }
     }

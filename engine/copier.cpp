@@ -83,7 +83,7 @@ void showProgress(CopyContext& c, const std::string& name) {
     RunState& s = c.session;
     const int64_t done = int64_t{s.totals.CopiedCount} + s.totals.ErrorCount;
     const int64_t percent = s.CopyTotal > 0 ? done * 100 / s.CopyTotal : 0;
-    c.label.setText(std::to_string(percent) + "% - " + name);
+    c.label.setText(std::to_string(percent) + "% - " + platform::toNativeName(name));
     c.label.setProgress(done, s.CopyTotal);
     c.label.setBytes(s.totals.CopiedBytes, s.CopyBytesTotal);
     s.feedback.processMessages();

@@ -17,7 +17,7 @@ void pruneAndCount(RunState& s) {
         Plan& plan = *entry.copyList;
         for (int k = plan.Count() - 1; k >= 0; --k) {
             if (plan.Record(k)->action != acDontTouch) continue;
-            s.WriteLog("remove from copy list " + plan.Name(k), 3);
+            s.WriteLog("remove from copy list " + platform::toNativeName(plan.Name(k)), 3);
             plan.Delete(k);
         }
         s.CopyTotal += plan.Count();

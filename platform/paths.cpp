@@ -58,4 +58,18 @@ std::string withTrailingSeparator(std::string path) {
     return path;
 }
 
+bool isFullPath(std::string_view path) {
+    return !path.empty() && path.front() == kDirSep;
+}
+
+std::string expandHome(std::string_view typed, std::string_view home) {
+    if (typed.empty() || typed.front() != '~') return std::string(typed);
+    if (typed.size() > 1 && typed[1] != kDirSep) return std::string(typed);
+    std::string out(home);
+    // "~/x" with a home of "/" is "/x", not "//x".
+    if (typed.size() > 1 && endsWithSeparator(out)) out.pop_back();
+    out.append(typed.substr(1));
+    return out;
+}
+
 }  // namespace dorvan::platform

@@ -32,5 +32,9 @@ std::string fileNamePart(std::string_view path);
 bool endsWithSeparator(std::string_view path);
 // Appends the separator unless the path is empty or already ends with one.
 std::string withTrailingSeparator(std::string path);
+// A path that does not depend on the current folder: it begins at the root.
+bool isFullPath(std::string_view path);
+// "~" and "~/..." with home in place of the "~"; any other text as it is (also "~name").
+std::string expandHome(std::string_view typed, std::string_view home);
 
 }  // namespace dorvan::platform

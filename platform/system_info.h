@@ -21,6 +21,9 @@ bool directoryWritable(const std::string& directory);
 // $XDG_CONFIG_HOME/dorvan/ or ~/.config/dorvan/, ending with the separator; created on
 // demand by the caller.
 std::string userConfigDirectory();
+// The user's home folder: $HOME, else the password database's entry of the real user; empty
+// when neither is known.
+std::string homeDirectory();
 // $XDG_STATE_HOME/dorvan/ or ~/.local/state/dorvan/, ending with the separator; created on
 // demand by the caller.
 std::string userStateDirectory();

@@ -13,9 +13,6 @@
 
 namespace dorvan::platform {
 
-namespace {
-
-// The home directory: $HOME, else the password database's entry of the real user.
 std::string homeDirectory() {
     const char* home = std::getenv("HOME");
     if (home && *home) return home;
@@ -27,6 +24,8 @@ std::string homeDirectory() {
         return found->pw_dir;
     return {};
 }
+
+namespace {
 
 // The program's folder below a base directory of the XDG rules: $variable when it is set to
 // an absolute path (a relative one is invalid by those rules and ignored), else fallback

@@ -12,11 +12,12 @@ namespace {
 
 constexpr const char* kDefaultName = "noname1.dvk";
 
-FileDialogSetup openDialogSpec() {
+FileDialogSetup openDialogSpec(const Session& session) {
     FileDialogSetup dialog;
     dialog.title = "Open Dorvane file";
     dialog.defaultExt = "dvk";
     dialog.filter = kSetFileFilter;
+    dialog.startFolder = setFolder(session);
     return dialog;
 }
 
@@ -26,6 +27,7 @@ FileDialogSetup saveDialogSpec(const Session& session) {
     dialog.defaultExt = "dvk";
     dialog.filter = kSetFileFilter;
     dialog.initialName = session.SetFileName;
+    dialog.startFolder = setFolder(session);
     dialog.confirmOverwrite = true;
     return dialog;
 }
@@ -89,6 +91,10 @@ std::string defaultSetFileName(const Session& session) {
     return session.ProgramDir + kDefaultName;
 }
 
+std::string setFolder(const Session& session) {
+    return session.Untitled ? std::string() : platform::directoryPart(session.SetFileName);
+}
+
 void New1Click(Session& session) {
     if (session.busy()) return;
     const SaveFirst saved = offerToSave(session);
@@ -111,7 +117,7 @@ bool Open1Click(Session& session) {
     std::string path = session.SetFileName;
     if (!session.BatchMode) {
         session.setBusy(true);
-        std::optional<std::string> chosen = session.port.openFileDialog(openDialogSpec());
+        std::optional<std::string> chosen = session.port.openFileDialog(openDialogSpec(session));
         if (!chosen) {
             session.setBusy(false);
             return false;

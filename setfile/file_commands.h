@@ -16,6 +16,9 @@ inline constexpr const char* kSetFileFilter = "DVK files (*.dvk)|*.dvk|All files
 std::string windowTitleFor(const std::string& setFileName);
 // The name of a new set: ProgramDir followed by "noname1.dvk".
 std::string defaultSetFileName(const Session& session);
+// The folder of the set's file, where the file dialogs start; empty (the home folder) while
+// the set is untitled.
+std::string setFolder(const Session& session);
 
 // New: does nothing while the session is busy. With Modified set it asks whether to
 // save first (Cancel stops; Yes saves, or asks for a name when Untitled, and goes on also

@@ -22,6 +22,9 @@ struct FileDialogSetup {
     std::string defaultExt;  // added to a typed name without extension; may be empty
     std::string filter;
     std::string initialName;
+    // The folder the dialog opens in; empty: the home folder (never the folder a dialog
+    // happened to show last, nor the one the program was started from).
+    std::string startFolder;
     bool confirmOverwrite = false;  // save dialogs: ask before replacing a file
 };
 

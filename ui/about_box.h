@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include "support/rgb.h"
+
 namespace dorvan {
 
 class SettingsFile;
@@ -19,6 +21,9 @@ class WindowPort;
 
 inline constexpr const char* kDefaultHomePage = "https://dorvane.example.org/";
 inline constexpr const char* kDefaultMail = "dorvane@example.org";
+
+// The clickable labels' colour, as designed (the windows shade it where it would not read).
+inline constexpr Rgb kLinkColour{0, 0, 255};
 
 // The clickable labels' tags: the product label leads to the home page, the author and
 // e-mail labels to a new mail.

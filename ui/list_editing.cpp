@@ -34,10 +34,15 @@ std::string alreadyListed(const std::string& path) {
     return "Directory \"" + path + "\" already exists in list";
 }
 
+// The set has changed: the rows show it, and closing the window asks to save it.
+void changed(Session& session, int row) {
+    session.Modified = true;
+    showRows(session, row);
+}
+
 void appendEntry(Session& session, const std::string& label, const std::string& source,
                  const std::string& destination, bool single) {
-    const int row = session.BackupSet.add(label, source, destination, "", single);
-    showRows(session, row);
+    changed(session, session.BackupSet.add(label, source, destination, "", single));
 }
 
 }  // namespace
@@ -79,20 +84,24 @@ void Button1changeClick(Session& session) {
         return;
     }
     session.BackupSet[row].source = *path;
-    showRows(session, row);
+    changed(session, row);
 }
 
 void Button1deleteClick(Session& session) {
     const int row = selectedListEntry(session, kSourceList);
     if (row < 0 || session.busy()) return;
     session.BackupSet.remove(row);
-    showRows(session, -1);
+    changed(session, -1);
 }
 
 void addfile1Click(Session& session) {
     FileDialogSetup dialog;
     dialog.title = "add file to backup set";
     dialog.filter = "All files (*.*)|*.*";
+    // Next to the selected source, where the user is most likely to look.
+    const int selected = selectedListEntry(session, kSourceList);
+    if (selected >= 0)
+        dialog.startFolder = platform::directoryPart(session.BackupSet[selected].source);
     auto chosen = session.port.openFileDialog(dialog);
     if (!chosen) return;
     if (!platform::fileExists(*chosen)) {
@@ -121,7 +130,7 @@ void Button2ChangeClick(Session& session) {
     if (!path) return;
     entry.destination = *path;
     entry.destListed = false;
-    showRows(session, row);
+    changed(session, row);
 }
 
 void Button3addClick(Session& session) {
@@ -130,14 +139,18 @@ void Button3addClick(Session& session) {
     auto path = chooseExistingDirectory(session, session.BackupSet[row].adestination);
     if (!path) return;
     session.BackupSet[row].adestination = *path;
-    showRows(session, row);
+    changed(session, row);
 }
 
 void Clear1Click(Session& session) {
     tnsbackup& set = session.BackupSet;
     if (set.empty() || session.busy()) return;
     session.setBusy(true);
-    for (int i = 0; i < set.Count(); ++i) set[i].adestination.clear();
+    for (int i = 0; i < set.Count(); ++i) {
+        if (set[i].adestination.empty()) continue;
+        set[i].adestination.clear();
+        session.Modified = true;
+    }
     const int selected = session.view.selectedRow(kSourceList);
     showRows(session, selected < set.Count() ? selected : -1);
     CheckBox1Click(session, false);

@@ -5,8 +5,9 @@
 // rebuilt from the set (view.refreshLists()) and the edited row is selected in all three.
 //
 // Directory paths taken from the chooser must exist and get the separator appended. Messages
-// appear only while ShowErrors is on and are never logged. None of these edits sets
-// Modified: editing the lists alone does not make closing the window ask to save.
+// appear only while ShowErrors is on and are never logged. Every edit that changes the set
+// sets Modified, so that closing the window asks to save it (the "Other copy destination"
+// switch is no part of the set file and sets nothing).
 
 #include <string>
 

@@ -2,6 +2,7 @@
 
 #include "platform/file_ops.h"
 #include "platform/paths.h"
+#include "support/typed_path.h"
 
 namespace dorvan {
 
@@ -11,12 +12,17 @@ using Field = std::string tslot1::*;
 
 constexpr MainList kAllLists[] = {kSourceList, kDestList, kOtherDestList};
 
-// The base path typed into the Enter path dialog with the separator appended; nothing when
-// the dialog was cancelled or left empty.
+// The base path typed into the Enter path dialog, made full, with the separator appended;
+// nothing when the dialog was cancelled or left empty, or the path was refused.
 std::optional<std::string> askBasePath(Session& session) {
     auto typed = session.port.enterPath("Auto set path", "Enter base destination path:");
     if (!typed || typed->empty()) return std::nullopt;
-    return platform::withTrailingSeparator(*typed);
+    const TypedPath base = resolveTypedPath(*typed);
+    if (base.refused()) {
+        session.port.showMessage(base.error);
+        return std::nullopt;
+    }
+    return platform::withTrailingSeparator(base.path);
 }
 
 // Creates the directory with its parents; true when it exists afterwards. Both outcomes are
@@ -44,10 +50,15 @@ void refreshRows(Session& session) {
     for (int k = 0; k < 3; ++k) session.view.setSelectedRow(kAllLists[k], selected[k]);
 }
 
+void setPath(Session& session, tslot1& entry, Field field, const std::string& path) {
+    entry.*field = path;
+    session.Modified = true;
+}
+
 void setBaseOnEmpty(Session& session, Field field, const std::string& base) {
     tnsbackup& set = session.BackupSet;
     for (int i = 0; i < set.Count(); ++i)
-        if ((set[i].*field).empty()) set[i].*field = base;
+        if ((set[i].*field).empty()) setPath(session, set[i], field, base);
     refreshRows(session);
 }
 
@@ -75,7 +86,7 @@ void setAllBase(Session& session, Field field) {
 bool setDerived(Session& session, tslot1& entry, Field field, const std::string& path,
                 bool& createAll) {
     if (platform::directoryExists(path)) {
-        entry.*field = path;
+        setPath(session, entry, field, path);
         return true;
     }
     Answer answer = Answer::All;
@@ -85,10 +96,10 @@ bool setDerived(Session& session, tslot1& entry, Field field, const std::string&
             createAll = true;
             [[fallthrough]];
         case Answer::Yes:
-            if (createDirectory(session, path)) entry.*field = path;
+            if (createDirectory(session, path)) setPath(session, entry, field, path);
             return true;
         case Answer::No:
-            entry.*field = path;
+            setPath(session, entry, field, path);
             return true;
         default:
             return false;

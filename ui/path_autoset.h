@@ -5,7 +5,9 @@
 // field is empty that base path, the "(add)" commands give each such entry the base path
 // followed by the entry's source, so sources from several places are mirrored below one
 // backup root. A path that does not exist yet is offered for creation. A field that already
-// holds a path is never changed; neither is destListed, and Modified is not set.
+// holds a path is never changed; neither is destListed. Filling a path sets Modified, so
+// that closing the window asks to save it. The typed path may begin with "~" for the home
+// folder; a relative one is refused with a message.
 
 #include <optional>
 #include <string>

@@ -206,7 +206,7 @@ TEST_F(Batch, SynchronizeGivesEachFileItsActionForEachExistFile) {
 
         EXPECT_EQ(r.status, 0) << r.err;
         if (c.existFile == 0) {
-            EXPECT_NE(r.err.find("file \"only\\dest.txt\". What do you wish?"), std::string::npos)
+            EXPECT_NE(r.err.find("file \"only/dest.txt\". What do you wish?"), std::string::npos)
                 << r.err;
         } else {
             EXPECT_EQ(r.err, "");

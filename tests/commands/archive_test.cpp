@@ -399,6 +399,24 @@ TEST_F(Archive, AListInAMissingFolderEndsTheCommandBeforeTheStart) {
     EXPECT_EQ(ts.port.busyText(), kReady);
 }
 
+TEST_F(Archive, ARelativeArchiveFolderIsRefusedBeforeAnythingIsWritten) {
+    ini("[ARC0]\r\nName=x\r\nrun=$NOOP\r\nlistfile=$W/arc.lst\r\n");
+    ts.port.answerArchiver([](ArchiverDialog& d) {
+        d.path = "bk";
+        return 1;
+    });
+
+    Archive1Click(ts.session);
+
+    EXPECT_EQ(ts.port.messages(),
+              (std::vector<std::string>{
+                  "\"bk\" is not a full path: begin it with /, or with ~ for your home folder"}));
+    EXPECT_FALSE(testkit::exists(work / "arc.lst"));
+    EXPECT_TRUE(ts.logWith("Exec ").empty());
+    EXPECT_FALSE(ts.session.Modified);
+    EXPECT_EQ(ts.port.busyText(), kReady);
+}
+
 TEST_F(Archive, ACancelledDialogWritesAndStartsNothing) {
     ini("[ARC0]\r\nName=x\r\nrun=$NOOP\r\n");
     ts.port.answerArchiver(cancel);

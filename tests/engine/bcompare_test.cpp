@@ -269,7 +269,7 @@ TEST(BCompareQuestion, AsksWithTheCaptionTextAndButtonsOfTheDestinationOnlyWindo
     ASSERT_EQ(port.questions().size(), 1u);
     const Question& q = port.questions()[0];
     EXPECT_EQ(q.caption, kDestOnlyCaption);
-    EXPECT_EQ(q.text, "file \"Sub\\old.doc\". What do you wish?");
+    EXPECT_EQ(q.text, "file \"Sub/old.doc\". What do you wish?");
     EXPECT_EQ(q.buttons[0], "Don't touch");
     EXPECT_EQ(q.buttons[1], "Delete");
     EXPECT_EQ(q.buttons[2], "Copy to source");

@@ -230,10 +230,10 @@ TEST_F(CompareTest, PlansFollowNameOrderAndCountEveryDecision) {
     EXPECT_EQ(actions, (std::vector<int>{acNew, acUpdated, acNew, acOverwrite}));
     EXPECT_EQ(s.totals.NewCount, 2);
     EXPECT_EQ(s.totals.UpdatedCount, 2);
-    EXPECT_EQ(t.log(), (Lines{"compare begin", "new file on source a.txt",
-                              "changed file on source B.txt", "new file on source d.txt",
-                              "file on dest is newer than on source (overwrite) Sub\\c.txt",
-                              "compare end"}));
+    EXPECT_EQ(t.log(),
+              (Lines{"compare begin", "new file on source a.txt", "changed file on source B.txt",
+                     "new file on source d.txt",
+                     "file on dest is newer than on source (overwrite) Sub/c.txt", "compare end"}));
 }
 
 TEST_F(CompareTest, AnEmptySourceGivesAnEmptyPlan) {
@@ -311,7 +311,7 @@ TEST(CompareQuestion, AsksWithTheCaptionTextAndButtonsOfTheNewerFileWindow) {
     ASSERT_EQ(port.questions().size(), 1u);
     const Question& q = port.questions()[0];
     EXPECT_EQ(q.caption, kNewerCaption);
-    EXPECT_EQ(q.text, "file \"Sub\\report.doc\". What do you wish?");
+    EXPECT_EQ(q.text, "file \"Sub/report.doc\". What do you wish?");
     EXPECT_EQ(q.buttons[0], "Don't touch");
     EXPECT_EQ(q.buttons[1], "Overwrite");
     EXPECT_EQ(q.buttons[2], "Copy to source");

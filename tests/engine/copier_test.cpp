@@ -160,10 +160,10 @@ TEST_P(CopierLabel, PercentThenName) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, CopierLabel,
-                         ::testing::Values(LabelCase{"first", 4, 0, 0, "0% - sub\\f.txt"},
-                                           LabelCase{"three_of_eight", 8, 2, 1, "37% - sub\\f.txt"},
-                                           LabelCase{"last_of_three", 3, 2, 0, "66% - sub\\f.txt"},
-                                           LabelCase{"no_total", -1, 0, 0, "0% - sub\\f.txt"}),
+                         ::testing::Values(LabelCase{"first", 4, 0, 0, "0% - sub/f.txt"},
+                                           LabelCase{"three_of_eight", 8, 2, 1, "37% - sub/f.txt"},
+                                           LabelCase{"last_of_three", 3, 2, 0, "66% - sub/f.txt"},
+                                           LabelCase{"no_total", -1, 0, 0, "0% - sub/f.txt"}),
                          [](const auto& info) { return std::string(info.param.what); });
 
 TEST_F(CopierTest, WithoutShowProgressTheLabelStays) {

@@ -81,5 +81,30 @@ TEST(Paths, TrailingSeparator) {
     EXPECT_EQ(withTrailingSeparator("rel"), "rel/");
 }
 
+TEST(Paths, HomeAndFullPaths) {
+    const struct {
+        const char* typed;
+        const char* home;
+        const char* expanded;
+        bool full;
+    } cases[] = {
+        {"~", "/home/ann", "/home/ann", true},
+        {"~/", "/home/ann", "/home/ann/", true},
+        {"~/bkp", "/home/ann", "/home/ann/bkp", true},
+        {"~/bkp", "/home/ann/", "/home/ann/bkp", true},
+        {"~/bkp", "/", "/bkp", true},
+        {"~ann/bkp", "/home/ann", "~ann/bkp", false},  // another user's home is not guessed
+        {"a/~/b", "/home/ann", "a/~/b", false},
+        {"/srv/~x", "/home/ann", "/srv/~x", true},
+        {"bkp", "/home/ann", "bkp", false},
+        {"", "/home/ann", "", false},
+    };
+    for (const auto& c : cases) {
+        const std::string expanded = expandHome(c.typed, c.home);
+        EXPECT_EQ(expanded, c.expanded) << c.typed;
+        EXPECT_EQ(isFullPath(expanded), c.full) << c.typed;
+    }
+}
+
 }  // namespace
 }  // namespace dorvan::platform

@@ -67,6 +67,7 @@ TEST_F(FileCommands, SaveRightAfterStartAsksForANameThenSavesWithoutAsking) {
     EXPECT_EQ(dialog.defaultExt, "dvk");
     EXPECT_EQ(dialog.filter, "DVK files (*.dvk)|*.dvk|All files (*.*)|*.*");
     EXPECT_EQ(dialog.initialName, ts.dir / "noname1.dvk");
+    EXPECT_EQ(dialog.startFolder, "") << "an untitled set's dialogs start in the home folder";
     EXPECT_TRUE(dialog.confirmOverwrite);
 
     EXPECT_EQ(testkit::readFile(path), kSavedSet);
@@ -213,6 +214,20 @@ TEST_F(FileCommands, NewAndOpenWhileBusyDoNothing) {
     EXPECT_TRUE(ts.log().empty());
 }
 
+TEST_F(FileCommands, TheDialogsOfANamedSetStartInItsFolder) {
+    testkit::makeDirs(ts.dir / "sets");
+    s.SetFileName = ts.dir / "sets/mine.dvk";
+    s.Untitled = false;
+    ts.port.answerOpenFile(std::nullopt);
+    Open1Click(s);
+    ts.port.answerSaveFile(std::nullopt);
+    SaveAs1Click(s);
+    ASSERT_EQ(ts.port.fileDialogs().size(), 2u);
+    for (const FileDialogSetup& dialog : ts.port.fileDialogs())
+        EXPECT_EQ(dialog.startFolder, ts.dir / "sets/") << dialog.title;
+    EXPECT_EQ(ts.port.fileDialogs()[1].initialName, ts.dir / "sets/mine.dvk");
+}
+
 TEST_F(FileCommands, OpenReadsTheChosenFile) {
     const std::string path = ts.dir / "letters.dvk";
     testkit::writeFile(path, kSavedSet +
@@ -230,6 +245,7 @@ TEST_F(FileCommands, OpenReadsTheChosenFile) {
     EXPECT_EQ(dialog.defaultExt, "dvk");
     EXPECT_EQ(dialog.filter, "DVK files (*.dvk)|*.dvk|All files (*.*)|*.*");
     EXPECT_EQ(dialog.initialName, "");
+    EXPECT_EQ(dialog.startFolder, "");
 
     ASSERT_EQ(s.BackupSet.Count(), 2);
     EXPECT_EQ(s.BackupSet[1].adestination, "/other/");

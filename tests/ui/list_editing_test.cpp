@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -333,28 +334,36 @@ TEST_F(ListEditingTest, FocusSetsActiveList) {
     }
 }
 
-TEST_F(ListEditingTest, NoEditSetsModified) {
+TEST_F(ListEditingTest, EveryEditThatChangesTheSetSetsModified) {
     const std::string a = dir("a");
     const std::string b = dir("b");
     const std::string file = t.dir / "f.txt";
     testkit::writeFile(file, "x");
-    port.answerChooseDirectory(a);
-    Button1addClick(s);
-    port.answerChooseDirectory(b);
-    Button1changeClick(s);
-    port.answerOpenFile(file);
-    addfile1Click(s);
-    port.answerChooseDirectory(a);
-    Button2addClick(s);
-    port.answerChooseDirectory(b);
-    Button2ChangeClick(s);
-    port.answerChooseDirectory(a);
-    Button3addClick(s);
-    CheckBox1Click(s, true);
-    Clear1Click(s);
-    Button1deleteClick(s);
+    const struct {
+        const char* edit;
+        std::function<void()> run;
+        bool changes;
+    } steps[] = {
+        {"Add source", [&] { port.answerChooseDirectory(a), Button1addClick(s); }, true},
+        {"Change source", [&] { port.answerChooseDirectory(b), Button1changeClick(s); }, true},
+        {"Change source, cancelled",
+         [&] { port.answerChooseDirectory(std::nullopt), Button1changeClick(s); }, false},
+        {"add file", [&] { port.answerOpenFile(file), addfile1Click(s); }, true},
+        {"Add destination", [&] { port.answerChooseDirectory(a), Button2addClick(s); }, true},
+        {"Change destination", [&] { port.answerChooseDirectory(b), Button2ChangeClick(s); }, true},
+        {"the check box", [&] { CheckBox1Click(s, true); }, false},
+        {"Change other destination", [&] { port.answerChooseDirectory(a), Button3addClick(s); },
+         true},
+        {"Clear", [&] { Clear1Click(s); }, true},
+        {"Clear, nothing to clear", [&] { Clear1Click(s); }, false},
+        {"Delete", [&] { Button1deleteClick(s); }, true},
+    };
+    for (const auto& step : steps) {
+        s.Modified = false;
+        step.run();
+        EXPECT_EQ(s.Modified, step.changes) << step.edit;
+    }
     EXPECT_EQ(s.BackupSet.Count(), 2);
-    EXPECT_FALSE(s.Modified);
 }
 
 }  // namespace

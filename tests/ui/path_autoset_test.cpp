@@ -234,13 +234,58 @@ TEST_P(AutoSetAddTest, SingleFileGivesADirectoryNamedAfterTheFile) {
     EXPECT_TRUE(testkit::exists(base() + "Work/plan.txt"));
 }
 
-TEST_P(AutoSetAddTest, KeepsDestListed) {
+TEST_P(AutoSetAddTest, KeepsDestListedAndMarksTheSetChanged) {
     testkit::makeDirs(base() + "A/");
     entry("/A/", "");
     s.BackupSet[0].destListed = true;
     run(base());
     EXPECT_TRUE(s.BackupSet[0].destListed);
-    EXPECT_FALSE(s.Modified);
+    EXPECT_TRUE(s.Modified) << "closing the window asks to save the new path";
+}
+
+TEST_P(AutoSetBaseTest, OnlyAFilledPathMarksTheSetChanged) {
+    testkit::makeDirs(base());
+    entry("/a/", "/kept/");
+    run(base());
+    EXPECT_FALSE(s.Modified) << "nothing was filled";
+    entry("/b/", "");
+    run(base());
+    EXPECT_TRUE(s.Modified);
+}
+
+// Runs with $HOME set to a folder of the test.
+class HomeFolder {
+  public:
+    explicit HomeFolder(const std::string& home) {
+        if (const char* kept = std::getenv("HOME")) m_kept = kept;
+        setenv("HOME", home.c_str(), 1);
+    }
+    ~HomeFolder() {
+        if (m_kept)
+            setenv("HOME", m_kept->c_str(), 1);
+        else
+            unsetenv("HOME");
+    }
+
+  private:
+    std::optional<std::string> m_kept;
+};
+
+TEST_P(AutoSetBaseTest, TildeIsTheHomeFolderAndARelativePathIsRefused) {
+    const std::string home = t.dir / "home";
+    testkit::makeDirs(home + "/bkp");
+    HomeFolder folder(home);
+    entry("/a/", "");
+    run("~/bkp");
+    EXPECT_EQ(field(0), home + "/bkp/");
+
+    entry("/b/", "");
+    run("bkp");
+    EXPECT_EQ(field(1), "") << "a relative path would depend on where the program started";
+    EXPECT_EQ(port.messages(),
+              std::vector<std::string>{
+                  "\"bkp\" is not a full path: begin it with /, or with ~ for your home folder"});
+    EXPECT_TRUE(port.confirmButtons().empty()) << "no folder is offered for creation";
 }
 
 std::string commandName(const ::testing::TestParamInfo<Command>& info) {

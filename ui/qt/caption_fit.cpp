@@ -54,13 +54,10 @@ ControlNeed captionNeed(const QWidget& w) {
         return {textWidth(w, push->text()) + 2 * metric(w, QStyle::PM_ButtonMargin) + 2 * frame,
                 line + 2 * frame};
     }
-    if (auto* check = qobject_cast<const QCheckBox*>(&w)) {
-        return {check->sizeHint().width(), std::max(line, metric(w, QStyle::PM_IndicatorHeight))};
-    }
-    if (auto* radio = qobject_cast<const QRadioButton*>(&w)) {
-        return {radio->sizeHint().width(),
-                std::max(line, metric(w, QStyle::PM_ExclusiveIndicatorHeight))};
-    }
+    // A check box's or radio button's indicator may be cut by a pixel; its text may not.
+    if (auto* check = qobject_cast<const QCheckBox*>(&w)) return {check->sizeHint().width(), line};
+    if (auto* radio = qobject_cast<const QRadioButton*>(&w))
+        return {radio->sizeHint().width(), line};
     if (auto* group = qobject_cast<const QGroupBox*>(&w))
         return {textWidth(w, group->title()) + 2 * kTitleMargin, 0};
     return {};

@@ -1,12 +1,12 @@
 #include "ui/qt/dialog_fit.h"
 
-#include <QAbstractButton>
-#include <QCheckBox>
+#include "ui/qt/caption_fit.h"
+
+#include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPlainTextEdit>
-#include <QPushButton>
-#include <QRadioButton>
 #include <QTextDocument>
 #include <QWidget>
 
@@ -19,34 +19,30 @@ namespace {
 
 constexpr const char* kAutoSized = "dorvanAutoSized";
 constexpr int kMargin = 8;
+// A one-line field's frame and inner margins above and below its text.
+constexpr int kFieldFrame = 4;
 // A larger factor would only mean a font that no layout of this kind can serve.
 constexpr double kLargestScale = 2.0;
 
-// The room a control needs for its text, against the room it was given.
+double ratio(int needed, int given) {
+    return given > 0 && needed > 0 ? double(needed) / given : 1;
+}
+
+// The room a control needs for its text, against the room it was given, across and down.
 double neededRatio(const QWidget& w) {
     const QWidget* parent = w.parentWidget();
-    if (auto* label = qobject_cast<const QLabel*>(&w)) {
-        if (label->text().isEmpty() || !label->pixmap().isNull()) return 1;
-        const bool autoSized = label->property(kAutoSized).toBool();
-        const int room = autoSized && parent ? parent->width() - w.x() - kMargin : w.width();
-        return room > 0 ? double(label->sizeHint().width()) / room : 1;
-    }
-    if (auto* push = qobject_cast<const QPushButton*>(&w)) {
-        const int text = push->fontMetrics().horizontalAdvance(push->text()) + 2 * kMargin;
-        return push->width() > 0 ? double(text) / push->width() : 1;
-    }
-    if (qobject_cast<const QCheckBox*>(&w) || qobject_cast<const QRadioButton*>(&w))
-        return w.width() > 0 ? double(w.sizeHint().width()) / w.width() : 1;
-    if (auto* group = qobject_cast<const QGroupBox*>(&w)) {
-        const int title = group->fontMetrics().horizontalAdvance(group->title()) + 2 * kMargin;
-        return group->width() > 0 ? double(title) / group->width() : 1;
-    }
+    const int line = w.fontMetrics().height();
     if (auto* memo = qobject_cast<const QPlainTextEdit*>(&w)) {
         const int lines = memo->document()->blockCount();
-        const int text = lines * memo->fontMetrics().lineSpacing() + 2 * kMargin;
-        return memo->height() > 0 ? double(text) / memo->height() : 1;
+        return ratio(lines * memo->fontMetrics().lineSpacing() + 2 * kMargin, memo->height());
     }
-    return 1;
+    if (qobject_cast<const QLineEdit*>(&w) || qobject_cast<const QComboBox*>(&w))
+        return ratio(line + kFieldFrame, w.height());
+    const ControlNeed need = captionNeed(w);
+    int room = w.width();
+    if (qobject_cast<const QLabel*>(&w) && w.property(kAutoSized).toBool() && parent)
+        room = parent->width() - w.x() - kMargin;
+    return std::max(ratio(need.width, room), ratio(need.height, w.height()));
 }
 
 // The controls that the dialog places itself: its own children and those of its groups.

@@ -12,6 +12,7 @@
 
 #include "platform/error_text.h"
 #include "platform/file_ops.h"
+#include "support/typed_path.h"
 
 namespace dorvan::qt {
 
@@ -22,12 +23,25 @@ DirectoryChooser::DirectoryChooser(QWidget* owner, const QString& start)
     setFileMode(QFileDialog::Directory);
     setOption(QFileDialog::ShowDirsOnly);
     setLabelText(QFileDialog::Accept, "OK");
-    setDirectory(start.isEmpty() || !QFileInfo(start).isDir() ? QDir::currentPath() : start);
+    setDirectory(startFolder(start));
     if (auto* edit = findChild<QLineEdit*>("fileNameEdit")) {
         connect(edit, &QLineEdit::textChanged, this, &DirectoryChooser::enableForMissingFolder,
                 Qt::QueuedConnection);
     }
     if (QAbstractButton* button = acceptButton()) button->installEventFilter(this);
+}
+
+QString DirectoryChooser::startFolder(const QString& start) {
+    // Where the program was started says nothing about where the user keeps things.
+    const TypedPath typed = resolveTypedPath(start.toStdString());
+    if (typed.refused() || typed.path.empty()) return QDir::homePath();
+    QString folder = QDir::cleanPath(QString::fromStdString(typed.path));
+    while (!QFileInfo(folder).isDir()) {
+        const QString parent = QFileInfo(folder).path();
+        if (parent == folder) return QDir::homePath();
+        folder = parent;
+    }
+    return folder;
 }
 
 QAbstractButton* DirectoryChooser::acceptButton() const {
@@ -81,6 +95,7 @@ bool DirectoryChooser::offerToCreate(const QString& path) {
                     QMessageBox::Yes | QMessageBox::No, this);
     box.setObjectName("CreateDirectoryQuestion");
     box.setDefaultButton(QMessageBox::Yes);
+    box.setEscapeButton(QMessageBox::No);
     if (box.exec() != QMessageBox::Yes) return false;
     const int rc = platform::makeDirectories(path.toStdString());
     if (QFileInfo(path).isDir()) return true;

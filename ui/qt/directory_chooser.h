@@ -13,8 +13,12 @@ namespace dorvan::qt {
 class DirectoryChooser : public QFileDialog {
     Q_OBJECT
   public:
-    // start empty: the current directory.
+    // Opens at start, or at its nearest folder that exists; at the home folder for an empty
+    // or relative start ("~" is the home folder).
     DirectoryChooser(QWidget* owner, const QString& start);
+
+    // The folder the chooser opens at for this start.
+    static QString startFolder(const QString& start);
 
     // The chosen directory, without a trailing separator (except the root itself).
     QString chosenPath() const;

@@ -7,7 +7,11 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QTimer>
 
+#include <vector>
+
+#include "platform/paths.h"
 #include "ui/qt/directory_chooser.h"
 #include "ui/qt/tform1.h"
 #include "ui/qt/tform2.h"
@@ -78,32 +82,57 @@ QWidget* QtPort::owner() const {
 void QtPort::showMessage(const std::string& text) {
     QMessageBox box(QMessageBox::NoIcon, QApplication::applicationName(), messageText(text),
                     QMessageBox::Ok, owner());
+    box.setObjectName("Message");
+    box.button(QMessageBox::Ok)->setText("&OK");
+    box.setEscapeButton(QMessageBox::Ok);
     box.exec();
 }
 
 Answer QtPort::confirm(const std::string& text, Buttons buttons) {
     QMessageBox box(QMessageBox::Question, "Confirm", messageText(text), QMessageBox::NoButton,
                     owner());
+    box.setObjectName("Confirm");
+    // The buttons in their designed order; the first is the default one whatever the
+    // desktop's style would pick, and Escape is Cancel or No where there is one.
+    struct Choice {
+        QMessageBox::StandardButton button;
+        const char* caption;
+    };
+    std::vector<Choice> choices;
+    QMessageBox::StandardButton escape = QMessageBox::NoButton;
     switch (buttons) {
         case Buttons::YesNoCancel:
-            box.setStandardButtons(QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+            choices = {{QMessageBox::Yes, "&Yes"},
+                       {QMessageBox::No, "&No"},
+                       {QMessageBox::Cancel, "&Cancel"}};
+            escape = QMessageBox::Cancel;
             break;
         case Buttons::YesNo:
-            box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
+            choices = {{QMessageBox::Yes, "&Yes"}, {QMessageBox::No, "&No"}};
+            escape = QMessageBox::No;
             break;
         case Buttons::AbortRetryIgnore:
-            box.setStandardButtons(QMessageBox::Abort | QMessageBox::Retry | QMessageBox::Ignore);
-            box.setDefaultButton(QMessageBox::Retry);
+            choices = {{QMessageBox::Abort, "&Abort"},
+                       {QMessageBox::Retry, "&Retry"},
+                       {QMessageBox::Ignore, "&Ignore"}};
             // Escape and the close box must not stop the whole run as Abort would: they
             // count as Ignore, the file is reported and the run goes on.
-            box.setEscapeButton(QMessageBox::Ignore);
+            escape = QMessageBox::Ignore;
             break;
         case Buttons::YesNoCancelAll:
-            box.setStandardButtons(QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel |
-                                   QMessageBox::YesToAll);
-            box.button(QMessageBox::YesToAll)->setText("All");
+            choices = {{QMessageBox::Yes, "&Yes"},
+                       {QMessageBox::No, "&No"},
+                       {QMessageBox::Cancel, "&Cancel"},
+                       {QMessageBox::YesToAll, "&All"}};
+            escape = QMessageBox::Cancel;
             break;
     }
+    for (const Choice& c : choices) box.addButton(c.button)->setText(c.caption);
+    box.setDefaultButton(choices.front().button);
+    box.setEscapeButton(escape);
+    QTimer::singleShot(0, &box, [&box] {
+        if (QAbstractButton* first = box.defaultButton()) first->setFocus(Qt::OtherFocusReason);
+    });
     box.exec();
     switch (box.standardButton(box.clickedButton())) {
         case QMessageBox::Yes:
@@ -191,26 +220,27 @@ void QtPort::setOtherDestChecked(bool checked) {
 }
 
 std::optional<std::string> QtPort::openFileDialog(const FileDialogSetup& setup) {
-    QFileDialog dialog(owner(), q(setup.title));
-    dialog.setOption(QFileDialog::DontUseNativeDialog);
-    dialog.setAcceptMode(QFileDialog::AcceptOpen);
-    dialog.setFileMode(QFileDialog::ExistingFile);
-    dialog.setNameFilter(qtFilter(setup.filter));
-    dialog.setDefaultSuffix(q(setup.defaultExt));
-    if (!setup.initialName.empty()) dialog.selectFile(q(setup.initialName));
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
-    return dialog.selectedFiles().first().toStdString();
+    return runFileDialog(setup, QFileDialog::AcceptOpen);
 }
 
 std::optional<std::string> QtPort::saveFileDialog(const FileDialogSetup& setup) {
+    return runFileDialog(setup, QFileDialog::AcceptSave);
+}
+
+std::optional<std::string> QtPort::runFileDialog(const FileDialogSetup& setup,
+                                                 QFileDialog::AcceptMode mode) {
     QFileDialog dialog(owner(), q(setup.title));
     dialog.setOption(QFileDialog::DontUseNativeDialog);
-    dialog.setAcceptMode(QFileDialog::AcceptSave);
-    dialog.setFileMode(QFileDialog::AnyFile);
-    dialog.setOption(QFileDialog::DontConfirmOverwrite, !setup.confirmOverwrite);
+    dialog.setAcceptMode(mode);
+    dialog.setFileMode(mode == QFileDialog::AcceptOpen ? QFileDialog::ExistingFile
+                                                       : QFileDialog::AnyFile);
+    if (mode == QFileDialog::AcceptSave)
+        dialog.setOption(QFileDialog::DontConfirmOverwrite, !setup.confirmOverwrite);
     dialog.setNameFilter(qtFilter(setup.filter));
     dialog.setDefaultSuffix(q(setup.defaultExt));
-    if (!setup.initialName.empty()) dialog.selectFile(q(setup.initialName));
+    // The dialog starts where the user is, whatever folder a dialog showed last.
+    dialog.setDirectory(DirectoryChooser::startFolder(q(setup.startFolder)));
+    if (!setup.initialName.empty()) dialog.selectFile(q(platform::fileNamePart(setup.initialName)));
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
     return dialog.selectedFiles().first().toStdString();
 }
@@ -236,9 +266,8 @@ std::string QtPort::inputBox(const std::string& caption, const std::string& prom
 
 std::optional<std::string> QtPort::enterPath(const std::string& caption,
                                              const std::string& prompt) {
-    TInpDir dialog(owner(), *this);
+    TInpDir dialog(owner(), *this, q(prompt));
     dialog.setWindowTitle(q(caption));
-    dialog.setPrompt(q(prompt));
     if (dialog.exec() != QDialog::Accepted) return std::nullopt;
     return dialog.path().toStdString();
 }

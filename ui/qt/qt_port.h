@@ -5,6 +5,7 @@
 // milliseconds so that a run of many small files is not slowed by painting.
 
 #include <QElapsedTimer>
+#include <QFileDialog>
 #include <QPointer>
 #include <QWidget>
 
@@ -62,6 +63,8 @@ class QtPort : public WindowPort, public MainView {
 
   private:
     QWidget* owner() const;
+    std::optional<std::string> runFileDialog(const FileDialogSetup& setup,
+                                             QFileDialog::AcceptMode mode);
 
     QPointer<TForm1> m_main;
     Session* m_session = nullptr;

@@ -8,18 +8,52 @@
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QTimer>
 
 #include "support/action_table.h"
+#include "ui/qt/caption_fit.h"
 #include "ui/qt/colour.h"
+#include "ui/qt/keyboard_access.h"
+#include "ui/qt/screen_fit.h"
 
 namespace dorvan::qt {
+
+namespace {
+
+// The designed places, client-area sizes and pitches of the three patterns.
+constexpr QPoint kDesignedPlace{285, 285};
+constexpr QSize kProgressSize{551, 29};
+constexpr QRect kProgressBar{4, 27, 543, 18};
+constexpr int kProgressBelowBar = 5;
+constexpr QSize kQuestionSize{315, 100};
+constexpr QPoint kQuestionText{20, 10};
+constexpr QRect kQuestionButton{10, 40, 90, 25};
+constexpr int kQuestionButtonPitch = 100;
+constexpr QSize kLegendSize{300, 300};
+constexpr int kLegendLetterLeft = 10;
+constexpr int kLegendTextLeft = 50;
+constexpr int kLegendPitch = 30;
+constexpr int kLegendFirstTop = 10;
+// Room kept right of and below grown texts.
+constexpr int kMargin = 10;
+constexpr int kLineGap = 8;
+
+// The text with a break allowed after every path separator, for a question whose text
+// is wider than the screen: a long name wraps at its folders.
+QString breakablePath(QString text) {
+    text.replace('/', QString("/") + QChar(0x200B));
+    text.replace('\\', QString("\\") + QChar(0x200B));
+    return text;
+}
+
+}  // namespace
 
 TForm3::TForm3(QWidget* owner)
     : QDialog(owner, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
                          Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint) {
     setWindowTitle("Form3");
-    move(285, 285);
-    resize(551, 29);
+    move(kDesignedPlace);
+    resize(kProgressSize);
 }
 
 void TForm3::closeEvent(QCloseEvent* event) {
@@ -38,21 +72,39 @@ void TForm3::keyPressEvent(QKeyEvent* event) {
     QDialog::keyPressEvent(event);
 }
 
+void TForm3::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    fitOnScreen(*this);
+    // The window manager's frame is known only once the window is framed.
+    QTimer::singleShot(0, this, [this] { fitOnScreen(*this); });
+}
+
 ProgressForm::ProgressForm(QWidget* owner, const QString& caption, const QString& firstText)
     : TForm3(owner), m_label(new QLabel(this)), m_bar(new QProgressBar(this)), m_text(firstText) {
     setObjectName("ProgressForm");
     setWindowTitle(caption);
     setModal(false);
     m_label->setObjectName("Label");
-    m_label->move(0, 0);
-    m_label->setText(firstText);
-    m_label->adjustSize();
     m_bar->setObjectName("ProgressBar");
-    m_bar->setGeometry(4, 27, 543, 18);
     m_bar->setRange(0, 1000);
     m_bar->setTextVisible(true);
     m_bar->hide();
-    setFixedSize(551, 29);
+    placeControls();
+}
+
+void ProgressForm::placeControls() {
+    const int line = fontMetrics().height();
+    const int width = kProgressSize.width();
+    m_label->setText(fontMetrics().elidedText(m_text, Qt::ElideMiddle, width));
+    m_label->setGeometry(0, 0, width, line);
+    int height = std::max(kProgressSize.height(), line + 2);
+    if (!m_bar->isHidden()) {
+        const int top = std::max(kProgressBar.top(), line + kLineGap);
+        const int barHeight = std::max(kProgressBar.height(), line + 4);
+        m_bar->setGeometry(kProgressBar.left(), top, kProgressBar.width(), barHeight);
+        height = top + barHeight + kProgressBelowBar;
+    }
+    setFixedSize(width, height);
 }
 
 void ProgressForm::setLabelText(const QString& text) {
@@ -78,62 +130,107 @@ int ProgressForm::shownProgress() const {
 void ProgressForm::flush() {
     if (!m_dirty) return;
     m_dirty = false;
-    if (m_label->text() != m_text) {
-        m_label->setText(m_text);
-        m_label->adjustSize();
+    const bool barAppears = m_permille >= 0 && m_bar->isHidden();
+    if (barAppears) m_bar->show();
+    if (barAppears || m_label->text() != m_text) placeControls();
+    if (m_permille >= 0) m_bar->setValue(m_permille);
+}
+
+QuestionForm::QuestionForm(QWidget* owner, const QString& caption, const QString& text,
+                           const QString buttons[3])
+    : TForm3(owner), m_label(new QLabel(text, this)) {
+    setObjectName("QuestionForm");
+    setCloseRefused(false);
+    setWindowTitle(caption);
+    m_label->setObjectName("Label");
+    QSet<QChar> taken;
+    QSize button = kQuestionButton.size();
+    for (int i = 0; i < 3; ++i) {
+        m_buttons[i] = new QPushButton(withMnemonic(buttons[i], taken), this);
+        m_buttons[i]->setObjectName(QString("Button%1").arg(i + 1));
+        const ControlNeed need = captionNeed(*m_buttons[i]);
+        button = button.expandedTo(QSize(need.width, need.height));
+        const int result = 3 + i;
+        connect(m_buttons[i], &QPushButton::clicked, this, [this, result] { done(result); });
     }
-    if (m_permille < 0) return;
-    if (m_bar->isHidden()) {
-        setFixedSize(551, 50);
-        m_bar->show();
+    // Enter answers with the first button, whatever the desktop's style would pick.
+    m_buttons[0]->setDefault(true);
+    const int gap = kQuestionButtonPitch - kQuestionButton.width();
+    const int buttonsWidth = kQuestionButton.left() + 3 * button.width() + 2 * gap + gap;
+    // The text on one line when the screen has room for it, else wrapped at its words and
+    // folders.
+    const int room = availableClientSize(*this).width() - 2 * kQuestionText.x();
+    const ControlNeed textNeed = captionNeed(*m_label);
+    int width =
+        std::max({kQuestionSize.width(), buttonsWidth, textNeed.width + 2 * kQuestionText.x()});
+    if (textNeed.width > room) {
+        m_label->setText(breakablePath(text));
+        m_label->setWordWrap(true);
+        width = std::max(kQuestionSize.width(), std::min(width, room + 2 * kQuestionText.x()));
     }
-    m_bar->setValue(m_permille);
+    const int textWidth = width - 2 * kQuestionText.x();
+    m_label->setGeometry(kQuestionText.x(), kQuestionText.y(), textWidth, 1);
+    const int textHeight =
+        m_label->wordWrap() ? m_label->heightForWidth(textWidth) : std::max(textNeed.height, 1);
+    m_label->resize(textWidth, textHeight);
+    const int top = std::max(kQuestionButton.top(), kQuestionText.y() + textHeight + kLineGap);
+    for (int i = 0; i < 3; ++i)
+        m_buttons[i]->setGeometry(kQuestionButton.left() + i * (button.width() + gap), top,
+                                  button.width(), button.height());
+    const int belowButtons = kQuestionSize.height() - kQuestionButton.bottom() - 1;
+    setFixedSize(width, std::max(kQuestionSize.height(), top + button.height() + belowButtons));
+}
+
+void QuestionForm::showEvent(QShowEvent* event) {
+    TForm3::showEvent(event);
+    m_buttons[0]->setFocus(Qt::ActiveWindowFocusReason);
 }
 
 int askThreeButtonQuestion(QWidget* owner, const QString& caption, const QString& text,
                            const QString buttons[3]) {
-    TForm3 form(owner);
-    form.setCloseRefused(false);
-    form.setWindowTitle(caption);
-    form.setFixedSize(315, 100);
-    auto* label = new QLabel(text, &form);
-    label->move(20, 10);
-    label->adjustSize();
-    for (int i = 0; i < 3; ++i) {
-        auto* button = new QPushButton(buttons[i], &form);
-        button->setGeometry(10 + 100 * i, 40, 90, 25);
-        const int result = 3 + i;
-        QObject::connect(button, &QPushButton::clicked, &form,
-                         [&form, result] { form.done(result); });
-    }
-    // Closing with the close box rejects: result 2, handled as "Don't touch".
+    QuestionForm form(owner, caption, text, buttons);
+    // Closing with the close box or Escape rejects: result 2, handled as "Don't touch".
     const int result = form.exec();
     return result == QDialog::Rejected ? 2 : result;
 }
 
-void showLegend(QWidget* owner) {
-    TForm3 form(owner);
-    form.setCloseRefused(false);
-    form.setWindowTitle("Legend");
-    form.setFixedSize(300, 300);
+LegendForm::LegendForm(QWidget* owner) : TForm3(owner) {
+    setObjectName("LegendForm");
+    setCloseRefused(false);
+    setWindowTitle("Legend");
+    const QColor background = palette().color(QPalette::Window);
+    const int pitch = std::max(kLegendPitch, fontMetrics().height() + kLineGap);
     int line = 0;
+    int width = kLegendSize.width();
+    int bottom = 0;
     for (const ActionInfo& action : kActionTable) {
         if (action.legend.empty()) continue;
         ++line;
-        const int top = 30 * line - 20;
-        auto* letter = new QLabel(QString(QChar(action.letter)), &form);
+        const int top = kLegendFirstTop + pitch * (line - 1);
+        auto* letter = new QLabel(QString(QChar(action.letter)), this);
         QFont bold = letter->font();
         bold.setBold(true);
         letter->setFont(bold);
-        letter->setStyleSheet(QString("color: %1").arg(toQColor(action.colour).name()));
+        QPalette pal = letter->palette();
+        pal.setColor(QPalette::WindowText, shownColour(action.colour, background, palette()));
+        letter->setPalette(pal);
         letter->setObjectName(QString("letter%1").arg(line));
-        letter->move(10, top);
+        letter->move(kLegendLetterLeft, top);
+        letter->adjustSize();
         auto* text = new QLabel(
             QString::fromUtf8(action.legend.data(), static_cast<qsizetype>(action.legend.size())),
-            &form);
+            this);
         text->setObjectName(QString("text%1").arg(line));
-        text->move(50, top);
+        text->move(kLegendTextLeft, top);
+        text->adjustSize();
+        width = std::max(width, kLegendTextLeft + text->width() + kMargin);
+        bottom = std::max({bottom, text->geometry().bottom(), letter->geometry().bottom()});
     }
+    setFixedSize(width, std::max(kLegendSize.height(), bottom + kMargin));
+}
+
+void showLegend(QWidget* owner) {
+    LegendForm form(owner);
     form.exec();
 }
 

@@ -2,11 +2,16 @@
 // TForm3: the bare window of the progress window, the three-button question and the
 // legend. Its close refusal keeps the user from closing a progress window; the question
 // and the legend remove it.
+//
+// Each pattern has its designed places and sizes; where the font needs more room for a
+// text, the window grows to hold it (up to the screen, beyond which a question's text
+// wraps), and it always opens within the screen.
 
 #include <QDialog>
 
 class QLabel;
 class QProgressBar;
+class QPushButton;
 
 namespace dorvan::qt {
 
@@ -21,6 +26,7 @@ class TForm3 : public QDialog {
   protected:
     void closeEvent(QCloseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
   private:
     bool m_refuseClose = true;
@@ -29,7 +35,8 @@ class TForm3 : public QDialog {
 // The progress pattern: one label at the top-left corner and, where the work knows its
 // total, a progress bar below it. Text and progress changes are taken at once but reach the
 // screen only at flush(), which the window port runs when it lets messages run, so a run
-// of many small files does not lay out and paint the window for every file.
+// of many small files does not lay out and paint the window for every file. A text wider
+// than the window is shortened in its middle, so that both ends of a path stay in sight.
 class ProgressForm : public TForm3 {
     Q_OBJECT
   public:
@@ -38,7 +45,7 @@ class ProgressForm : public TForm3 {
     void setLabelText(const QString& text);
     // The latest text set; the label shows it from the next flush on.
     QString labelText() const { return m_text; }
-    // The text the label shows now.
+    // The text the label shows now (shortened where it is too wide).
     QString shownText() const;
     void setProgress(qint64 done, qint64 total);
     // The bar's value in tenths of a percent, or -1 while no total is known.
@@ -47,6 +54,8 @@ class ProgressForm : public TForm3 {
     void flush();
 
   private:
+    void placeControls();
+
     QLabel* m_label;
     QProgressBar* m_bar;
     QString m_text;
@@ -54,11 +63,35 @@ class ProgressForm : public TForm3 {
     bool m_dirty = false;
 };
 
-// The three-button question: results 3, 4, 5, or 2 when closed with the close box.
+// The three-button question: results 3, 4, 5, or 2 when closed with the close box or
+// Escape. The first button is the default one and has the focus.
+class QuestionForm : public TForm3 {
+    Q_OBJECT
+  public:
+    QuestionForm(QWidget* owner, const QString& caption, const QString& text,
+                 const QString buttons[3]);
+
+    QPushButton* button(int i) const { return m_buttons[i]; }
+
+  protected:
+    void showEvent(QShowEvent* event) override;
+
+  private:
+    QLabel* m_label;
+    QPushButton* m_buttons[3];
+};
+
 int askThreeButtonQuestion(QWidget* owner, const QString& caption, const QString& text,
                            const QString buttons[3]);
 
-// The legend of the differences window's letters.
+// The legend of the differences window's letters, each in its colour as the differences
+// window paints it.
+class LegendForm : public TForm3 {
+    Q_OBJECT
+  public:
+    explicit LegendForm(QWidget* owner);
+};
+
 void showLegend(QWidget* owner);
 
 }  // namespace dorvan::qt

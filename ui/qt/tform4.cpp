@@ -10,6 +10,8 @@
 
 #include "support/archiver_dialog.h"
 #include "ui/qt/dialog_fit.h"
+#include "ui/qt/keyboard_access.h"
+#include "ui/qt/path_field.h"
 
 namespace dorvan::qt {
 
@@ -20,10 +22,11 @@ QLineEdit* field(QWidget* parent, const char* name, int left, int top, int width
     edit->setGeometry(left, top, width, 21);
     return edit;
 }
-// A caption left of its field, which starts at 64.
-void label(QWidget* parent, const char* text, int left, int top) {
+// A caption left of its field, which starts at 64; its mnemonic takes the keyboard there.
+void label(QWidget* parent, const char* text, int left, int top, QWidget* field) {
     auto* l = new QLabel(text, parent);
     l->setGeometry(left, top + 3, 64 - left, 15);
+    l->setBuddy(field);
 }
 }  // namespace
 
@@ -32,18 +35,18 @@ TForm4::TForm4(QWidget* owner, ArchiverDialog& dialog)
                          Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint),
       m_dialog(dialog) {
     setWindowTitle("Archiver");
-    label(this, "Archiver:", 16, 8);
     m_combo = new QComboBox(this);
     m_combo->setObjectName("ComboBox1");
     m_combo->setEditable(true);
     m_combo->setInsertPolicy(QComboBox::NoInsert);
     m_combo->setGeometry(64, 8, 97, 21);
-    label(this, "Name:", 16, 48);
+    label(this, "Archiver:", 16, 8, m_combo);
     m_name = field(this, "Edit1", 64, 48, 201);
-    label(this, "Path:", 16, 88);
+    label(this, "Name:", 16, 48, m_name);
     m_path = field(this, "Edit2", 64, 88, 201);
-    label(this, "Options:", 16, 128);
+    label(this, "Path:", 16, 88, m_path);
     m_options = field(this, "Edit3", 64, 128, 201);
+    label(this, "Options:", 16, 128, m_options);
 
     m_group = new QGroupBox("Multi Volume size", this);
     m_group->setObjectName("RadioGroup1");
@@ -55,14 +58,18 @@ TForm4::TForm4(QWidget* owner, ArchiverDialog& dialog)
         radio->setGeometry(8, 16 + 15 * i, 110, 15);
         m_volumes->addButton(radio, i);
     }
+    tabToCheckedRadio(*m_volumes);
     m_size = field(this, "Edit4", 136, 192, 129);
 
-    auto* ok = new QPushButton("Ok", this);
+    auto* ok = new QPushButton("&Ok", this);
     ok->setGeometry(24, 264, 97, 25);
-    auto* cancel = new QPushButton("Cancel", this);
+    ok->setDefault(true);
+    auto* cancel = new QPushButton("&Cancel", this);
     cancel->setGeometry(160, 264, 89, 25);
+    assignMnemonics(*this);
     fitDialogToFont(*this, {283, 297});
     connect(ok, &QPushButton::clicked, this, [this] {
+        if (!takeTypedPath(*m_path)) return;
         takeFields();
         done(1);
     });

@@ -3,6 +3,7 @@
 #include <QDesktopServices>
 #include <QEvent>
 #include <QFrame>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPixmap>
 #include <QPlainTextEdit>
@@ -10,6 +11,7 @@
 #include <QUrl>
 
 #include "setfile/session.h"
+#include "ui/qt/colour.h"
 #include "ui/qt/dialog_fit.h"
 
 namespace dorvan::qt {
@@ -56,10 +58,15 @@ TForm6::TForm6(QWidget* owner, const Session& session)
          kMailTag},
     };
     int n = 0;
+    QPalette linkPalette = palette();
+    linkPalette.setColor(QPalette::WindowText,
+                         shownColour(kLinkColour, palette().color(QPalette::Window), palette()));
     for (const Link& link : links) {
         link.label->setObjectName(QString("Label%1").arg(n == 0 ? 1 : n == 1 ? 3 : 5));
-        link.label->setStyleSheet("color: blue");
+        link.label->setPalette(linkPalette);
         link.label->setCursor(Qt::PointingHandCursor);
+        // Tab reaches the links too; Enter or Space opens them.
+        link.label->setFocusPolicy(Qt::TabFocus);
         markAutoSized(*link.label);
         link.label->setProperty("tag", link.tag);
         link.label->installEventFilter(this);
@@ -78,17 +85,23 @@ TForm6::TForm6(QWidget* owner, const Session& session)
     for (const auto& line : m_data.memo) lines << QString::fromStdString(line);
     memo->setPlainText(lines.join('\n'));
 
-    auto* ok = new QPushButton("OK", this);
+    auto* ok = new QPushButton("&OK", this);
     ok->setGeometry(128, 264, 233, 25);
+    ok->setDefault(true);
     connect(ok, &QPushButton::clicked, this, &QDialog::accept);
     fitDialogToFont(*this, {470, 293});
     for (const Link& link : links) link.label->adjustSize();
 }
 
 bool TForm6::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() == QEvent::MouseButtonRelease) {
-        const QVariant tag = watched->property("tag");
-        if (tag.isValid()) lclick(tag.toInt());
+    const QVariant tag = watched->property("tag");
+    if (event->type() == QEvent::MouseButtonRelease && tag.isValid()) lclick(tag.toInt());
+    if (event->type() == QEvent::KeyPress && tag.isValid()) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Space) {
+            lclick(tag.toInt());
+            return true;
+        }
     }
     return QDialog::eventFilter(watched, event);
 }

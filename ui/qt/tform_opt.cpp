@@ -10,6 +10,7 @@
 
 #include "support/options_dialog.h"
 #include "ui/qt/dialog_fit.h"
+#include "ui/qt/keyboard_access.h"
 
 namespace dorvan::qt {
 
@@ -35,6 +36,7 @@ void TForm_opt::radioGroup(const char* caption, const char* name, QRect place,
         group->addButton(radio, i);
         radio->setChecked(i == m_values.values.*member);
     }
+    tabToCheckedRadio(*group);
     m_radios.emplace_back(group, member);
 }
 
@@ -55,9 +57,11 @@ TForm_opt::TForm_opt(QWidget* owner, OptionsDialog& values)
     m_log->addItems({"None", "Only errors", "Normal", "Detail", "Detailed2", "Debug"});
     m_log->setGeometry(39, 91, 98, 21);
     m_log->setCurrentIndex(values.logItem);
-    auto* ok = new QPushButton("Ok", this);
+    logLabel->setBuddy(m_log);
+    auto* ok = new QPushButton("&Ok", this);
     ok->setGeometry(49, 188, 100, 20);
-    auto* cancel = new QPushButton("Cancel", this);
+    ok->setDefault(true);
+    auto* cancel = new QPushButton("&Cancel", this);
     cancel->setGeometry(278, 188, 100, 20);
     check("Show error on screen", "CheckBox4", {7, 72, 162, 13}, &Settings::ShowErrors);
     static const char* const newerItems[4] = {"Ask", "Don't touch", "Overwrite", "Copy to source"};
@@ -69,6 +73,7 @@ TForm_opt::TForm_opt(QWidget* owner, OptionsDialog& values)
     check("Check free size on destination", "CheckBox5", {8, 120, 169, 17}, &Settings::CheckFree);
     m_ntCopy = check("Copy access rights", "CheckBox6", {8, 144, 169, 17}, &Settings::NTCopy);
     m_ntCopy->setEnabled(values.ntCopyEnabled);
+    assignMnemonics(*this);
     fitDialogToFont(*this, {427, 214});
 
     connect(ok, &QPushButton::clicked, this, [this] {

@@ -15,7 +15,7 @@ namespace dorvan::qt {
 class TInpDir : public QDialog {
     Q_OBJECT
   public:
-    TInpDir(QWidget* owner, WindowPort& port);
+    TInpDir(QWidget* owner, WindowPort& port, const QString& prompt = "Enter path:");
 
     void setPrompt(const QString& text);
     QString path() const;

@@ -19,6 +19,7 @@
 #include "support/options_dialog.h"
 #include "support/settings.h"
 #include "ui/options_command.h"
+#include "ui/qt/caption_fit.h"
 #include "ui/qt/dialog_fit.h"
 #include "ui/qt/directory_chooser.h"
 #include "ui/qt/tform4.h"
@@ -31,7 +32,7 @@ namespace {
 
 QPushButton* buttonNamed(QWidget& w, const QString& text) {
     for (auto* b : w.findChildren<QPushButton*>())
-        if (b->text() == text) return b;
+        if (shownCaption(b->text()) == text) return b;
     return nullptr;
 }
 

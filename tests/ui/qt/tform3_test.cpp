@@ -9,6 +9,8 @@
 #include <QTest>
 
 #include "modal_script.h"
+#include "ui/qt/caption_fit.h"
+#include "ui/qt/colour.h"
 #include "ui/qt/qt_port.h"
 #include "ui/qt/tform3.h"
 
@@ -79,12 +81,48 @@ TEST(QuestionWindow, ClosedWithTheCloseBoxGivesTwo) {
               2);
 }
 
+TEST(QuestionWindow, ShortTextsKeepTheDesignedPlacesAndLongerOnesGrowTheWindow) {
+    const QString shortTexts[3] = {"Yes", "No", "Maybe"};
+    QuestionForm designed(nullptr, "t", "q?", shortTexts);
+    EXPECT_EQ(designed.size(), QSize(315, 100));
+    EXPECT_EQ(designed.button(0)->geometry(), QRect(10, 40, 90, 25));
+    EXPECT_EQ(designed.button(2)->geometry(), QRect(210, 40, 90, 25));
+    EXPECT_EQ(designed.findChild<QLabel*>("Label")->pos(), QPoint(20, 10));
+
+    const QString texts[3] = {"Don't touch", "Overwrite", "Copy to source"};
+    QuestionForm grown(nullptr, "file on Destination is newer than on Source",
+                       "file \"dir0/sub0/a rather long file name.txt\". What do you wish?", texts);
+    EXPECT_GE(grown.width(), 315);
+    QLabel* label = grown.findChild<QLabel*>("Label");
+    EXPECT_LE(label->fontMetrics().horizontalAdvance(label->text()), label->width());
+    for (int i = 0; i < 3; ++i) {
+        QPushButton* b = grown.button(i);
+        EXPECT_LE(b->fontMetrics().horizontalAdvance(shownCaption(b->text())), b->width());
+        if (i == 0) continue;
+        EXPECT_GT(b->x(), grown.button(i - 1)->geometry().right()) << "apart";
+    }
+}
+
+TEST(QuestionWindow, TheFirstButtonIsTheDefaultAndHasTheFocusAndEscapeGivesTwo) {
+    const QString texts[3] = {"Don't touch", "Delete", "Copy to source"};
+    QTimer::singleShot(0, [] {
+        auto* form = qobject_cast<QuestionForm*>(QApplication::activeModalWidget());
+        ASSERT_NE(form, nullptr);
+        EXPECT_TRUE(form->button(0)->isDefault());
+        EXPECT_EQ(form->focusWidget(), form->button(0));
+        QTest::keyClick(form, Qt::Key_Return);
+    });
+    EXPECT_EQ(askThreeButtonQuestion(nullptr, "t", "q", texts), 3) << "Enter: the first button";
+    QTimer::singleShot(0,
+                       [] { QTest::keyClick(QApplication::activeModalWidget(), Qt::Key_Escape); });
+    EXPECT_EQ(askThreeButtonQuestion(nullptr, "t", "q", texts), 2) << "Escape: closed";
+}
+
 TEST(QuestionWindow, ButtonsGiveThreeFourFive) {
     for (int i = 0; i < 3; ++i) {
         QTimer::singleShot(0, [i] {
             QWidget* w = QApplication::activeModalWidget();
             ASSERT_NE(w, nullptr);
-            EXPECT_EQ(w->size(), QSize(315, 100));
             auto buttons = w->findChildren<QPushButton*>();
             ASSERT_EQ(buttons.size(), 3);
             buttons[i]->click();
@@ -97,14 +135,14 @@ TEST(QuestionWindow, ButtonsGiveThreeFourFive) {
 TEST(Legend, ShowsSixColouredLettersWithTheirTexts) {
     const struct {
         const char* letter;
-        QColor colour;
+        Rgb colour;
         const char* text;
-    } rows[] = {{"N", QColor(255, 255, 0), "- new file"},
-                {"U", QColor(0, 0, 255), "- updated file"},
-                {"O", QColor(0, 0, 255), "- to overwrite newer file on destination"},
-                {"C", QColor(0, 128, 0), "- to copy new or newer file to source"},
-                {"D", QColor(0, 0, 0), "- to delete file"},
-                {"X", QColor(255, 0, 0), "- don't touch this file"}};
+    } rows[] = {{"N", {255, 255, 0}, "- new file"},
+                {"U", {0, 0, 255}, "- updated file"},
+                {"O", {0, 0, 255}, "- to overwrite newer file on destination"},
+                {"C", {0, 128, 0}, "- to copy new or newer file to source"},
+                {"D", {0, 0, 0}, "- to delete file"},
+                {"X", {255, 0, 0}, "- don't touch this file"}};
     testkit::ModalScript script;
     script.then(
         "the legend", [](QWidget* w) { return w->windowTitle() == "Legend"; },
@@ -121,10 +159,12 @@ TEST(Legend, ShowsSixColouredLettersWithTheirTexts) {
                 EXPECT_EQ(letter->pos(), QPoint(10, 30 * (i + 1) - 20));
                 EXPECT_EQ(text->pos(), QPoint(50, 30 * (i + 1) - 20));
                 const QImage image = letter->grab().toImage();
+                const QColor colour =
+                    shownColour(rows[i].colour, w->palette().color(QPalette::Window), w->palette());
                 bool found = false;
                 for (int y = 0; y < image.height() && !found; ++y)
                     for (int x = 0; x < image.width() && !found; ++x)
-                        found = image.pixelColor(x, y) == rows[i].colour;
+                        found = image.pixelColor(x, y) == colour;
                 EXPECT_TRUE(found) << "the letter's colour";
             }
             // The legend can be closed with its close box.
