@@ -28,7 +28,8 @@ std::unique_ptr<Listing> scanSide(RunState& s, const tslot1& entry, const std::s
 void showProgress(RunState& s, ProgressWindow& progress, int done, int total,
                   const std::string& name) {
     if (!s.settings.ShowProgress) return;
-    progress.setText(std::to_string(total > 0 ? int64_t{done} * 100 / total : 0) + "% - " + name);
+    progress.setText(std::to_string(total > 0 ? int64_t{done} * 100 / total : 0) + "% - " +
+                     platform::toNativeName(name));
     progress.setProgress(done, total);
     s.feedback.processMessages();
 }
