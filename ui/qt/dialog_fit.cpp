@@ -1,17 +1,19 @@
 #include "ui/qt/dialog_fit.h"
 
-#include "ui/qt/caption_fit.h"
-
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QTextBlock>
 #include <QTextDocument>
 #include <QWidget>
 
 #include <algorithm>
-#include <cmath>
+#include <vector>
+
+#include "ui/axis_stretch.h"
+#include "ui/qt/caption_fit.h"
 
 namespace dorvan::qt {
 
@@ -21,45 +23,94 @@ constexpr const char* kAutoSized = "dorvanAutoSized";
 constexpr int kMargin = 8;
 // A one-line field's frame and inner margins above and below its text.
 constexpr int kFieldFrame = 4;
-// A larger factor would only mean a font that no layout of this kind can serve.
-constexpr double kLargestScale = 2.0;
+// A drop-down list's arrow and frame beside its text.
+constexpr int kComboArrow = 30;
+
+bool autoSized(const QWidget& w) {
+    return w.property(kAutoSized).toBool();
+}
+
+// The room a control may use across: its own width, or for a label that takes the width of
+// its text, up to its parent's right edge.
+int roomAcross(const QWidget& w) {
+    const QWidget* parent = w.parentWidget();
+    if (autoSized(w) && parent) return std::max(w.width(), parent->width() - w.x() - kMargin);
+    return w.width();
+}
+
+// What a control's text needs, across and down (0: nothing beyond what it has).
+ControlNeed textNeed(const QWidget& w) {
+    const QFontMetrics fm = w.fontMetrics();
+    if (auto* memo = qobject_cast<const QPlainTextEdit*>(&w)) {
+        int widest = 0;
+        for (QTextBlock b = memo->document()->begin(); b.isValid(); b = b.next())
+            widest = std::max(widest, fm.horizontalAdvance(b.text()));
+        const int lines = memo->document()->blockCount();
+        return {widest + 2 * kMargin, lines * fm.lineSpacing() + 2 * kMargin};
+    }
+    if (auto* combo = qobject_cast<const QComboBox*>(&w)) {
+        int widest = 0;
+        for (int i = 0; i < combo->count(); ++i)
+            widest = std::max(widest, fm.horizontalAdvance(combo->itemText(i)));
+        return {widest + kComboArrow, fm.height() + kFieldFrame};
+    }
+    if (qobject_cast<const QLineEdit*>(&w)) return {0, fm.height() + kFieldFrame};
+    return captionNeed(w);
+}
 
 double ratio(int needed, int given) {
     return given > 0 && needed > 0 ? double(needed) / given : 1;
 }
 
-// The room a control needs for its text, against the room it was given, across and down.
-double neededRatio(const QWidget& w) {
-    const QWidget* parent = w.parentWidget();
-    const int line = w.fontMetrics().height();
-    if (auto* memo = qobject_cast<const QPlainTextEdit*>(&w)) {
-        const int lines = memo->document()->blockCount();
-        return ratio(lines * memo->fontMetrics().lineSpacing() + 2 * kMargin, memo->height());
-    }
-    if (qobject_cast<const QLineEdit*>(&w) || qobject_cast<const QComboBox*>(&w))
-        return ratio(line + kFieldFrame, w.height());
-    const ControlNeed need = captionNeed(w);
-    int room = w.width();
-    if (qobject_cast<const QLabel*>(&w) && w.property(kAutoSized).toBool() && parent)
-        room = parent->width() - w.x() - kMargin;
-    return std::max(ratio(need.width, room), ratio(need.height, w.height()));
-}
-
-// The controls that the dialog places itself: its own children and those of its groups.
-QList<QWidget*> placedControls(const QWidget& dialog) {
+// The controls that a parent places itself: its children that are not windows.
+QList<QWidget*> placedIn(const QWidget& parent) {
     QList<QWidget*> out;
-    for (QWidget* w : dialog.findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
-        if (w->isWindow()) continue;
-        out << w;
-        if (qobject_cast<QGroupBox*>(w))
-            out << w->findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
-    }
+    for (QWidget* w : parent.findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+        if (!w->isWindow()) out << w;
     return out;
 }
 
-QRect scaled(const QRect& r, double s) {
-    return QRect(int(std::lround(r.x() * s)), int(std::lround(r.y() * s)),
-                 int(std::lround(r.width() * s)), int(std::lround(r.height() * s)));
+// One parent's controls grown for their needs: where each goes and how long the parent
+// becomes. A group box's need is what its own controls need grown.
+struct Growth {
+    std::vector<std::pair<QWidget*, QRect>> places;
+    QSize size;
+};
+
+Growth grow(const QWidget& parent, QSize designed, std::vector<Growth>& inner) {
+    std::vector<AxisSpan> across, down;
+    const QList<QWidget*> controls = placedIn(parent);
+    for (QWidget* w : controls) {
+        ControlNeed need = textNeed(*w);
+        if (qobject_cast<QGroupBox*>(w)) {
+            inner.push_back(grow(*w, w->size(), inner));
+            need.width = std::max(need.width, inner.back().size.width());
+            need.height = std::max(need.height, inner.back().size.height());
+        }
+        const int room = roomAcross(*w);
+        across.push_back({w->x(), room, need.width});
+        down.push_back({w->y(), w->height(), need.height});
+    }
+    const AxisStretch x(across, designed.width());
+    const AxisStretch y(down, designed.height());
+    Growth g;
+    g.size = QSize(x.length(), y.length());
+    for (QWidget* w : controls) {
+        const QRect r = w->geometry();
+        const int left = x.map(r.x());
+        const int top = y.map(r.y());
+        // A label that takes its text's width keeps the room it grew into as its limit.
+        const int right = x.map(r.x() + (autoSized(*w) ? roomAcross(*w) : r.width()));
+        const int width = autoSized(*w) ? std::max(r.width(), textNeed(*w).width) : right - left;
+        g.places.emplace_back(
+            w, QRect(left, top, std::min(width, right - left), y.map(r.y() + r.height()) - top));
+    }
+    return g;
+}
+
+double neededRatio(const QWidget& w) {
+    const ControlNeed need = textNeed(w);
+    return std::max(ratio(need.width, roomAcross(w)), ratio(need.height, w.height()));
 }
 
 }  // namespace
@@ -70,21 +121,22 @@ void markAutoSized(QWidget& label) {
 
 double fitScale(const QWidget& dialog) {
     double scale = 1;
-    for (const QWidget* w : placedControls(dialog)) scale = std::max(scale, neededRatio(*w));
-    return std::min(scale, kLargestScale);
+    for (const QWidget* w : placedIn(dialog)) {
+        scale = std::max(scale, neededRatio(*w));
+        if (qobject_cast<const QGroupBox*>(w))
+            for (const QWidget* c : placedIn(*w)) scale = std::max(scale, neededRatio(*c));
+    }
+    return scale;
 }
 
 void fitDialogToFont(QWidget& dialog, QSize designed) {
     dialog.setFixedSize(designed);
-    const double s = fitScale(dialog);
-    if (s <= 1) return;
-    for (QWidget* w : placedControls(dialog)) {
-        const bool autoSized = w->property(kAutoSized).toBool();
-        w->setGeometry(scaled(w->geometry(), s));
-        if (autoSized) w->adjustSize();
-    }
-    dialog.setFixedSize(int(std::ceil(designed.width() * s)),
-                        int(std::ceil(designed.height() * s)));
+    std::vector<Growth> inner;
+    const Growth outer = grow(dialog, designed, inner);
+    for (const auto& [w, place] : outer.places) w->setGeometry(place);
+    for (const Growth& g : inner)
+        for (const auto& [w, place] : g.places) w->setGeometry(place);
+    dialog.setFixedSize(outer.size);
 }
 
 }  // namespace dorvan::qt

@@ -1,9 +1,10 @@
 #pragma once
 // The small dialogs keep the places and sizes they were designed with, for a small dialog
 // font. Where the desktop's font needs more room for a caption than its control was given,
-// fitDialogToFont() scales the whole dialog up evenly (every place and size and the client
-// area), as a desktop scales dialogs for large fonts: no caption is cut off, and the layout
-// keeps its shape. With a font that fits, nothing moves.
+// fitDialogToFont() grows the dialog along each axis as ui/axis_stretch.h does: the controls
+// that need more get it, whatever lies beyond them moves along, and the layout keeps its
+// shape (its columns, rows and gaps), so the dialog grows no more than its texts need. With
+// a font that fits, nothing moves.
 
 #include <QSize>
 
@@ -15,11 +16,12 @@ namespace dorvan::qt {
 // edge of its parent, less a margin.
 void markAutoSized(QWidget& label);
 
-// The factor (1 or more) by which the dialog must grow for its captions to fit.
+// The largest ratio of what a control's text needs to the room it has (1 when every text
+// fits), across or down.
 double fitScale(const QWidget& dialog);
 
-// Scales the dialog's controls (its children and the children of its group boxes) and
-// fixes its client area at designed times the factor.
+// Grows the dialog's controls (its children and the children of its group boxes) for their
+// texts, and fixes its client area at the designed size, grown likewise.
 void fitDialogToFont(QWidget& dialog, QSize designed);
 
 }  // namespace dorvan::qt

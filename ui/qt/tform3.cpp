@@ -93,9 +93,11 @@ ProgressForm::ProgressForm(QWidget* owner, const QString& caption, const QString
 }
 
 void ProgressForm::placeControls() {
-    const int line = fontMetrics().height();
     const int width = kProgressSize.width();
     m_label->setText(fontMetrics().elidedText(m_text, Qt::ElideMiddle, width));
+    // The shortening mark may come from a taller font than the text's own.
+    const int line = std::max(fontMetrics().height(),
+                              fontMetrics().size(Qt::TextSingleLine, m_label->text()).height());
     m_label->setGeometry(0, 0, width, line);
     int height = std::max(kProgressSize.height(), line + 2);
     if (!m_bar->isHidden()) {

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QGroupBox>
 #include <QInputDialog>
 #include <QLabel>
 #include <QLineEdit>
@@ -76,26 +77,71 @@ TEST(DialogFit, WithTheDesignedFontEveryControlKeepsItsPlace) {
     EXPECT_EQ(form.findChild<QWidget*>("RadioGroup2")->geometry(), QRect(176, 96, 241, 81));
 }
 
-TEST(DialogFit, WithTheDesktopFontEveryCaptionFitsAndTheLayoutKeepsItsShape) {
-    OptionsDialog values;
-    TForm_opt options(nullptr, values);
+// The three dialogs that grow for their texts, made with the font in use.
+struct GrowingDialogs {
+    GrowingDialogs() : settings(dir / "dorvan.ini"), archiver(settings) {
+        archiver.names = {"rar"};
+    }
     testkit::TempDir dir;
-    SettingsFile settings(dir / "dorvan.ini");
-    ArchiverDialog archiver(settings);
-    archiver.names = {"rar"};
-    TForm4 archive(nullptr, archiver);
+    SettingsFile settings;
+    ArchiverDialog archiver;
+    OptionsDialog values;
     QtPort port;
-    TInpDir enterPath(nullptr, port);
-    const struct {
-        QWidget* dialog;
-        QSize designed;
-    } cases[] = {{&options, {427, 214}}, {&archive, {283, 297}}, {&enterPath, {322, 105}}};
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.dialog->windowTitle().toStdString());
-        EXPECT_LE(fitScale(*c.dialog), 1.0 + 1e-9) << "a caption is cut off";
-        EXPECT_GE(c.dialog->width(), c.designed.width());
-        EXPECT_NEAR(double(c.dialog->width()) / c.dialog->height(),
-                    double(c.designed.width()) / c.designed.height(), 0.02);
+    TForm_opt options{nullptr, values};
+    TForm4 archive{nullptr, archiver};
+    TInpDir enterPath{nullptr, port};
+    std::vector<QWidget*> all() { return {&options, &archive, &enterPath}; }
+};
+
+// The dialog's controls, its group boxes' included, in a fixed order.
+QList<QWidget*> controlsOf(QWidget& dialog) {
+    QList<QWidget*> out;
+    for (QWidget* w : dialog.findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+        out << w;
+        if (qobject_cast<QGroupBox*>(w))
+            out << w->findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
+    }
+    return out;
+}
+
+TEST(DialogFit, WithTheDesktopFontEveryCaptionFitsAndTheLayoutKeepsItsShape) {
+    std::unique_ptr<GrowingDialogs> designed;
+    {
+        SmallFont font;
+        designed = std::make_unique<GrowingDialogs>();
+    }
+    for (int points : {9, 14}) {
+        QFont font = QApplication::font();
+        font.setPointSize(points);
+        const QFont kept = QApplication::font();
+        QApplication::setFont(font);
+        GrowingDialogs grown;
+        QApplication::setFont(kept);
+        for (size_t d = 0; d < grown.all().size(); ++d) {
+            QWidget& dialog = *grown.all()[d];
+            QWidget& plan = *designed->all()[d];
+            SCOPED_TRACE(dialog.windowTitle().toStdString() + " at " + std::to_string(points));
+            EXPECT_LE(fitScale(dialog), 1.0 + 1e-9) << "a caption is cut off";
+            EXPECT_GE(dialog.width(), plan.width());
+            EXPECT_GE(dialog.height(), plan.height());
+            // What lay left of or above another control still does.
+            const QList<QWidget*> now = controlsOf(dialog);
+            const QList<QWidget*> was = controlsOf(plan);
+            ASSERT_EQ(now.size(), was.size());
+            for (qsizetype i = 0; i < now.size(); ++i) {
+                for (qsizetype j = 0; j < now.size(); ++j) {
+                    if (now[i]->parentWidget() != now[j]->parentWidget()) continue;
+                    const QRect a0 = was[i]->geometry(), b0 = was[j]->geometry();
+                    const QRect a = now[i]->geometry(), b = now[j]->geometry();
+                    if (a0.right() < b0.left()) {
+                        EXPECT_LT(a.right(), b.left()) << i << " " << j;
+                    }
+                    if (a0.bottom() < b0.top()) {
+                        EXPECT_LT(a.bottom(), b.top()) << i << " " << j;
+                    }
+                }
+            }
+        }
     }
 }
 

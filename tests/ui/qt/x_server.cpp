@@ -65,9 +65,35 @@ bool runningOnXServer() {
 }
 
 XServer::~XServer() {
+    if (m_windowManager > 0) {
+        kill(m_windowManager, SIGTERM);
+        waitFor(m_windowManager);
+    }
     if (m_pid <= 0) return;
     kill(m_pid, SIGTERM);
     waitFor(m_pid);
+}
+
+void XServer::startWindowManager(const std::string& program) {
+    const std::string path = findProgram(program);
+    if (path.empty()) return;
+    std::vector<std::string> env;
+    for (char** e = environ; *e; ++e)
+        if (std::string(*e).rfind("DISPLAY=", 0) != 0) env.push_back(*e);
+    env.push_back("DISPLAY=" + m_display);
+    std::vector<char*> envp;
+    for (std::string& e : env) envp.push_back(e.data());
+    envp.push_back(nullptr);
+    std::string arg0 = path;
+    char* argv[] = {arg0.data(), nullptr};
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    if (posix_spawn(&m_windowManager, path.c_str(), &actions, nullptr, argv, envp.data()) != 0)
+        m_windowManager = -1;
+    posix_spawn_file_actions_destroy(&actions);
+    // The manager takes over the screen's root window before the first window is mapped.
+    if (m_windowManager > 0) usleep(500 * 1000);
 }
 
 std::string XServer::start() {
@@ -77,7 +103,7 @@ std::string XServer::start() {
     if (pipe(fds) != 0) return std::string("no pipe: ") + std::strerror(errno);
     const std::string fd = std::to_string(fds[1]);
     std::vector<std::string> args = {xvfb,           "-displayfd", fd,    "-screen", "0",
-                                     "1280x1024x24", "-nolisten",  "tcp", "-noreset"};
+                                     "1600x1000x24", "-nolisten",  "tcp", "-noreset"};
     std::vector<char*> argv;
     for (std::string& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);
@@ -97,6 +123,8 @@ std::string XServer::start() {
     m_display = readDisplay(fds[0]);
     close(fds[0]);
     if (m_display.empty()) return "Xvfb did not report a display";
+    if (const char* manager = std::getenv("DORVAN_WINDOW_MANAGER"); manager && *manager)
+        startWindowManager(manager);
     return {};
 }
 

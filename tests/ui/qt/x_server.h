@@ -23,7 +23,10 @@ class XServer {
     XServer(const XServer&) = delete;
     XServer& operator=(const XServer&) = delete;
 
-    // Starts Xvfb; gives an empty text on success, otherwise why it could not start.
+    // Starts Xvfb with a screen of 1600 x 1000 pixels (at twice the scale a desktop of 800 x
+    // 500), and the window manager named by $DORVAN_WINDOW_MANAGER when that is set, so that
+    // windows get frames as on a desktop. Gives an empty text on success, otherwise why it
+    // could not start.
     std::string start();
     // ":N".
     const std::string& display() const { return m_display; }
@@ -33,7 +36,10 @@ class XServer {
     int runTests(const std::string& filter, const std::vector<std::string>& environment) const;
 
   private:
+    void startWindowManager(const std::string& program);
+
     pid_t m_pid = -1;
+    pid_t m_windowManager = -1;
     std::string m_display;
 };
 

@@ -47,6 +47,9 @@ TEST(XServer, InteractiveRuns) {
     // The program on the server inherits this environment, DORVAN_SCREENSHOT_DIR included.
     EXPECT_EQ(server.runTests("XServerRun.*:XServerScreenshots.*", {}), 0)
         << "the tests on the X server " << server.display() << " failed (their output is above)";
+    // Every window again at twice the scale, where the screen is a desktop of 800 x 500.
+    EXPECT_EQ(server.runTests("Points/WindowFit.*", {"QT_SCALE_FACTOR=2"}), 0)
+        << "the windows at the scale 2 on " << server.display() << " (their output is above)";
 }
 
 TEST_F(XServerRun, BackupLeavesTheRowMarkedDontTouch) {
