@@ -3,11 +3,17 @@
 //   - "dorvan B set.dvk", first run (an empty destination) against cp -a into a fresh folder;
 //   - the same command again, nothing changed (the stored listing read, the source scanned,
 //     nothing copied, the set saved) against rsync -a between the same two trees;
+//   - both also against the parallel floors of a copy and of a walk (bench/parallel_anchors.h:
+//     cp -a and find as one process per share of the folders, as many as the machine has
+//     cores), and LogLevel 10 against LogLevel 2;
+//   - the no-change run on trees of --files and of --million empty files: how its time grows,
+//     and its peak resident size per file;
 //   - reading a set file whose listing holds --million files (ReadSetFile) against a scan of
 //     a tree of that many files (Search): reading the stored listing is why it is stored.
 // Every figure is taken at LogLevel 2, where the targets hold, and at the default 10, each
 // dorvan copy with its settings file and log in the run's folder. Prints each as a ratio.
 
+#include <algorithm>
 #include <clocale>
 #include <cstdio>
 #include <filesystem>
@@ -15,11 +21,13 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "bench/bench_session.h"
 #include "bench/bench_setup.h"
 #include "bench/measure.h"
+#include "bench/parallel_anchors.h"
 #include "platform/system_info.h"
 #include "setfile/set_file.h"
 
@@ -30,7 +38,13 @@ using namespace dorvan::bench;
 namespace fs = std::filesystem;
 
 constexpr double kFirstRunTarget = 1.0;
+constexpr double kFirstRunParallelTarget = 1.5;
+constexpr double kFirstRunLevel10Target = 1.2;
 constexpr double kNoChangeTarget = 0.5;
+constexpr double kNoChangeParallelTarget = 2.0;
+constexpr double kNoChangeLevel10Target = 1.5;
+constexpr double kGrowthTarget = 12.0;
+constexpr double kBytesPerFileTarget = 300;
 constexpr double kReadTarget = 0.5;
 
 const char* kUsage =
@@ -66,15 +80,16 @@ bool writeSet(const std::string& path, const std::string& source, const std::str
     return WriteSetFile(session, path) == 0;
 }
 
+// tag names the set file and the destination, so that two levels may share them.
 bool prepare(const WorkDir& work, const Options& o, const std::string& tree, int level,
-             BatchSetup& setup) {
+             const std::string& tag, BatchSetup& setup) {
     const std::string bin = work.scratch("bin-" + levelName(level));
     std::error_code ec;
     fs::create_directory(bin, ec);
     setup.program = bin + "/dorvan";
     setup.log = work.scratch("batch-" + levelName(level) + ".log");
-    setup.setFile = work.scratch("set-" + levelName(level) + ".dvk");
-    setup.destination = work.scratch("dest-" + levelName(level));
+    setup.setFile = work.scratch("set-" + tag + ".dvk");
+    setup.destination = work.scratch("dest-" + tag);
     fs::copy_file(o.dorvan, setup.program, fs::copy_options::overwrite_existing, ec);
     if (ec) {
         std::fprintf(stderr, "cannot copy %s: %s\n", o.dorvan.c_str(), ec.message().c_str());
@@ -101,10 +116,12 @@ class BatchBench {
         : m_o(options), m_work(work), m_caches(caches), m_report(report) {}
 
     bool batchRuns(const std::string& tree);
+    bool growthAndMemory(const std::string& tinySmall, const std::string& tinyLarge);
     void setFileRead(const std::string& tinyLarge);
 
   private:
     double runBatch(const BatchSetup& setup, const char* expectCopied);
+    double timeParallelFind(const std::string& tree);
     double timeRead(int level, const std::string& setFile);
     std::vector<double> inTurn(const std::vector<std::function<double()>>& timed) const {
         return fastestInTurn(
@@ -115,11 +132,23 @@ class BatchBench {
     WorkDir& m_work;
     const Caches& m_caches;
     Report& m_report;
+    int64_t m_peakRss = 0;  // the largest peak resident size of a dorvan run so far
 };
 
-// One "dorvan B"; -1 when it fails or its totals line does not report the expected count.
+double BatchBench::timeParallelFind(const std::string& tree) {
+    const auto commands = parallelFind(tree, coreCount());
+    m_caches.settle();
+    return timeProgramsTogether(commands);
+}
+
+// One "dorvan B" with a fresh log; -1 when it fails or its totals line does not report the
+// expected count.
 double BatchBench::runBatch(const BatchSetup& setup, const char* expectCopied) {
-    const double took = timeProgram({setup.program, "B", setup.setFile});
+    std::error_code ec;
+    fs::remove(setup.log, ec);
+    int64_t peakRss = 0;
+    const double took = timeProgram({setup.program, "B", setup.setFile}, &peakRss);
+    m_peakRss = std::max(m_peakRss, peakRss);
     const std::string totals = lastTotals(setup.log);
     const std::string expected = std::string("Total: Copied ") + expectCopied + " ";
     if (took >= 0 && totals.find(expected) != std::string::npos) return took;
@@ -130,14 +159,17 @@ double BatchBench::runBatch(const BatchSetup& setup, const char* expectCopied) {
 
 bool BatchBench::batchRuns(const std::string& tree) {
     BatchSetup level2, level10;
-    if (!prepare(m_work, m_o, tree, 2, level2) || !prepare(m_work, m_o, tree, 10, level10))
+    if (!prepare(m_work, m_o, tree, 2, "L2", level2) ||
+        !prepare(m_work, m_o, tree, 10, "L10", level10))
         return false;
     const std::string all = std::to_string(m_o.files);
     const std::string copy = m_work.scratch("cp");
+    const std::string parallelCopyFolder = m_work.scratch("cp-parallel");
+    const auto parallelCopyCommands = parallelCopy(tree, parallelCopyFolder, coreCount());
     // Each round starts from an empty destination and a set file without a listing.
     auto fresh = [&](const BatchSetup& setup) {
+        m_work.clearScratch(fs::path(setup.destination).filename().string());
         std::error_code ec;
-        fs::remove_all(setup.destination, ec);
         fs::create_directory(setup.destination, ec);
         writeSet(setup.setFile, tree, setup.destination);
         m_caches.settle();
@@ -149,6 +181,12 @@ bool BatchBench::batchRuns(const std::string& tree) {
             return timeProgram({"cp", "-a", tree, copy});
         },
         [&] {
+            m_work.clearScratch("cp-parallel");
+            makeParallelCopyFolders(tree, parallelCopyFolder, coreCount());
+            m_caches.settle();
+            return timeProgramsTogether(parallelCopyCommands, tree);
+        },
+        [&] {
             fresh(level2);
             return runBatch(level2, all.c_str());
         },
@@ -158,11 +196,19 @@ bool BatchBench::batchRuns(const std::string& tree) {
         },
     });
     m_work.clearScratch("cp");
-    Figure first("dorvan B, first run, " + all + " files", "cp -a", kFirstRunTarget);
+    m_work.clearScratch("cp-parallel");
+    const std::string firstWhat = "dorvan B, first run, " + all + " files";
+    Figure first(firstWhat, "cp -a", kFirstRunTarget);
     first.basis2 = firstRuns[0];
-    first.level2 = firstRuns[1];
-    first.level10 = firstRuns[2];
+    first.level2 = firstRuns[2];
+    first.level10 = firstRuns[3];
+    first.target10 = kFirstRunLevel10Target;
     m_report.add(first);
+    Figure firstParallel(firstWhat, "parallel cp -a", kFirstRunParallelTarget);
+    firstParallel.basis2 = firstRuns[1];
+    firstParallel.level2 = firstRuns[2];
+    firstParallel.level10 = firstRuns[3];
+    m_report.add(firstParallel);
     m_report.note("first run at LogLevel 2: " + lastTotals(level2.log));
 
     const std::string mirror = m_work.scratch("rsync") + "/";
@@ -172,19 +218,73 @@ bool BatchBench::batchRuns(const std::string& tree) {
         [&] {
             return timeProgram({"rsync", "-a", tree + "/", mirror});
         },
+        [&] { return timeParallelFind(tree); },
         [&] { return runBatch(level2, "0"); },
         [&] { return runBatch(level10, "0"); },
     });
-    Figure again("dorvan B, nothing changed", "rsync -a", kNoChangeTarget);
+    const std::string againWhat = "dorvan B, nothing changed";
+    Figure again(againWhat, "rsync -a", kNoChangeTarget);
     again.basis2 = againRuns[0];
-    again.level2 = againRuns[1];
-    again.level10 = againRuns[2];
+    again.level2 = againRuns[2];
+    again.level10 = againRuns[3];
+    again.target10 = kNoChangeLevel10Target;
     m_report.add(again);
+    Figure againParallel(againWhat, "parallel find", kNoChangeParallelTarget);
+    againParallel.basis2 = againRuns[1];
+    againParallel.level2 = againRuns[2];
+    againParallel.level10 = againRuns[3];
+    m_report.add(againParallel);
     char text[160];
     std::snprintf(text, sizeof text, "set file after the runs: %.1f MB at LogLevel 2",
                   static_cast<double>(fs::file_size(level2.setFile)) / 1e6);
     m_report.note(text);
     for (const char* name : {"rsync", "dest-L2", "dest-L10"}) m_work.clearScratch(name);
+    return true;
+}
+
+// The no-change run on the tree of --files and on the one of --million empty files, each
+// backed up once first (untimed), its time growth and its peak resident size per file.
+bool BatchBench::growthAndMemory(const std::string& tinySmall, const std::string& tinyLarge) {
+    BatchSetup small2, small10, large2, large10;
+    if (!prepare(m_work, m_o, tinySmall, 2, "small", small2) ||
+        !prepare(m_work, m_o, tinySmall, 10, "small", small10) ||
+        !prepare(m_work, m_o, tinyLarge, 2, "large", large2) ||
+        !prepare(m_work, m_o, tinyLarge, 10, "large", large10))
+        return false;
+    const std::string small = std::to_string(m_o.files), large = std::to_string(m_o.million);
+    for (const auto& [setup, count] : {std::pair{&small2, &small}, std::pair{&large2, &large}}) {
+        std::error_code ec;
+        fs::create_directory(setup->destination, ec);
+        m_caches.settle();
+        const double took = runBatch(*setup, count->c_str());
+        if (took < 0) return false;
+        char text[160];
+        std::snprintf(text, sizeof text, "first run of %s empty files at LogLevel 2: %.3f s",
+                      count->c_str(), took);
+        m_report.note(text);
+    }
+    m_peakRss = 0;
+    const std::vector<double> t = inTurn({
+        [&] { return runBatch(small2, "0"); },
+        [&] { return runBatch(small10, "0"); },
+        [&] { return runBatch(large10, "0"); },
+        [&] {
+            m_peakRss = 0;
+            return runBatch(large2, "0");
+        },
+    });
+    const int64_t peakRss = m_peakRss;
+    Figure growth("dorvan B, nothing changed, " + large + " empty files", small + " files",
+                  kGrowthTarget);
+    growth.basis2 = t[0];
+    growth.basis10 = t[1];
+    growth.level10 = t[2];
+    growth.level2 = t[3];
+    m_report.add(growth);
+    m_report.add(Limit{"peak memory, dorvan B nothing changed, " + large + " files",
+                       static_cast<double>(peakRss) / static_cast<double>(m_o.million),
+                       "bytes per file", kBytesPerFileTarget});
+    for (const char* name : {"dest-small", "dest-large"}) m_work.clearScratch(name);
     return true;
 }
 
@@ -271,16 +371,18 @@ int main(int argc, char** argv) {
                 static_cast<long long>(o.million), caches.describe());
     const auto start = Clock::now();
     const std::string mixed = work.tree(TreeShape{o.files, false, o.seed});
+    const std::string tinySmall = o.million > 0 ? work.tree(TreeShape{o.files, true, o.seed}) : "";
     const std::string tinyLarge =
         o.million > 0 ? work.tree(TreeShape{o.million, true, o.seed}) : "";
-    if (mixed.empty() || (o.million > 0 && tinyLarge.empty())) return 1;
-    for (const auto& tree : {mixed, tinyLarge})
+    if (mixed.empty() || (o.million > 0 && (tinySmall.empty() || tinyLarge.empty()))) return 1;
+    for (const auto& tree : {mixed, tinySmall, tinyLarge})
         if (!tree.empty()) caches.warm(tree);
     std::printf("  trees ready after %.1f s\n\n", secondsSince(start));
 
     Report report;
     BatchBench bench(o, work, caches, report);
     if (!bench.batchRuns(mixed)) return 1;
+    if (o.million > 0 && !bench.growthAndMemory(tinySmall, tinyLarge)) return 1;
     if (o.million > 0) bench.setFileRead(tinyLarge);
     const bool met = report.summary("batch_bench summary (times; ratio = ours / reference)");
     std::printf("whole run %.1f s\n", secondsSince(start));

@@ -32,6 +32,7 @@ inline double timeSearch(int level, const std::string& root, int64_t expected,
     BenchSession bs(level, logFile);
     const auto start = Clock::now();
     Search(bs.session, root + "/", false);
+    bs.session.log.Flush();  // the run is done when its log is written
     const double took = secondsSince(start);
     const int64_t count = bs.session.FoundList ? bs.session.FoundList->Count() : 0;
     std::error_code ec;

@@ -134,10 +134,18 @@ class WorkDir {
 
     // A path in the run's own folder (nothing is made there).
     std::string scratch(const std::string& name) const { return m_run + "/" + name; }
-    // Removes what is in the run's folder so far (between phases, to save disk space).
-    void clearScratch(const std::string& name) const {
+    // Takes a file or folder of the run's out of the way at once: it is moved into the run's
+    // trash, which goes at the end. Removing a copied tree can take minutes (on a file
+    // system mounted with discard, every freed block is trimmed as it goes), which would
+    // slow the timed runs beside it.
+    void clearScratch(const std::string& name) {
+        namespace fs = std::filesystem;
         std::error_code ec;
-        std::filesystem::remove_all(scratch(name), ec);
+        if (!fs::exists(scratch(name), ec)) return;
+        const std::string trash = m_run + "/.trash";
+        fs::create_directory(trash, ec);
+        fs::rename(scratch(name), trash + "/" + std::to_string(m_trashed++), ec);
+        if (ec) fs::remove_all(scratch(name), ec);
     }
 
   private:
@@ -160,7 +168,11 @@ class WorkDir {
 
     void cleanUp() {
         std::error_code ec;
-        if (!m_run.empty()) std::filesystem::remove_all(m_run, ec);
+        if (!m_run.empty()) {
+            std::printf("removing %s ...\n", m_run.c_str());
+            std::fflush(stdout);
+            std::filesystem::remove_all(m_run, ec);
+        }
         if (m_keep) return;
         for (const auto& root : m_trees) {
             std::filesystem::remove(root + ".done", ec);
@@ -173,6 +185,7 @@ class WorkDir {
     std::string m_path;
     bool m_keep;
     std::string m_run;
+    int m_trashed = 0;
     std::vector<std::string> m_trees;
 };
 

@@ -5,6 +5,9 @@
 //     into a fresh folder;
 //   - a second pass with nothing changed (scan, Compare against the destList the copy left,
 //     no destination scan) against rsync -a between the same two trees;
+//   - the scan, the first backup and the no-change pass also against the parallel floors
+//     of a walk and of a copy (bench/parallel_anchors.h: find and cp -a as one process per
+//     share of the folders, as many as the machine has cores);
 //   - how the scan grows from the tiny tree of --files to the one of --million empty files,
 //     and the memory a listing takes per file.
 // Every figure is taken at LogLevel 2, where the targets hold, and at the default 10 (a log
@@ -21,6 +24,7 @@
 #include "bench/bench_session.h"
 #include "bench/bench_setup.h"
 #include "bench/measure.h"
+#include "bench/parallel_anchors.h"
 #include "engine/compare.h"
 #include "engine/copy_run.h"
 #include "engine/scanner.h"
@@ -62,6 +66,7 @@ class EngineBench {
   private:
     double timeSearch(int level, const std::string& root, int64_t expected);
     double timeFind(const std::string& root);
+    double timeParallelFind(const std::string& root);
     void memoryOfLargeScan(const std::string& root);
     double firstCopy(int level, const std::string& tree, CopyRun& run);
     double noChangePass(BenchSession& bs);
@@ -83,6 +88,12 @@ double EngineBench::timeSearch(int level, const std::string& root, int64_t expec
 
 double EngineBench::timeFind(const std::string& root) {
     return timeProgram({"find", root, "-printf", "%T@ %s %p\n"});
+}
+
+double EngineBench::timeParallelFind(const std::string& root) {
+    const auto commands = parallelFind(root, coreCount());
+    m_caches.settle();
+    return timeProgramsTogether(commands);
 }
 
 // The first Search of the large tree, before any other large listing was made, so that the
@@ -135,14 +146,21 @@ void EngineBench::growthAndMemory(const std::string& tinySmall, const std::strin
 void EngineBench::scan(const std::string& tree) {
     const std::vector<double> t = inTurn({
         [&] { return timeFind(tree); },
+        [&] { return timeParallelFind(tree); },
         [&] { return timeSearch(2, tree, m_o.files); },
         [&] { return timeSearch(10, tree, m_o.files); },
     });
-    Figure f("scan of " + std::to_string(m_o.files) + " files (Search)", "find", kScanTarget);
+    const std::string what = "scan of " + std::to_string(m_o.files) + " files (Search)";
+    Figure f(what, "find", kScanTarget);
     f.basis2 = t[0];
-    f.level2 = t[1];
-    f.level10 = t[2];
+    f.level2 = t[2];
+    f.level10 = t[3];
     m_report.add(f);
+    Figure g(what, "parallel find", 0);
+    g.basis2 = t[1];
+    g.level2 = t[2];
+    g.level10 = t[3];
+    m_report.add(g);
 }
 
 // A first backup of tree into a fresh folder: ScanSource, Compare against an empty destList,
@@ -193,6 +211,7 @@ double EngineBench::noChangePass(BenchSession& bs) {
     const auto start = Clock::now();
     ScanSource(s, 0);
     Compare(s, 0);
+    s.log.Flush();
     const double took = secondsSince(start);
     const int planned = s.BackupSet[0].copyList ? s.BackupSet[0].copyList->Count() : -1;
     s.BackupSet[0].discardPlans();
@@ -203,6 +222,8 @@ double EngineBench::noChangePass(BenchSession& bs) {
 
 void EngineBench::copies(const std::string& tree) {
     const std::string copy = m_work.scratch("cp");
+    const std::string parallelCopyFolder = m_work.scratch("cp-parallel");
+    const auto parallelCopyCommands = parallelCopy(tree, parallelCopyFolder, coreCount());
     CopyRun level2, level10;
     const std::vector<double> first = inTurn({
         [&] {
@@ -210,16 +231,29 @@ void EngineBench::copies(const std::string& tree) {
             m_caches.settle();
             return timeProgram({"cp", "-a", tree, copy});
         },
+        [&] {
+            m_work.clearScratch("cp-parallel");
+            makeParallelCopyFolders(tree, parallelCopyFolder, coreCount());
+            m_caches.settle();
+            return timeProgramsTogether(parallelCopyCommands, tree);
+        },
         [&] { return firstCopy(2, tree, level2); },
         [&] { return firstCopy(10, tree, level10); },
     });
     m_work.clearScratch("cp");
-    Figure f("first copy of " + std::to_string(m_o.files) + " files (scan, Compare, CopyAll)",
-             "cp -a", kCopyTarget);
+    m_work.clearScratch("cp-parallel");
+    const std::string what =
+        "first copy of " + std::to_string(m_o.files) + " files (scan, Compare, CopyAll)";
+    Figure f(what, "cp -a", kCopyTarget);
     f.basis2 = first[0];
-    f.level2 = first[1];
-    f.level10 = first[2];
+    f.level2 = first[2];
+    f.level10 = first[3];
     m_report.add(f);
+    Figure fp(what, "parallel cp -a", 0);
+    fp.basis2 = first[1];
+    fp.level2 = first[2];
+    fp.level10 = first[3];
+    m_report.add(fp);
     m_report.note(level2.note);
     m_report.note(level10.note);
     if (!level2.bs || !level10.bs) return;
@@ -234,14 +268,21 @@ void EngineBench::copies(const std::string& tree) {
         [&] {
             return timeProgram({"rsync", "-a", tree + "/", mirror});
         },
+        [&] { return timeParallelFind(tree); },
         [&] { return noChangePass(*level2.bs); },
         [&] { return noChangePass(*level10.bs); },
     });
-    Figure g("no-change pass (scan, Compare to stored list)", "rsync -a", kNoChangeTarget);
+    const std::string passWhat = "no-change pass (scan, Compare to stored list)";
+    Figure g(passWhat, "rsync -a", kNoChangeTarget);
     g.basis2 = again[0];
-    g.level2 = again[1];
-    g.level10 = again[2];
+    g.level2 = again[2];
+    g.level10 = again[3];
     m_report.add(g);
+    Figure gp(passWhat, "parallel find", 0);
+    gp.basis2 = again[1];
+    gp.level2 = again[2];
+    gp.level10 = again[3];
+    m_report.add(gp);
     level2.bs.reset();
     level10.bs.reset();
     for (const char* name : {"rsync", "copy-L2", "copy-L10"}) m_work.clearScratch(name);
