@@ -100,12 +100,15 @@ bool prepare(const WorkDir& work, const Options& o, const std::string& tree, int
            writeSet(setup.setFile, tree, setup.destination);
 }
 
-// The last totals line of the log ("Total: Copied ..."), or "".
+// The last totals line of the log, or of the one it was moved aside to (LogMaxSize), or "".
 std::string lastTotals(const std::string& log) {
-    std::ifstream in(log, std::ios::binary);
-    std::string line, last;
-    while (std::getline(in, line))
-        if (line.find("Total: Copied ") != std::string::npos) last = line;
+    std::string last;
+    for (const std::string& file : {log + ".1", log}) {
+        std::ifstream in(file, std::ios::binary);
+        std::string line;
+        while (std::getline(in, line))
+            if (line.find("Total: Copied ") != std::string::npos) last = line;
+    }
     if (!last.empty() && last.back() == '\r') last.pop_back();
     return last;
 }
@@ -146,6 +149,7 @@ double BatchBench::timeParallelFind(const std::string& tree) {
 double BatchBench::runBatch(const BatchSetup& setup, const char* expectCopied) {
     std::error_code ec;
     fs::remove(setup.log, ec);
+    fs::remove(setup.log + ".1", ec);
     int64_t peakRss = 0;
     const double took = timeProgram({setup.program, "B", setup.setFile}, &peakRss);
     m_peakRss = std::max(m_peakRss, peakRss);

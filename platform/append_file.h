@@ -22,6 +22,16 @@ class AppendFile {
     // without being waited on or read. Gives 0 or an errno; on failure nothing is open.
     int attach(const std::string& path);
 
+    // The size the open file had when attach last looked at it; -1 when nothing is open.
+    long long size() const { return m_fd >= 0 ? m_size : -1; }
+
+    // Renames the open file, still at the path it was attached by, to aside (replacing what
+    // is there) and closes it, so that the next attach begins a fresh file. Another writer
+    // of the same file that wants to move it aside at the same moment finds it moved
+    // already: the look at the path and the rename happen under an exclusive lock of the
+    // file, which each of them takes (and holds only for that). Gives 0 or an errno.
+    int moveAside(const std::string& aside);
+
     // Writes data at the file's end with one write (the kernel places it whole after what
     // any other writer appended), continuing only after a short write. Gives 0 or an errno.
     int append(std::string_view data);
@@ -32,6 +42,7 @@ class AppendFile {
     int m_fd = -1;
     dev_t m_device = 0;
     ino_t m_inode = 0;
+    long long m_size = 0;
     std::string m_path;
 };
 

@@ -1,6 +1,7 @@
 #include "platform/append_file.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -42,8 +43,10 @@ int AppendFile::attach(const std::string& path) {
     }
     struct stat st;
     const bool named = ::stat(path.c_str(), &st) == 0;
-    if (m_fd >= 0 && named && path == m_path && st.st_dev == m_device && st.st_ino == m_inode)
+    if (m_fd >= 0 && named && path == m_path && st.st_dev == m_device && st.st_ino == m_inode) {
+        m_size = st.st_size;
         return 0;
+    }
     close();
     // A FIFO or a device is refused before it is opened, since opening one can wait for a
     // reader or act on the device; O_NONBLOCK covers one put there after the check.
@@ -62,8 +65,23 @@ int AppendFile::attach(const std::string& path) {
     m_fd = fd;
     m_device = st.st_dev;
     m_inode = st.st_ino;
+    m_size = st.st_size;
     m_path = path;
     return 0;
+}
+
+int AppendFile::moveAside(const std::string& aside) {
+    if (m_fd < 0) return EBADF;
+    // Without a lock (a file system that has none) the rename goes ahead all the same.
+    while (::flock(m_fd, LOCK_EX) != 0 && errno == EINTR) {
+    }
+    int err = 0;
+    struct stat st;
+    if (::stat(m_path.c_str(), &st) == 0 && st.st_dev == m_device && st.st_ino == m_inode &&
+        ::rename(m_path.c_str(), aside.c_str()) != 0)
+        err = errno;
+    close();  // which lets go of the lock
+    return err;
 }
 
 int AppendFile::append(std::string_view data) {

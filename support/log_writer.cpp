@@ -18,6 +18,18 @@ constexpr size_t kMaxWaiting = size_t{4} << 20;
 // at once.
 constexpr auto kGather = std::chrono::microseconds(100);
 
+// Writes data at the end of the file at path, moving a file that passed rotateAt aside
+// first.
+void writeTo(platform::AppendFile& file, const std::string& path, int64_t rotateAt,
+             std::string_view data) {
+    if (file.attach(path) != 0) return;
+    if (rotateAt > 0 && file.size() > rotateAt) {
+        file.moveAside(path + ".1");
+        if (file.attach(path) != 0) return;
+    }
+    file.append(data);
+}
+
 }  // namespace
 
 LogWriter::LogWriter() = default;
@@ -48,9 +60,10 @@ bool LogWriter::threadRuns() {
     return !m_threadFailed;
 }
 
-void LogWriter::append(const std::string& path, std::initializer_list<std::string_view> pieces) {
+void LogWriter::append(const std::string& path, int64_t rotateAt,
+                       std::initializer_list<std::string_view> pieces) {
     if (!threadRuns()) {
-        writeHere(path, pieces);
+        writeHere(path, rotateAt, pieces);
         return;
     }
     std::unique_lock lock(m_mutex);
@@ -59,6 +72,7 @@ void LogWriter::append(const std::string& path, std::initializer_list<std::strin
         m_written.wait(lock, [this] { return m_done == m_handed; });
         m_path = path;
     }
+    m_rotateAt = rotateAt;
     m_written.wait(lock, [this] { return m_waiting.size() < kMaxWaiting; });
     for (std::string_view piece : pieces) m_waiting.append(piece);
     ++m_handed;
@@ -74,10 +88,11 @@ void LogWriter::flush() {
     m_written.wait(lock, [this] { return m_done == m_handed; });
 }
 
-void LogWriter::writeHere(const std::string& path, std::initializer_list<std::string_view> pieces) {
+void LogWriter::writeHere(const std::string& path, int64_t rotateAt,
+                          std::initializer_list<std::string_view> pieces) {
     m_line.clear();
     for (std::string_view piece : pieces) m_line.append(piece);
-    if (m_here.attach(path) == 0) m_here.append(m_line);
+    writeTo(m_here, path, rotateAt, m_line);
 }
 
 void LogWriter::work() {
@@ -92,9 +107,10 @@ void LogWriter::work() {
         if (m_waiting.empty()) return;
         writing.swap(m_waiting);
         path = m_path;
+        const int64_t rotateAt = m_rotateAt;
         const uint64_t taken = m_handed;
         lock.unlock();
-        if (m_file.attach(path) == 0) m_file.append(writing);
+        writeTo(m_file, path, rotateAt, writing);
         writing.clear();
         lock.lock();
         m_done = taken;

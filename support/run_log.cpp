@@ -38,7 +38,8 @@ void RunLog::WriteLog(std::string_view message, int level) const {
     if (echo && level <= echoUpTo) echo(message, level);
     if (level > LogLevel || LogFileName.empty()) return;
     // A full disk or a vanished folder loses the line silently; the work goes on.
-    m_writer->append(LogFileName, {stampFor(std::time(nullptr)), " ", message, "\r\n"});
+    const int64_t rotateAt = LogMaxSize > 0 ? int64_t{LogMaxSize} << 20 : 0;
+    m_writer->append(LogFileName, rotateAt, {stampFor(std::time(nullptr)), " ", message, "\r\n"});
 }
 
 void RunLog::Flush() const {

@@ -28,6 +28,9 @@ class RunLog {
 
     std::string LogFileName;
     int32_t LogLevel = settingDefault(&RunLog::LogLevel);
+    // Megabytes (of 1,048,576 bytes) past which the log is renamed to LogFileName + ".1",
+    // replacing an older one, and a fresh log begins; 0: no limit.
+    int32_t LogMaxSize = settingDefault(&RunLog::LogMaxSize);
 
     // Also told every line of level echoUpTo or less, whatever LogLevel says and whether or
     // not the file takes it: a batch run prints its errors on standard error.

@@ -16,6 +16,9 @@ constexpr std::array kCommonRows = {
     flagSetting("ShowErrors", &Settings::ShowErrors, true),
     // The dialog names levels 0 "None" to 5 "Debug"; a higher level logs all the same.
     integerSetting("LogLevel", &RunLog::LogLevel, 10, 0, 5),
+    // The log is moved aside to <log>.1 once it passes this many megabytes (0: no limit).
+    fileOnly(integerSetting("LogMaxSize", &RunLog::LogMaxSize, 10, 0, INT32_MAX,
+                            OutOfRange::GivesDefault)),
     flagSetting("checkFree", &Settings::CheckFree, false),
     // 0 Ask, 1 Don't touch, 2 Overwrite, 3 Copy to source.
     integerSetting("NewerFile", &Settings::NewerFile, 2, 0, 3),

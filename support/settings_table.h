@@ -14,7 +14,7 @@
 
 namespace dorvan {
 
-// Where a setting lives in memory: a member of Settings, or the run log's level.
+// Where a setting lives in memory: a member of Settings, or of the run log.
 using SettingMember =
     std::variant<bool Settings::*, int32_t Settings::*, std::string Settings::*, int32_t RunLog::*>;
 
@@ -70,7 +70,7 @@ constexpr SettingRow fileOnly(SettingRow row) {
 
 // The rows of COMMON in the order they are read at start and written by the Options command.
 std::span<const SettingRow> commonSettings();
-// The row of a member; every member of Settings, and LogLevel, has one.
+// The row of a member; every member of Settings, and LogLevel and LogMaxSize, has one.
 const SettingRow& settingRow(const SettingMember& member);
 
 // Reads every row into memory, in the rows' order; a missing key or a value that is not of

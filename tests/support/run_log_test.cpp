@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -195,6 +196,70 @@ TEST(WriteLog, TwoProgramsAppendingNeverTearALine) {
     EXPECT_EQ(torn, 0);
     EXPECT_EQ(next[0], kLines);
     EXPECT_EQ(next[1], kLines);
+}
+
+// LogMaxSize 1 (a megabyte): once the log passes it, the log is renamed to .1, replacing
+// the older one, and the lines go on in a fresh log; 0 never renames it.
+TEST(WriteLog, ALogPastLogMaxSizeIsMovedAsideToDotOne) {
+    constexpr int kLines = 5000;  // 1.6 MB
+    const std::string padding(300, '.');
+    for (const int32_t limit : {1, 0}) {
+        TempDir dir;
+        const std::string path = dir / "d.log";
+        writeFile(path + ".1", "older\r\n");
+        RunLog log;
+        log.LogFileName = path;
+        log.LogMaxSize = limit;
+        Lines expected;
+        for (int i = 0; i < kLines; ++i) {
+            expected.push_back(std::to_string(i) + padding);
+            log.WriteLog(expected.back(), 2);
+        }
+        log.Flush();
+        const Lines aside = readLogMessages(path + ".1"), current = readLogMessages(path);
+        if (limit == 0) {
+            EXPECT_EQ(aside, Lines{"older"});
+            EXPECT_EQ(current, expected);
+            continue;
+        }
+        // Lines reach the file in batches, so the move happens past the limit, at a line
+        // boundary: the two files hold every line once, in order.
+        EXPECT_GT(readFile(path + ".1").size(), size_t{1} << 20);
+        EXPECT_LT(readFile(path).size(), size_t{1} << 20);
+        Lines all = aside;
+        all.insert(all.end(), current.begin(), current.end());
+        EXPECT_EQ(all, expected);
+    }
+}
+
+// Two programs share a log that passes its limit: one of them moves it aside, the other
+// finds it moved, so no line is lost and none goes to .1 twice.
+TEST(WriteLog, TwoProgramsSharingALogMoveItAsideOnce) {
+    constexpr int kLines = 2000;  // 1.3 MB from both
+    const std::string padding(300, '.');
+    TempDir dir;
+    const std::string path = dir / "d.log";
+    RunLog log;
+    log.LogFileName = path;
+    log.LogMaxSize = 1;
+    log.WriteLog("start", 2);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    const char* who = child == 0 ? "child " : "parent ";
+    for (int i = 0; i < kLines; ++i) log.WriteLog(who + std::to_string(i) + padding, 2);
+    if (child == 0) ::_exit(0);
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    log.Flush();
+    Lines all = readLogMessages(path + ".1");
+    const Lines current = readLogMessages(path);
+    all.insert(all.end(), current.begin(), current.end());
+    std::sort(all.begin(), all.end());
+    Lines expected{"start"};
+    for (const char* name : {"child ", "parent "})
+        for (int i = 0; i < kLines; ++i) expected.push_back(name + std::to_string(i) + padding);
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(all, expected);
 }
 
 // OpenLog over a settings file and a program folder laid out by each case.

@@ -26,8 +26,9 @@ TEST(SettingsTable, TheKeysAreWrittenInTheirFixedOrder) {
     for (const SettingRow& row : commonSettings()) keys.push_back(row.key);
     EXPECT_EQ(keys, (std::vector<std::string_view>{
                         "checkAttr", "ShowDifference", "ShowProgress", "ShowErrors", "LogLevel",
-                        "checkFree", "NewerFile", "ExistFile", "NTCopy", "Exclude", "Versions",
-                        "VersionsFolder", "VersionsKeep", "Verify", "SymLinks", "MaxDelete"}));
+                        "LogMaxSize", "checkFree", "NewerFile", "ExistFile", "NTCopy", "Exclude",
+                        "Versions", "VersionsFolder", "VersionsKeep", "Verify", "SymLinks",
+                        "MaxDelete"}));
     TempDir dir;
     SettingsFile file(dir / "s.ini");
     ASSERT_EQ(writeSettings(file, Settings{}, RunLog{}), 0);
@@ -203,6 +204,31 @@ TEST(SettingsTable, StringsAndRangedIntegersReadWriteAndEdit) {
     takeEditedSettings(values, edited, kMoreRows);
     EXPECT_EQ(values.Exclude, "x");
     EXPECT_EQ(values.MaxDelete, 50);
+}
+
+// The log's size limit lives with the run log; the file alone sets it.
+TEST(SettingsTable, LogMaxSizeIsReadIntoTheRunLogAndNeverWritten) {
+    const struct {
+        const char* file;
+        int32_t expected;
+    } cases[] = {
+        {"", 10},
+        {"LogMaxSize=0\r\n", 0},
+        {"logmaxsize=$20\r\n", 32},
+        {"LogMaxSize=-5\r\n", 10},
+    };
+    for (const auto& c : cases) {
+        TempDir dir;
+        writeFile(dir / "s.ini", std::string("[COMMON]\r\n") + c.file);
+        SettingsFile file(dir / "s.ini");
+        Settings settings;
+        RunLog log;
+        readSettings(file, settings, log);
+        EXPECT_EQ(log.LogMaxSize, c.expected) << c.file;
+        log.LogMaxSize = 99;
+        ASSERT_EQ(writeSettings(file, settings, log), 0);
+        EXPECT_EQ(readFile(dir / "s.ini").find("99"), std::string::npos) << c.file;
+    }
 }
 
 // Settings the Options dialog does not show are read from the file and never written to it:
