@@ -43,14 +43,17 @@ bool leavesRoot(std::string_view name) {
     }
 }
 
-// A single-file source names a file: one separator at its end, whoever wrote it there (the
+// A single-file source names a file: a separator at its end, whoever wrote it there (the
 // reader before the "*single" line, or a hand), would make it name no file at all. The
 // blanks it may have stood after go too, as the line they came on would lose them when read
-// again.
+// again; and so does every separator they uncover, or the source saved would lose one more
+// when read back.
 void dropTrailingSeparator(std::string& source) {
-    if (source.size() <= 1 || !endsWithSeparator(source)) return;
-    source.pop_back();
-    while (!source.empty() && static_cast<unsigned char>(source.back()) <= 32) source.pop_back();
+    while (source.size() > 1 && endsWithSeparator(source)) {
+        source.pop_back();
+        while (!source.empty() && static_cast<unsigned char>(source.back()) <= 32)
+            source.pop_back();
+    }
 }
 
 // A decimal integer with an optional sign, within [low, high].

@@ -109,6 +109,12 @@ INSTANTIATE_TEST_SUITE_P(
             "*source=\r\n*single\r\n[List2]\r\n*single\r\n*source=/data/s.txt/\r\n",
             "[List0] src=/data/r.txt dst= adst= single\n[List1] src=C:\\plan dst= adst= single\n"
             "[List2] src=/data/s.txt dst= adst= single\n"},
+        ReadCase{"separators uncovered by the blanks before them go too, so a save reads back "
+                 "as it was",
+                 "[List0]\r\n*single\r\n*source=/data/s.txt/\x0f/\r\n[List1]\r\n*source=/data/"
+                 "t.txt/ \t//\r\n*single\r\n",
+                 "[List0] src=/data/s.txt dst= adst= single\n[List1] src=/data/t.txt dst= adst= "
+                 "single\n"},
         ReadCase{"a source after the single mark gets no separator",
                  "[List0]\r\n*single\r\n*source=/data/plan.txt\r\n",
                  "[List0] src=/data/plan.txt dst= adst= single\n"},
