@@ -5,6 +5,7 @@
 #include "commands/command_scope.h"
 #include "commands/preparation.h"
 #include "engine/copy_run.h"
+#include "engine/kept_versions.h"
 
 namespace dorvan {
 
@@ -19,6 +20,7 @@ TotalsReport backupTotals(const Session& session, int planned) {
     report.logged = {"Copied " + copiedText(t.CopiedCount, t.CopiedBytes, " "),
                      "Errors " + std::to_string(t.ErrorCount)};
     report.showMessage = (planned != 0 || !session.settings.ShowDifference) && !session.BatchMode;
+    addVersionsKept(session, report);
     return report;
 }
 
@@ -30,7 +32,10 @@ void BackupCommand(Session& session) {
     int planned = 0;
     if (!prepareCommand(session, PrepareOptions{}, planned)) return;
     reportNoDifferences(session, planned);
-    if (!session.CompareOnly) CopyAll(session, session.view.otherDestChecked());
+    if (!session.CompareOnly) {
+        CopyAll(session, session.view.otherDestChecked());
+        pruneVersions(session);
+    }
     reportTotals(session, backupTotals(session, planned));
 }
 

@@ -53,6 +53,13 @@ std::string copiedText(int32_t count, int64_t bytes, const char* gap) {
     return std::to_string(count) + gap + "bytes " + formatBytes(bytes);
 }
 
+void addVersionsKept(const Session& session, TotalsReport& report) {
+    if (!session.settings.Versions) return;
+    const std::string kept = std::to_string(session.totals.VersionsKept);
+    report.shown.emplace_back("Versions kept", kept);
+    report.logged.push_back("Versions kept " + kept);
+}
+
 void reportTotals(Session& session, const TotalsReport& report) {
     const Totals& t = session.totals;
     if (report.showMessage) {

@@ -59,6 +59,11 @@ struct TotalsReport {
 // The copied count and size as the totals write them: count, gap, "bytes ", size.
 std::string copiedText(int32_t count, int64_t bytes, const char* gap);
 
+// With Versions on, the report also says how many versions the run kept: a line
+// "   Versions kept:<n>" after the others shown, and "Versions kept <n>" after the others
+// logged. With Versions off it is as it was.
+void addVersionsKept(const Session& session, TotalsReport& report);
+
 // Writes the session's totals as the report says: the message box when showMessage, the two
 // log lines always.
 void reportTotals(Session& session, const TotalsReport& report);

@@ -1,5 +1,6 @@
 #include "commands/preparation.h"
 
+#include <ctime>
 #include <string>
 
 #include "commands/show_list.h"
@@ -89,6 +90,8 @@ int reviewPlans(Session& session, const PrepareOptions& options) {
 bool prepareCommand(Session& session, const PrepareOptions& options, int& planned) {
     planned = 0;
     session.totals.reset();
+    // The versions this command keeps go to a folder named after this moment.
+    session.RunStarted = std::time(nullptr);
     refuseOverlappingRoots(session);
     selectFirstRows(session.view);
     if (!checkDestinations(session, options)) return false;

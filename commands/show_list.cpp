@@ -5,6 +5,7 @@
 #include <ostream>
 
 #include "commands/plan_text.h"
+#include "engine/kept_versions.h"
 #include "support/number_text.h"
 
 namespace dorvan {
@@ -97,6 +98,9 @@ void buildDifferencesTable(const tslot1& entry, DifferencesTable& table, Session
     const Plan& copies = entry.copyList ? *entry.copyList : noCopies;
     const Plan* deletions = entry.deleteList.get();
     table.setRowCount(copies.Count() + (deletions ? deletions->Count() : 0) + 2);
+    table.versionsFolder = session.settings.Versions
+                               ? versionsFolderOf(session.settings, entry.destinationRoot())
+                               : std::string();
     TableWriter writer(table);
     writer.put(0, DifferencesTable::kNameCol, "Name");
     writer.put(0, DifferencesTable::kSizeCol, "Size");

@@ -6,6 +6,7 @@
 #include "commands/preparation.h"
 #include "engine/cleaner.h"
 #include "engine/copy_run.h"
+#include "engine/kept_versions.h"
 
 namespace dorvan {
 
@@ -40,6 +41,7 @@ TotalsReport synchronizeTotals(const Session& session, int planned) {
                      "Errors " + std::to_string(t.ErrorCount)};
     report.toDelete = true;
     report.showMessage = (planned != 0 || !session.settings.ShowDifference) && !session.BatchMode;
+    addVersionsKept(session, report);
     return report;
 }
 
@@ -48,7 +50,9 @@ void carryOut(Session& session) {
     // The other destination takes backups only; a synchronization keeps the destination.
     if (!session.CompareOnly) CopyAll(session, false);
     session.Synchronizing = false;
-    if (!session.CompareOnly) DeleteAll(session);
+    if (session.CompareOnly) return;
+    DeleteAll(session);
+    pruneVersions(session);
 }
 
 }  // namespace

@@ -4,7 +4,9 @@
 #include <memory>
 
 #include "engine/confinement.h"
+#include "engine/kept_versions.h"
 
+#include "platform/error_text.h"
 #include "platform/file_ops.h"
 #include "platform/paths.h"
 
@@ -33,14 +35,31 @@ void dropFromDestList(RunState& s, tslot1& entry, const std::string& name,
     entry.destList->Delete(at);
 }
 
+// With Versions on, a deletion keeps the file: it is moved to the run's versions folder,
+// refused for a read-only file as a deletion is. Gives 0 or an errno; keptAs says where.
+int keepInsteadOfDeleting(RunState& s, tslot1& entry, const platform::ConfinedDir& root,
+                          const std::string& relative, std::string& keptAs) {
+    int rc = 0;
+    const platform::KeepPlace place = keepPlaceFor(s, entry, root, relative, rc);
+    if (rc == 0) rc = platform::keepFile(root, relative, place, true, keptAs);
+    if (rc != 0 && rc != ELOOP && rc != EACCES && rc != ENOENT) {
+        s.WriteLog("error keep version " + platform::joinNative(entry.destination, relative) +
+                       " in " + versionsFolderOf(s.settings, entry.destination) + " (" +
+                       platform::systemErrorText(rc) + "), the file stays as it was",
+                   1);
+    }
+    return rc;
+}
+
 // Deletes the file below the destination root, reached by descriptor: a link standing in
 // one of its folders is refused and named, and never leads the deletion elsewhere.
-int deleteBelowRoot(RunState& s, tslot1& entry, const std::string& name) {
+int deleteBelowRoot(RunState& s, tslot1& entry, const std::string& name, std::string& keptAs) {
     int rc = 0;
     const platform::ConfinedDir* root = entry.roots.open(entry.destination, rc);
     if (!root) return rc;
     const std::string relative = belowRoot(name);
-    rc = root->deleteFileRefusingReadOnly(relative);
+    rc = s.settings.Versions ? keepInsteadOfDeleting(s, entry, *root, relative, keptAs)
+                             : root->deleteFileRefusingReadOnly(relative);
     if (rc != ELOOP) return rc;
     const std::string link = root->linkIn(folderBelowRoot(relative));
     if (!link.empty()) {
@@ -52,7 +71,8 @@ int deleteBelowRoot(RunState& s, tslot1& entry, const std::string& name) {
 
 void deleteItem(RunState& s, tslot1& entry, const std::string& name, ProgressWindow& label) {
     const std::string path = platform::joinNative(entry.destination, name);
-    if (deleteBelowRoot(s, entry, name) != 0) {
+    std::string keptAs;
+    if (deleteBelowRoot(s, entry, name, keptAs) != 0) {
         reportFailure(s, "Can't delete file " + path, true);
         return;
     }
@@ -62,6 +82,10 @@ void deleteItem(RunState& s, tslot1& entry, const std::string& name, ProgressWin
     }
     ++s.totals.DeletedCount;
     s.WriteLog("delete file " + path, 2);
+    if (!keptAs.empty()) {
+        ++s.totals.VersionsKept;
+        s.WriteLog("keep version " + path + " as " + keptPath(s, entry.destination, keptAs), 2);
+    }
     s.Modified = true;
     dropFromDestList(s, entry, name, path);
 }

@@ -6,6 +6,7 @@
 
 #include "engine/confinement.h"
 #include "engine/copy_ahead.h"
+#include "engine/kept_versions.h"
 
 #include "platform/access_rights.h"
 #include "platform/codepage.h"
@@ -210,14 +211,66 @@ void afterAttempt(CopyContext& c, const CopyItem& item) {
         dest->setAttributes(item.relative, item.rec.attr & ~kStrippedAttr);
 }
 
+const std::string& targetPath(const CopyItem& item) {
+    return item.towardSource ? item.sourcePath : item.destPath;
+}
+const std::string& targetRoot(const CopyContext& c, const CopyItem& item) {
+    return item.towardSource ? c.sourceRoot : c.destRoot;
+}
+
+// What the copy does beside copying: the read-back when Verify is on, and with Versions on
+// the keeping of the file it replaces, below the root it is copied to. keepError: Versions
+// is on and there is no place to keep it.
+platform::CopyOptions optionsFor(CopyContext& c, const CopyItem& item, const CopySides& sides,
+                                 int& keepError) {
+    platform::CopyOptions options;
+    options.verify = c.session.settings.Verify;
+    keepError = 0;
+    if (sides.target)
+        options.keep = keepPlaceFor(c.session, c.entry, *sides.target, item.relative, keepError);
+    return options;
+}
+
+// The reasons a copy failed that the copy's own error line does not tell.
+void reportWhyNotCopied(CopyContext& c, const CopyItem& item, int code, bool keepFailed) {
+    RunState& s = c.session;
+    const std::string& target = targetPath(item);
+    if (keepFailed) {
+        s.WriteLog("error keep version " + target + " in " +
+                       versionsFolderOf(s.settings, targetRoot(c, item)) + " (" +
+                       platform::systemErrorText(code) + "), the file stays as it was",
+                   1);
+    } else if (code == EIO && s.settings.Verify) {
+        s.WriteLog("error verify " + target + ": the copy does not read back as " +
+                       (item.towardSource ? item.destPath : item.sourcePath) +
+                       ", the file stays as it was",
+                   1);
+    }
+}
+
+void countKept(CopyContext& c, const CopyItem& item, const std::string& keptAs) {
+    if (keptAs.empty()) return;
+    RunState& s = c.session;
+    ++s.totals.VersionsKept;
+    s.WriteLog(
+        "keep version " + targetPath(item) + " as " + keptPath(s, targetRoot(c, item), keptAs), 2);
+}
+
 // Copies the data and, when asked, the rights and the attribute stripping; gives 0 or the
-// copy's error code.
-int attemptCopy(CopyContext& c, const CopyItem& item, int64_t& bytes) {
+// copy's error code, and what the copy did beside copying.
+int attemptCopy(CopyContext& c, const CopyItem& item, platform::CopyResult& result) {
     const CopySides sides = sidesOf(c, item);
-    const int code = sides.origin && sides.target
-                         ? platform::copyFileReplacing(*sides.origin, item.relative, *sides.target,
-                                                       item.relative, bytes)
-                         : sides.error;
+    int keepError = 0;
+    const platform::CopyOptions options = optionsFor(c, item, sides, keepError);
+    result = platform::CopyResult{};
+    int code = sides.error;
+    if (keepError != 0) {
+        code = keepError;
+        result.keepFailed = true;
+    } else if (sides.origin && sides.target) {
+        code = platform::copyFileReplacing(*sides.origin, item.relative, *sides.target,
+                                           item.relative, options, result);
+    }
     afterAttempt(c, item);
     return code;
 }
@@ -282,13 +335,15 @@ void countCopy(CopyContext& c, const CopyItem& item, int64_t bytes) {
 Outcome copyItem(CopyContext& c, const CopyItem& item, const FolderSteps& steps) {
     RunState& s = c.session;
     for (;;) {
-        int64_t bytes = 0;
-        const int code = attemptCopy(c, item, bytes);
+        platform::CopyResult result;
+        const int code = attemptCopy(c, item, result);
         if (code == 0) {
-            countCopy(c, item, bytes);
+            countKept(c, item, result.keptAs);
+            countCopy(c, item, result.bytes);
             return Outcome::Next;
         }
         if (code == ELOOP) reportLinkInTheWay(c, item, folderRefused(steps));
+        reportWhyNotCopied(c, item, code, result.keepFailed);
         if (!asksAboutDiskFull(s, code)) {
             countFailure(s, item, code, platform::isDiskFull(code));
             return Outcome::Next;
@@ -330,6 +385,7 @@ CopyItem itemAt(const CopyContext& c, const Plan& plan, int k) {
 bool placedAhead(CopyContext& c, const CopyItem& item, CopyAhead::Outcome outcome) {
     if (!outcome.placed) return false;
     afterAttempt(c, item);
+    countKept(c, item, outcome.keptAs);
     countCopy(c, item, outcome.bytes);
     return true;
 }
@@ -368,7 +424,12 @@ void CopyOne(RunState& session, int i, ProgressWindow& label) {
             // Asked for again after a drop: made again to be sure, reported as first made.
             if (slot.item != next) slot = std::move(made);
             const CopySides sides = sidesOf(c, item);
-            ahead.submit(sides.origin, item.relative, sides.target, item.relative);
+            int keepError = 0;
+            const platform::CopyOptions options = optionsFor(c, item, sides, keepError);
+            // No place to keep the replaced file: the copy is left to fail, and the item to be
+            // copied again below, where the failure is reported.
+            ahead.submit(keepError != 0 ? nullptr : sides.origin, item.relative, sides.target,
+                         item.relative, options);
         }
         const CopyItem item = itemAt(c, plan, k);
         if (session.settings.ShowProgress) showProgress(c, item.name);

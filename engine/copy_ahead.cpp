@@ -10,6 +10,8 @@ struct CopyAhead::Job {
     std::string from;
     const platform::ConfinedDir* toRoot = nullptr;
     std::string to;
+    platform::CopyOptions options;
+    std::string keptAs;
     bool started = false;
     bool prepared = false;  // the copy is made (or making it failed)
     bool placed = false;
@@ -38,12 +40,14 @@ CopyAhead::~CopyAhead() {
 }
 
 void CopyAhead::submit(const platform::ConfinedDir* fromRoot, std::string from,
-                       const platform::ConfinedDir* toRoot, std::string to) {
+                       const platform::ConfinedDir* toRoot, std::string to,
+                       platform::CopyOptions options) {
     auto job = std::make_shared<Job>();
     job->fromRoot = fromRoot;
     job->from = std::move(from);
     job->toRoot = toRoot;
     job->to = std::move(to);
+    job->options = std::move(options);
     {
         std::lock_guard lock(m_mutex);
         m_jobs.push_back(std::move(job));
@@ -59,7 +63,9 @@ void CopyAhead::prepare(const std::shared_ptr<Job>& job, std::unique_lock<std::m
     // caller copies the item itself.
     platform::PreparedCopy copy;
     const bool rooted = job->fromRoot && job->toRoot;
-    if (rooted) copy = platform::prepareCopy(*job->fromRoot, job->from, *job->toRoot, job->to);
+    if (rooted)
+        copy =
+            platform::prepareCopy(*job->fromRoot, job->from, *job->toRoot, job->to, job->options);
     lock.lock();
     job->failed = !rooted || copy.error() != 0;
     job->bytes = copy.bytes();
@@ -89,6 +95,7 @@ void CopyAhead::placeInOrder(std::unique_lock<std::mutex>& lock) {
         lock.lock();
         job->placed = rc == 0;
         job->failed = rc != 0;
+        job->keptAs = copy.keptAs();
         m_placing = false;
         --m_busy;
         m_done.notify_all();
@@ -125,7 +132,7 @@ CopyAhead::Outcome CopyAhead::takeOldest() {
     m_done.wait(lock, [&job] { return job->placed || job->failed; });
     m_jobs.pop_front();
     if (job->failed) m_blocked = true;
-    return Outcome{job->placed, job->bytes};
+    return Outcome{job->placed, job->bytes, job->keptAs};
 }
 
 void CopyAhead::discardAll() {

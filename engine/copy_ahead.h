@@ -27,15 +27,17 @@ class CopyAhead {
     CopyAhead(const CopyAhead&) = delete;
     CopyAhead& operator=(const CopyAhead&) = delete;
 
-    // Asks for a copy of from, below fromRoot, to to, below toRoot (see
-    // platform::prepareCopy). The roots must outlive the copy; one that is missing makes the
-    // copy fail.
+    // Asks for a copy of from, below fromRoot, to to, below toRoot, with the options (see
+    // platform::prepareCopy). The roots, those of the options too, must outlive the copy; one
+    // that is missing makes the copy fail.
     void submit(const platform::ConfinedDir* fromRoot, std::string from,
-                const platform::ConfinedDir* toRoot, std::string to);
+                const platform::ConfinedDir* toRoot, std::string to,
+                platform::CopyOptions options = {});
 
     struct Outcome {
         bool placed = false;  // the copy is in place under the target's name
         int64_t bytes = 0;    // what it holds, when placed
+        std::string keptAs;   // where the file it replaced was kept (empty: none)
     };
     // The oldest copy asked for, once it is in place or has failed. Only while copies are
     // waiting. After a failure nothing more is put in place until discardAll().

@@ -1,12 +1,17 @@
 #include "engine/kept_versions.h"
 
-#include <string_view>
+#include <cstdio>
+#include <vector>
 
+#include "platform/error_text.h"
+#include "platform/file_ops.h"
 #include "platform/paths.h"
 
 namespace dorvan {
 
 namespace {
+
+constexpr std::time_t kDay = 24 * 60 * 60;
 
 // VersionsFolder without separators at its end; the default when nothing is left.
 std::string configuredFolder(const Settings& settings) {
@@ -18,6 +23,61 @@ std::string configuredFolder(const Settings& settings) {
 
 bool isAbsolute(std::string_view path) {
     return !path.empty() && path.front() == platform::kDirSep;
+}
+
+std::time_t runStart(RunState& s) {
+    if (s.RunStarted == 0) s.RunStarted = std::time(nullptr);
+    return s.RunStarted;
+}
+
+// The versions folder of an absolute VersionsFolder, made when missing, opened for the
+// command like the entry's roots.
+const platform::ConfinedDir* absoluteFolder(tslot1& entry, const std::string& folder, int& error) {
+    const platform::ConfinedDir* dir = entry.roots.open(folder, error);
+    if (dir || error != ENOENT) return dir;
+    if (platform::makeDirectories(folder) != 0) return nullptr;
+    return entry.roots.open(folder, error);
+}
+
+// Removes the old run folders of one versions folder (below root, "" for root itself).
+void pruneFolder(RunState& s, const platform::ConfinedDir& root, const std::string& below,
+                 const std::string& shown) {
+    const std::time_t limit = runStart(s) - std::time_t{s.settings.VersionsKeep} * kDay;
+    std::vector<std::string> old;
+    root.forEachEntry(below, [&](const platform::DirEntry& e) {
+        std::time_t start = 0;
+        if (e.kind == platform::EntryKind::Directory && runFolderStart(e.name, start) &&
+            start < limit)
+            old.emplace_back(e.name);
+    });
+    for (const std::string& name : old) {
+        const std::string path = below.empty() ? name : below + platform::kDirSep + name;
+        const std::string full = platform::withTrailingSeparator(shown) + name;
+        if (const int rc = platform::removeTree(root, path)) {
+            s.WriteLog(
+                "error remove old versions " + full + " (" + platform::systemErrorText(rc) + ")",
+                1);
+        } else {
+            s.WriteLog("remove old versions " + full, 3);
+        }
+    }
+}
+
+void pruneBelow(RunState& s, tslot1& entry, const std::string& rootPath,
+                std::vector<std::string>& done) {
+    if (rootPath.empty()) return;
+    const std::string folder = versionsFolderOf(s.settings, rootPath);
+    for (const std::string& d : done)
+        if (d == folder) return;
+    done.push_back(folder);
+    int error = 0;
+    if (isAbsolute(configuredFolder(s.settings))) {
+        if (const platform::ConfinedDir* dir = entry.roots.open(folder, error))
+            pruneFolder(s, *dir, "", folder);
+        return;
+    }
+    if (const platform::ConfinedDir* root = entry.roots.open(rootPath, error))
+        pruneFolder(s, *root, configuredFolder(s.settings), folder);
 }
 
 }  // namespace
@@ -34,6 +94,62 @@ std::string versionsFolderBelow(const Settings& settings, const std::string& roo
     const std::string base = platform::withTrailingSeparator(root);
     if (folder.size() <= base.size() || folder.compare(0, base.size(), base) != 0) return {};
     return folder.substr(base.size());
+}
+
+std::string runFolderName(std::time_t start) {
+    struct tm local {};
+    localtime_r(&start, &local);
+    char text[32];
+    std::strftime(text, sizeof text, "%Y-%m-%d %H%M%S", &local);
+    return text;
+}
+
+bool runFolderStart(std::string_view name, std::time_t& start) {
+    if (name.size() != 17) return false;
+    struct tm local {};
+    int consumed = 0;
+    const std::string text(name);
+    if (std::sscanf(text.c_str(), "%4d-%2d-%2d %2d%2d%2d%n", &local.tm_year, &local.tm_mon,
+                    &local.tm_mday, &local.tm_hour, &local.tm_min, &local.tm_sec, &consumed) != 6 ||
+        consumed != 17)
+        return false;
+    local.tm_year -= 1900;
+    local.tm_mon -= 1;
+    local.tm_isdst = -1;
+    start = std::mktime(&local);
+    return start != static_cast<std::time_t>(-1) && runFolderName(start) == name;
+}
+
+platform::KeepPlace keepPlaceFor(RunState& session, tslot1& entry,
+                                 const platform::ConfinedDir& root, std::string_view relative,
+                                 int& error) {
+    error = 0;
+    if (!session.settings.Versions) return {};
+    const std::string folder = configuredFolder(session.settings);
+    const std::string below =
+        runFolderName(runStart(session)) + platform::kDirSep + std::string(relative);
+    if (!isAbsolute(folder)) return {&root, folder + platform::kDirSep + below};
+    const platform::ConfinedDir* dir = absoluteFolder(entry, folder, error);
+    if (!dir) return {};
+    return {dir, below};
+}
+
+std::string keptPath(const RunState& session, const std::string& rootPath,
+                     const std::string& keptAs) {
+    const std::string folder = configuredFolder(session.settings);
+    if (isAbsolute(folder)) return platform::withTrailingSeparator(folder) + keptAs;
+    return platform::withTrailingSeparator(rootPath) + keptAs;
+}
+
+void pruneVersions(RunState& session) {
+    if (!session.settings.Versions || session.settings.VersionsKeep <= 0) return;
+    std::vector<std::string> done;
+    for (int i = 0; i < session.BackupSet.Count(); ++i) {
+        tslot1& entry = session.BackupSet[i];
+        pruneBelow(session, entry, entry.destinationRoot(), done);
+        pruneBelow(session, entry, entry.sourceRoot(), done);
+        if (!entry.adestination.empty()) pruneBelow(session, entry, entry.adestination, done);
+    }
 }
 
 }  // namespace dorvan

@@ -4,6 +4,7 @@
 // through. The session (setfile/session.h) adds the windows; a test builds a fresh one.
 
 #include <cstdint>
+#include <ctime>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -24,6 +25,8 @@ struct Totals {
     int32_t UpdatedCount = 0;
     int32_t DeleteCount = 0;
     int32_t DeletedCount = 0;
+    // Files overwritten or deleted whose old copy was kept (engine/kept_versions.h).
+    int32_t VersionsKept = 0;
 
     void reset() { *this = Totals{}; }
 };
@@ -50,6 +53,8 @@ class RunState {
     // The bytes of the files the copy run plans, as CopyTotal counts them.
     int64_t CopyBytesTotal = 0;
     int32_t DiskFullCount = 0;
+    // When the command that copies began: its kept versions go to a folder of that name.
+    std::time_t RunStarted = 0;
     int ActiveList = 0;
 
     Settings settings;

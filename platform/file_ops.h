@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "platform/confined_dir.h"
+#include "platform/kept_files.h"
 
 namespace dorvan::platform {
 
@@ -19,6 +20,24 @@ int makeDirectory(const std::string& path);
 // Creates the directory and every missing parent, parents first.
 int makeDirectories(const std::string& path);
 
+// What a copy does beside copying.
+struct CopyOptions {
+    // The copy is read back and compared with the source before it is put in place: one
+    // that reads back different is a failed copy (EIO), and the target stays untouched.
+    bool verify = false;
+    // Where the file the copy replaces is kept (kept_files.h) just before the copy takes its
+    // name; without a root it is replaced. When it cannot be kept the copy fails and the
+    // file stays; when the copy cannot be put in place after all, the file is put back.
+    KeepPlace keep;
+};
+
+// What a copy did beside copying.
+struct CopyResult {
+    int64_t bytes = 0;        // what the copy holds, when it is in place
+    std::string keptAs;       // where the replaced file was kept; empty: none was replaced
+    bool keepFailed = false;  // the copy failed because the replaced file could not be kept
+};
+
 // Copies the file from, below fromRoot, into a temporary file in the folder of to, below
 // toRoot, keeps the mode and the last-write time that from had when it was opened, and puts
 // the copy in place under to's name only when it is complete. A failed copy removes its
@@ -27,10 +46,12 @@ int makeDirectories(const std::string& path);
 // ELOOP; a symbolic link standing at to is replaced by the copy, its target untouched. The
 // source is opened without blocking, so a FIFO or device there is refused (EINVAL).
 // Uses FICLONE, then copy_file_range, then a read/write loop, whichever the file systems
-// allow. With verify, the copy is read back and compared with the source before it is put
-// in place: one that reads back different is a failed copy (EIO), and to stays untouched.
+// allow.
 int copyFileReplacing(const ConfinedDir& fromRoot, std::string_view from, const ConfinedDir& toRoot,
-                      std::string_view to, int64_t& bytesCopied, bool verify = false);
+                      std::string_view to, int64_t& bytesCopied);
+// The same, verifying the copy or keeping the file it replaces as options ask.
+int copyFileReplacing(const ConfinedDir& fromRoot, std::string_view from, const ConfinedDir& toRoot,
+                      std::string_view to, const CopyOptions& options, CopyResult& result);
 // The same between two full paths: each one's folder is resolved as the system resolves
 // any path, the files themselves as above.
 int copyFileReplacing(const std::string& from, const std::string& to);
@@ -55,14 +76,20 @@ class PreparedCopy {
     int error() const { return m_error; }
     // The bytes the copy holds.
     int64_t bytes() const { return m_bytes; }
-    // Gives the copy the target's name, replacing the file there; 0 or an errno, and then
-    // the target is untouched. Afterwards there is nothing left to commit or discard.
+    // Gives the copy the target's name, replacing the file there (or keeping it, as the
+    // options asked); 0 or an errno, and then the target is untouched. Afterwards there is
+    // nothing left to commit or discard.
     int commit();
+    // After commit: where the replaced file was kept (empty: none), and whether the commit
+    // failed because it could not be kept.
+    const std::string& keptAs() const { return m_keptAs; }
+    bool keepFailed() const { return m_keepFailed; }
     void discard();
 
   private:
     friend PreparedCopy prepareCopy(const ConfinedDir& fromRoot, std::string_view from,
-                                    const ConfinedDir& toRoot, std::string_view to, bool verify);
+                                    const ConfinedDir& toRoot, std::string_view to,
+                                    const CopyOptions& options);
     friend PreparedCopy prepareCopy(const std::string& from, const std::string& to);
     struct SourceFacts {  // as the source was when it was opened
         unsigned mode = 0;
@@ -71,8 +98,13 @@ class PreparedCopy {
     };
     // The copy is read back and compared with the source before it counts as made.
     int verifyNamed();
+    // Gives the copy the target's name; 0 or an errno.
+    int place();
     int m_error = 0;
     bool m_verify = false;
+    KeepPlace m_keep;
+    std::string m_keptAs;
+    bool m_keepFailed = false;
     int m_source = -1;  // kept for the named way, should the unnamed file not link
     SourceFacts m_facts;
     int m_unnamed = -1;
@@ -82,10 +114,12 @@ class PreparedCopy {
     int64_t m_bytes = 0;
 };
 
-// The first half of copyFileReplacing: the copy, made (and with verify read back) but not
-// put in place. Safe to call from several threads at once for different targets.
+// The first half of copyFileReplacing: the copy, made (and read back, when the options
+// ask) but not put in place. Safe to call from several threads at once for different
+// targets.
 PreparedCopy prepareCopy(const ConfinedDir& fromRoot, std::string_view from,
-                         const ConfinedDir& toRoot, std::string_view to, bool verify = false);
+                         const ConfinedDir& toRoot, std::string_view to,
+                         const CopyOptions& options = {});
 // The same between two full paths, as copyFileReplacing(from, to).
 PreparedCopy prepareCopy(const std::string& from, const std::string& to);
 

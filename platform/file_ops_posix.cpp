@@ -290,14 +290,24 @@ int makeDirectories(const std::string& path) {
 }
 
 int copyFileReplacing(const ConfinedDir& fromRoot, std::string_view from, const ConfinedDir& toRoot,
-                      std::string_view to, int64_t& bytesCopied, bool verify) {
-    bytesCopied = 0;
-    PreparedCopy copy = prepareCopy(fromRoot, from, toRoot, to, verify);
+                      std::string_view to, int64_t& bytesCopied) {
+    CopyResult result;
+    const int rc = copyFileReplacing(fromRoot, from, toRoot, to, CopyOptions{}, result);
+    bytesCopied = result.bytes;
+    return rc;
+}
+
+int copyFileReplacing(const ConfinedDir& fromRoot, std::string_view from, const ConfinedDir& toRoot,
+                      std::string_view to, const CopyOptions& options, CopyResult& result) {
+    result = CopyResult{};
+    PreparedCopy copy = prepareCopy(fromRoot, from, toRoot, to, options);
     if (copy.error() != 0) return copy.error();
     const int64_t bytes = copy.bytes();
-    if (const int rc = copy.commit()) return rc;
-    bytesCopied = bytes;
-    return 0;
+    const int rc = copy.commit();
+    result.keptAs = copy.keptAs();
+    result.keepFailed = copy.keepFailed();
+    if (rc == 0) result.bytes = bytes;
+    return rc;
 }
 
 int copyFileReplacing(const std::string& from, const std::string& to) {
@@ -327,9 +337,12 @@ PreparedCopy prepareCopy(const std::string& from, const std::string& to) {
 }
 
 PreparedCopy prepareCopy(const ConfinedDir& fromRoot, std::string_view from,
-                         const ConfinedDir& toRoot, std::string_view to, bool verify) {
+                         const ConfinedDir& toRoot, std::string_view to,
+                         const CopyOptions& options) {
     PreparedCopy copy;
-    copy.m_verify = verify;
+    copy.m_verify = options.verify;
+    copy.m_keep = options.keep;
+    const bool verify = options.verify;
     if (!validRelative(from) || !validRelative(to)) {
         copy.m_error = EINVAL;
         return copy;
@@ -386,6 +399,9 @@ PreparedCopy& PreparedCopy::operator=(PreparedCopy&& other) noexcept {
     discard();
     m_error = other.m_error;
     m_verify = other.m_verify;
+    m_keep = std::move(other.m_keep);
+    m_keptAs = std::move(other.m_keptAs);
+    m_keepFailed = other.m_keepFailed;
     m_source = std::exchange(other.m_source, -1);
     m_unnamed = std::exchange(other.m_unnamed, -1);
     m_folder = std::exchange(other.m_folder, -1);
@@ -413,6 +429,26 @@ void PreparedCopy::discard() {
 }
 
 int PreparedCopy::commit() {
+    m_keptAs.clear();
+    m_keepFailed = false;
+    if (m_keep.root && m_folder >= 0) {
+        // Moved aside just before the copy takes its name; a target that is not there
+        // leaves nothing to keep.
+        const int rc = keepFileAt(m_folder, m_name, m_keep, false, m_keptAs);
+        if (rc != 0 && rc != ENOENT) {
+            m_keepFailed = true;
+            discard();
+            return rc;
+        }
+    }
+    const int rc = place();
+    if (rc != 0 && !m_keptAs.empty() && putBackAt(m_folder, m_name, m_keep, m_keptAs) == 0)
+        m_keptAs.clear();
+    discard();
+    return rc;
+}
+
+int PreparedCopy::place() {
     int rc = 0;
     if (m_unnamed >= 0) {
         rc = linkInPlace(m_unnamed, m_folder, m_name);
@@ -441,7 +477,6 @@ int PreparedCopy::commit() {
             rc = errno;
         }
     }
-    discard();
     return rc;
 }
 

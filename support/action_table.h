@@ -39,25 +39,30 @@ struct ActionInfo {
     Rgb colour;               // the letter's colour, as designed
     std::string_view legend;  // its line in the legend; empty: it shares an earlier code's line
     Direction direction;
+    // The file at the copy's target, or the one deleted, is there before: it is overwritten
+    // or deleted, and with Versions on its old copy is kept.
+    bool replaces;
 };
 
 inline constexpr std::array<ActionInfo, 8> kActionTable{{
-    {acNew, 'N', {255, 255, 0}, "- new file", Direction::TowardDestination},
-    {acUpdated, 'U', {0, 0, 255}, "- updated file", Direction::TowardDestination},
-    {acAttrChanged, 'U', {0, 0, 255}, "", Direction::TowardDestination},
+    {acNew, 'N', {255, 255, 0}, "- new file", Direction::TowardDestination, false},
+    {acUpdated, 'U', {0, 0, 255}, "- updated file", Direction::TowardDestination, true},
+    {acAttrChanged, 'U', {0, 0, 255}, "", Direction::TowardDestination, true},
     {acOverwrite,
      'O',
      {0, 0, 255},
      "- to overwrite newer file on destination",
-     Direction::TowardDestination},
+     Direction::TowardDestination,
+     true},
     {acCopyToSource,
      'C',
      {0, 128, 0},
      "- to copy new or newer file to source",
-     Direction::TowardSource},
-    {acNewToSource, 'C', {0, 128, 0}, "", Direction::TowardSource},
-    {acDelete, 'D', {0, 0, 0}, "- to delete file", Direction::Deletion},
-    {acDontTouch, 'X', {255, 0, 0}, "- don't touch this file", Direction::None},
+     Direction::TowardSource,
+     true},
+    {acNewToSource, 'C', {0, 128, 0}, "", Direction::TowardSource, false},
+    {acDelete, 'D', {0, 0, 0}, "- to delete file", Direction::Deletion, true},
+    {acDontTouch, 'X', {255, 0, 0}, "- don't touch this file", Direction::None, false},
 }};
 
 // The row of a code; every code from acDontTouch on gives the acDontTouch row. Nothing for
@@ -78,6 +83,13 @@ constexpr Direction directionOf(int code) {
 // True for the codes whose copy goes from the destination to the source.
 constexpr bool copiesTowardSource(int code) {
     return directionOf(code) == Direction::TowardSource;
+}
+
+// True for a code whose file replaces one that is there (or deletes it); not for a marked
+// code, whose file is left alone.
+constexpr bool replacesFile(int code) {
+    const ActionInfo* row = code < acDontTouch ? actionInfo(code) : nullptr;
+    return row && row->replaces;
 }
 
 // True for a code the user has marked "don't touch".

@@ -104,4 +104,16 @@ void DifferencesTable::swapRows(int i, int j) {
     for (int col = kNameCol; col < kColumns; ++col) std::swap(m_rows[i][col], m_rows[j][col]);
 }
 
+std::string DifferencesTable::versionsNote() const {
+    if (versionsFolder.empty()) return {};
+    int kept = 0;
+    for (int row = 1; row < rowCount(); ++row)
+        if (!cell(row, kCodeCol).empty() && replacesFile(codeOf(row))) ++kept;
+    if (kept == 1)
+        return "Versions: the old copy of 1 file overwritten or deleted is kept in " +
+               versionsFolder;
+    return "Versions: the old copies of " + std::to_string(kept) +
+           " files overwritten or deleted are kept in " + versionsFolder;
+}
+
 }  // namespace dorvan

@@ -28,6 +28,9 @@ class DifferencesTable {
     void setCell(int row, int col, std::string text) { m_rows[row][col] = std::move(text); }
 
     int a = 1, b = 1, c = 1;
+    // With Versions on, where the run keeps the files it overwrites or deletes (the entry's
+    // versions folder); empty otherwise.
+    std::string versionsFolder;
 
     // Row R holds a section title or a total (column 1 begins with "*").
     bool isBoldRow(int row) const;
@@ -46,6 +49,11 @@ class DifferencesTable {
     void sortByName();
     void sortByExt();
     void sortBySize();
+
+    // The legend's line about kept versions: how many of the files the plan still
+    // overwrites or deletes (marked rows left out) will keep their old copy, and where.
+    // Empty with Versions off.
+    std::string versionsNote() const;
 
   private:
     template <class Less>

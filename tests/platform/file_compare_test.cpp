@@ -88,19 +88,20 @@ TEST_F(ReadBack, AVerifiedCopyThatReadsBackDifferentIsRefusedAndLeavesTheOldCopy
     ConfinedDir src, dst;
     ASSERT_EQ(ConfinedDir::openRoot(dir / "src", src), 0);
     ASSERT_EQ(ConfinedDir::openRoot(dir / "dst", dst), 0);
-    int64_t bytes = -1;
+    const CopyOptions verify{.verify = true, .keep = {}};
+    CopyResult result;
 
     setReadBackFault(flipFirstByte);
-    EXPECT_EQ(copyFileReplacing(src, "f.txt", dst, "f.txt", bytes, true), EIO);
-    EXPECT_EQ(bytes, 0);
+    EXPECT_EQ(copyFileReplacing(src, "f.txt", dst, "f.txt", verify, result), EIO);
+    EXPECT_EQ(result.bytes, 0);
     EXPECT_EQ(readFile(dir / "dst/f.txt"), "old contents");
     EXPECT_EQ(testkit::listTree(dir / "dst"), std::vector<std::string>{"f.txt"});
     // Without verifying, the fault is never met.
-    EXPECT_EQ(copyFileReplacing(src, "f.txt", dst, "g.txt", bytes, false), 0);
+    EXPECT_EQ(copyFileReplacing(src, "f.txt", dst, "g.txt", CopyOptions{}, result), 0);
 
     setReadBackFault(nullptr);
-    EXPECT_EQ(copyFileReplacing(src, "f.txt", dst, "f.txt", bytes, true), 0);
-    EXPECT_EQ(bytes, 12);
+    EXPECT_EQ(copyFileReplacing(src, "f.txt", dst, "f.txt", verify, result), 0);
+    EXPECT_EQ(result.bytes, 12);
     EXPECT_EQ(readFile(dir / "dst/f.txt"), "new contents");
 }
 

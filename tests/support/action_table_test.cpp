@@ -33,20 +33,23 @@ TEST(ActionTable, EachCodeGoesOneWayAndMarksToggleBack) {
         Direction direction;
         bool towardSource;
         bool marked;
+        bool replaces;  // a file is there before, overwritten or deleted
     } cases[] = {
-        {acNew, Direction::TowardDestination, false, false},
-        {acUpdated, Direction::TowardDestination, false, false},
-        {acAttrChanged, Direction::TowardDestination, false, false},
-        {acOverwrite, Direction::TowardDestination, false, false},
-        {acCopyToSource, Direction::TowardSource, true, false},
-        {acNewToSource, Direction::TowardSource, true, false},
-        {acDelete, Direction::Deletion, false, false},
-        {acDontTouch, Direction::None, false, true},
-        {acDontTouch + acNewToSource, Direction::None, false, true},
-        {7, Direction::None, false, false},
-        {DifferencesTable::kNoCode, Direction::None, false, false},
+        {acNew, Direction::TowardDestination, false, false, false},
+        {acUpdated, Direction::TowardDestination, false, false, true},
+        {acAttrChanged, Direction::TowardDestination, false, false, true},
+        {acOverwrite, Direction::TowardDestination, false, false, true},
+        {acCopyToSource, Direction::TowardSource, true, false, true},
+        {acNewToSource, Direction::TowardSource, true, false, false},
+        {acDelete, Direction::Deletion, false, false, true},
+        {acDontTouch, Direction::None, false, true, false},
+        {acDontTouch + acUpdated, Direction::None, false, true, false},
+        {acDontTouch + acNewToSource, Direction::None, false, true, false},
+        {7, Direction::None, false, false, false},
+        {DifferencesTable::kNoCode, Direction::None, false, false, false},
     };
     for (const auto& c : cases) {
+        EXPECT_EQ(replacesFile(c.code), c.replaces) << c.code;
         EXPECT_EQ(directionOf(c.code), c.direction) << c.code;
         EXPECT_EQ(copiesTowardSource(c.code), c.towardSource) << c.code;
         EXPECT_EQ(isMarked(c.code), c.marked) << c.code;

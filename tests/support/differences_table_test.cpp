@@ -85,6 +85,26 @@ TEST(DifferencesTable, ToggleLeavesRowsWithoutACodeAlone) {
     EXPECT_EQ(column(t, T::kCodeCol), before);
 }
 
+TEST(DifferencesTable, TheVersionsNoteCountsTheFilesReplacedAndNotMarked) {
+    const std::vector<FileRow> deletions = {{"d.txt", acDelete, "1"}, {"e.txt", acDelete, "1"}};
+    DifferencesTable t =
+        layout({{"n.txt", acNew, "1"},
+                {"u.txt", acUpdated, "1"},
+                {"a.txt", acAttrChanged, "1"},
+                {"o.txt", acOverwrite, "1"}},
+               {{"c.txt", acCopyToSource, "1"}, {"b.txt", acNewToSource, "1"}}, &deletions);
+    EXPECT_EQ(t.versionsNote(), "");  // Versions off
+    t.versionsFolder = "/dst/.dorvan-versions";
+    EXPECT_EQ(t.versionsNote(),
+              "Versions: the old copies of 6 files overwritten or deleted are kept in "
+              "/dst/.dorvan-versions");
+    for (int row = 1; row < t.rowCount(); ++row)
+        if (t.cell(row, T::kNameCol) != "u.txt") t.toggleMark(row);
+    EXPECT_EQ(t.versionsNote(),
+              "Versions: the old copy of 1 file overwritten or deleted is kept in "
+              "/dst/.dorvan-versions");
+}
+
 TEST(DifferencesTable, CodeAndBoldRows) {
     DifferencesTable t = layout({{"a.txt", 6, "1"}}, {});
     EXPECT_EQ(t.codeOf(2), 6);

@@ -298,7 +298,7 @@ bool TForm2::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void TForm2::Legend1Click() {
-    showLegend(parentWidget());
+    showLegend(parentWidget(), QString::fromStdString(m_model->table().versionsNote()));
 }
 
 void TForm2::SortbyName1Click() {

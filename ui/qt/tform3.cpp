@@ -196,7 +196,7 @@ int askThreeButtonQuestion(QWidget* owner, const QString& caption, const QString
     return result == QDialog::Rejected ? 2 : result;
 }
 
-LegendForm::LegendForm(QWidget* owner) : TForm3(owner) {
+LegendForm::LegendForm(QWidget* owner, const QString& note) : TForm3(owner) {
     setObjectName("LegendForm");
     setCloseRefused(false);
     setWindowTitle("Legend");
@@ -228,11 +228,20 @@ LegendForm::LegendForm(QWidget* owner) : TForm3(owner) {
         width = std::max(width, kLegendTextLeft + text->width() + kMargin);
         bottom = std::max({bottom, text->geometry().bottom(), letter->geometry().bottom()});
     }
+    if (!note.isEmpty()) {
+        auto* versions = new QLabel(note, this);
+        versions->setObjectName("versionsNote");
+        versions->setWordWrap(true);
+        const int noteWidth = width - kLegendLetterLeft - kMargin;
+        versions->setGeometry(kLegendLetterLeft, bottom + kLineGap, noteWidth,
+                              versions->heightForWidth(noteWidth));
+        bottom = versions->geometry().bottom();
+    }
     setFixedSize(width, std::max(kLegendSize.height(), bottom + kMargin));
 }
 
-void showLegend(QWidget* owner) {
-    LegendForm form(owner);
+void showLegend(QWidget* owner, const QString& note) {
+    LegendForm form(owner, note);
     form.exec();
 }
 

@@ -85,13 +85,14 @@ int askThreeButtonQuestion(QWidget* owner, const QString& caption, const QString
                            const QString buttons[3]);
 
 // The legend of the differences window's letters, each in its colour as the differences
-// window paints it.
+// window paints it; note, when not empty, is a last line below them (how many versions the
+// plan keeps).
 class LegendForm : public TForm3 {
     Q_OBJECT
   public:
-    explicit LegendForm(QWidget* owner);
+    explicit LegendForm(QWidget* owner, const QString& note = {});
 };
 
-void showLegend(QWidget* owner);
+void showLegend(QWidget* owner, const QString& note = {});
 
 }  // namespace dorvan::qt

@@ -174,5 +174,20 @@ TEST(Legend, ShowsSixColouredLettersWithTheirTexts) {
     EXPECT_TRUE(script.done());
 }
 
+TEST(Legend, ANoteAboutKeptVersionsComesBelowTheLetters) {
+    testkit::ModalScript script;
+    script.then(
+        "the legend", [](QWidget* w) { return w->windowTitle() == "Legend"; },
+        [](QWidget* w) {
+            auto* note = w->findChild<QLabel*>("versionsNote");
+            ASSERT_NE(note, nullptr);
+            EXPECT_EQ(note->text(), "Versions: 2 kept");
+            EXPECT_GT(note->y(), w->findChild<QLabel*>("text6")->y());
+            EXPECT_TRUE(w->close());
+        });
+    showLegend(nullptr, "Versions: 2 kept");
+    EXPECT_TRUE(script.done());
+}
+
 }  // namespace
 }  // namespace dorvan::qt
