@@ -1,7 +1,5 @@
 #include "engine/exclusion_rules.h"
 
-#include <algorithm>
-
 #include "engine/kept_versions.h"
 #include "platform/collation.h"
 #include "platform/paths.h"
@@ -18,11 +16,9 @@ std::string_view trimmed(std::string_view s) {
     return s;
 }
 
-// The folded form of a path below a root, "/" between its levels.
-std::string foldedPath(std::string_view path) {
-    std::string folded = platform::foldedName(path);
-    std::replace(folded.begin(), folded.end(), platform::kNameSep, '/');
-    return folded;
+// The folded form of a native path below a root.
+std::string foldedPath(std::string_view nativeRelative) {
+    return platform::foldedName(nativeRelative);
 }
 
 }  // namespace
@@ -91,7 +87,7 @@ bool ExclusionRules::excludes(std::string_view foldedFolder, std::string_view fo
 
 bool ExclusionRules::excludesListed(std::string_view listingName) const {
     if (empty()) return false;
-    const std::string path = foldedPath(listingName);
+    const std::string path = foldedPath(platform::toNativeName(listingName));
     const std::string_view all = path;
     size_t levelStart = 0;
     for (size_t slash = all.find('/'); slash != std::string_view::npos;

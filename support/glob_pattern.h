@@ -11,7 +11,8 @@
 //   "/" at the start   anchored at the root ("/build"); so is a pattern with a "/" between
 //                      its levels ("doc/tmp"). Any other pattern matches at every level,
 //                      against the last level's name ("*.tmp" matches "a/b/x.tmp").
-//   "\"                the same as "/", since no name below a root holds one.
+//   "\"                the same as "/", as Windows users write it (so a pattern cannot
+//                      name a backslash within a file's own name).
 //
 // Every other character stands for itself ("[", "!" and "#" too). Matching is without
 // regard to letter case as names compare: the pattern is folded here and the paths come

@@ -102,9 +102,9 @@ TEST_F(Versions, ACopyBackKeepsTheSourcesOldFileBelowTheSourceAndTheNextBackupLe
 
     EXPECT_EQ(readFile(path("src/doc.txt")), "destination, newer");
     EXPECT_EQ(readFile(run("src/.dorvan-versions") + "doc.txt"), "source, older");
-    s().settings.VersionsFolder = "kept";
     BackUp1Click(s());
     EXPECT_EQ(tree("dst"), Lines{"doc.txt"});
+    EXPECT_EQ(s().totals.NewCount, 0);
 }
 
 TEST_F(Versions, AFullVersionsFileSystemFailsTheItemAndTheOldFileStays) {

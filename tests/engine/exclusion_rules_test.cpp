@@ -37,7 +37,10 @@ INSTANTIATE_TEST_SUITE_P(
                       ListedCase{"/build/", "src\\build\\a.o", false},
                       ListedCase{"node_modules/;*.o", "web\\node_modules\\x\\i.js", true},
                       ListedCase{"logs/**", "logs\\a.txt", true},
-                      ListedCase{"*.tmp;cache/", "keep.txt", false}));
+                      ListedCase{"*.tmp;cache/", "keep.txt", false},
+                      // A "\" within a file's own name is listed as "/": still one level.
+                      ListedCase{"a", "a/b.txt", false}, ListedCase{"a\\b*", "a/b.txt", false},
+                      ListedCase{"*.txt", "x\\a/b.txt", true}));
 
 TEST(ExclusionRules, FoldersGivenByPathAreWholePaths) {
     ExclusionRules rules;
