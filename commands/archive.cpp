@@ -75,7 +75,9 @@ void recordArchived(Session& session) {
             rec->size = from.size;
             rec->attr = from.attr;
             rec->realSize = from.realSize;
-            entry.destList->addFrom(plan, k, std::move(rec));
+            // Twins are each archived as a file of their own.
+            entry.destList->addFrom(plan, k, std::move(rec),
+                                    plan.hasTwin(k) ? EqualNames::KeepTwins : EqualNames::Fold);
         }
     }
 }

@@ -1,5 +1,7 @@
 #include "commands/destination_updates.h"
 
+#include <vector>
+
 #include "commands/command_scope.h"
 #include "engine/scanner.h"
 
@@ -35,16 +37,18 @@ void updateAll(Session& session, bool force) {
 }
 
 // Moves copies of the found records whose names destList lacks into it; gives how many.
+// Both are listings of the destination: a name there already (case ignored, twins by their
+// exact names, engine/counterparts.h) is left as it is.
 int mergeFound(Listing& destList, const Listing& found) {
-    int added = 0;
-    for (int k = 0; k < found.Count(); ++k) {
-        const std::string& name = found.Name(k);
-        if (destList.IndexOf(name) >= 0) continue;
+    std::vector<int> missing;
+    Counterparts inDest(destList, found, DestinationCase::TellsApart, false);
+    for (int k = 0; k < found.Count(); ++k)
+        if (inDest.find(k).at < 0) missing.push_back(k);
+    for (int k : missing) {
         auto rec = std::make_unique<tfileinfo>(*found.Record(k));
-        destList.addFrom(found, k, std::move(rec));
-        ++added;
+        destList.addFrom(found, k, std::move(rec), EqualNames::KeepTwins);
     }
-    return added;
+    return static_cast<int>(missing.size());
 }
 
 }  // namespace

@@ -11,6 +11,7 @@ void tslot1::discardPlans() {
     if (destList) destList->releaseRetired();
     roots.clear();
     rootsRefused = false;
+    destinationCase.reset();
 }
 
 bool tslot1::hasOtherDestination() const {

@@ -3,10 +3,12 @@
 // order; each entry owns its listings; plans live for one command.
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "engine/confinement.h"
+#include "engine/counterparts.h"
 #include "engine/filerec.h"
 
 namespace dorvan {
@@ -36,6 +38,10 @@ struct tslot1 {
     // the source is taken for one whose disk is not mounted, and Synchronize plans no
     // deletion and no copy back for the entry either.
     bool sourceEmpty = false;
+    // Whether the destination tells apart names that differ only in case, as this command
+    // found out (engine/compare.h): asked once, and only of an entry whose source holds
+    // such names.
+    std::optional<DestinationCase> destinationCase;
 
     // The other destination is given: not empty once blanks and control characters are
     // trimmed from both ends.

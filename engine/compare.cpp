@@ -8,6 +8,7 @@
 #include "engine/deletion_limit.h"
 #include "engine/exclusion_rules.h"
 #include "engine/kept_versions.h"
+#include "platform/case_sense.h"
 #include "platform/paths.h"
 
 namespace dorvan {
@@ -22,28 +23,35 @@ const Listing& orEmpty(const std::unique_ptr<Listing>& list, std::optional<Listi
     return empty.emplace(collator);
 }
 
-// Finds the names of one list in another, taken in list order. Lists made with the same
-// collator are walked side by side over their sort keys, so no name is collated again;
-// otherwise each name is looked up by IndexOf.
-class Matcher {
-  public:
-    Matcher(const Listing& in, const Listing& from)
-        : m_in(in), m_sameKeys(in.sharesKeysWith(from)) {}
-
-    // The position in the searched list of the name at position k of the other list, or
-    // -1. With shared keys, k must rise from call to call.
-    int find(const Listing& from, int k) {
-        if (!m_sameKeys) return m_in.IndexOf(from.Name(k));
-        const std::string& key = from.Key(k);
-        while (m_at < m_in.Count() && m_in.Key(m_at) < key) ++m_at;
-        return m_at < m_in.Count() && m_in.Key(m_at) == key ? m_at : -1;
+// Whether the entry's destination tells case apart, found out once per command. A
+// destination that cannot be asked counts as one that folds case: then no source twin is
+// copied over another, and no destination file is taken for one the source lacks.
+DestinationCase destinationCaseOf(tslot1& entry) {
+    if (!entry.destinationCase) {
+        entry.destinationCase =
+            platform::caseSenseOfRoot(entry.destinationRoot()) == platform::CaseSense::TellsApart
+                ? DestinationCase::TellsApart
+                : DestinationCase::Folds;
     }
+    return *entry.destinationCase;
+}
 
-  private:
-    const Listing& m_in;
-    const bool m_sameKeys;
-    int m_at = 0;
-};
+// Only an entry whose source holds twins needs to know: otherwise both rules pair the names
+// alike.
+DestinationCase caseRuleFor(tslot1& entry, const Listing& source) {
+    return holdsTwins(source) ? destinationCaseOf(entry) : DestinationCase::TellsApart;
+}
+
+// A source twin the destination cannot hold beside the one backed up: named, and counted as
+// a failure of the run.
+void reportBlockedTwin(RunState& s, const tslot1& entry, const Listing& source, int k, int twin) {
+    s.ReportFailure("skip file " +
+                    printable(platform::joinNative(entry.sourceRoot(), source.Name(k))) +
+                    ": the destination " + entry.destinationRoot() +
+                    " does not tell apart names that differ only in letter case, and " +
+                    printable(platform::joinNative(entry.sourceRoot(), source.Name(twin))) +
+                    " is backed up there");
+}
 
 // The folder a run keeps versions in, when it lies below the destination root but not, at
 // the same place, below the source root (an absolute VersionsFolder): the source scan did
@@ -57,9 +65,9 @@ ExclusionRules versionsOnlyOnDestination(const Settings& settings, const tslot1&
     return rules;
 }
 
-// Adds the listing's item k to a plan.
+// Adds the listing's item k to a plan; twins are planned each for itself.
 void addToPlan(Plan& plan, const Listing& list, int k) {
-    plan.addFrom(list, k, list.Record(k));
+    plan.addFrom(list, k, list.Record(k), EqualNames::KeepTwins);
 }
 
 Question newerFileQuestion(const std::string& name) {
@@ -151,7 +159,7 @@ void addCopiesBack(std::unique_ptr<Plan>& copyList, const Listing& dest,
     if (!copyList) copyList = std::make_unique<Plan>(dest.collator());
     Plan& old = *copyList;
     if (!old.sharesKeysWith(dest)) {
-        for (int k : planned) old.AddObject(dest.Name(k), dest.Record(k));
+        for (int k : planned) addToPlan(old, dest, k);
         return;
     }
     auto merged = std::make_unique<Plan>(old.collator());
@@ -159,10 +167,11 @@ void addCopiesBack(std::unique_ptr<Plan>& copyList, const Listing& dest,
     int i = 0;
     for (int k : planned) {
         for (; i < old.Count() && old.Key(i) < dest.Key(k); ++i)
-            merged->AddObjectWithKey(old.Name(i), old.Key(i), old.Record(i));
-        merged->AddObjectWithKey(dest.Name(k), dest.Key(k), dest.Record(k));
+            merged->AddObjectWithKey(old.Name(i), old.Key(i), old.Record(i), EqualNames::KeepTwins);
+        merged->AddObjectWithKey(dest.Name(k), dest.Key(k), dest.Record(k), EqualNames::KeepTwins);
     }
-    for (; i < old.Count(); ++i) merged->AddObjectWithKey(old.Name(i), old.Key(i), old.Record(i));
+    for (; i < old.Count(); ++i)
+        merged->AddObjectWithKey(old.Name(i), old.Key(i), old.Record(i), EqualNames::KeepTwins);
     copyList = std::move(merged);
 }
 
@@ -175,14 +184,18 @@ void Compare(RunState& session, int i) {
     const Listing& source = orEmpty(entry.sourceList, none, platform::NameCollator::userLocale());
     const Listing& dest = orEmpty(entry.destList, noDest, source.collator());
     entry.copyList = std::make_unique<Plan>(source.collator());
-    Matcher match(dest, source);
+    Counterparts match(dest, source, caseRuleFor(entry, source), true);
     const ExclusionRules destOnly = versionsOnlyOnDestination(session.settings, entry);
     for (int k = 0; k < source.Count(); ++k) {
-        const int d = match.find(source, k);
+        const Counterpart d = match.find(k);
         if (!destOnly.empty() && destOnly.excludesListed(source.Name(k))) continue;
+        if (d.blocked) {
+            reportBlockedTwin(session, entry, source, k, d.backedUpTwin);
+            continue;
+        }
         tfileinfo& rec = *source.Record(k);
         const uint8_t action =
-            decide(session, source.Name(k), rec, d < 0 ? nullptr : dest.Record(d));
+            decide(session, source.Name(k), rec, d.at < 0 ? nullptr : dest.Record(d.at));
         if (action == acDontTouch) continue;
         rec.action = action;
         addToPlan(*entry.copyList, source, k);
@@ -209,13 +222,13 @@ void BCompare(RunState& session, int i) {
     }
     const Listing& source = *entry.sourceList;
     const Listing& dest = *entry.destList;
-    Matcher match(source, dest);
+    Counterparts match(source, dest, caseRuleFor(entry, source), false);
     // A stored listing may hold files that rules made since exclude: they are left alone.
     const ExclusionRules rules = exclusionRulesOf(session.settings, entry, entry.destinationRoot());
     std::vector<int> copiesBack;
     const int count = dest.Count();
     for (int k = 0; k < count; ++k) {
-        if (match.find(dest, k) >= 0) continue;
+        if (match.find(k).at >= 0) continue;
         const std::string& name = dest.Name(k);
         if (rules.excludesListed(name)) continue;
         const DestOnly choice = destinationOnlyChoice(session, name);

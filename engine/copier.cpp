@@ -71,6 +71,7 @@ struct CopyItem {
     std::string destPath;
     std::string relative;  // native, below the root
     bool towardSource;
+    bool twin;  // the plan holds a name that differs from this one only in case
 };
 
 enum class Outcome { Next, Abort };
@@ -307,7 +308,9 @@ void recordCopy(tslot1& entry, const CopyItem& item, int64_t bytes) {
     rec->attr = item.rec.attr;
     rec->realSize = bytes;
     // The plan's sort key serves where both lists collate alike: no collation per copy.
-    entry.destList->addWithKeyOf(item.name, item.key, item.keyCollator, std::move(rec));
+    // Twins are each a file of their own on the destination.
+    entry.destList->addWithKeyOf(item.name, item.key, item.keyCollator, std::move(rec),
+                                 item.twin ? EqualNames::KeepTwins : EqualNames::Fold);
 }
 
 void countFailure(RunState& s, const CopyItem& item, int code, bool diskFull) {
@@ -376,7 +379,8 @@ CopyItem itemAt(const CopyContext& c, const Plan& plan, int k) {
                     platform::joinNative(c.sourceRoot, name),
                     platform::joinNative(c.destRoot, name),
                     belowRoot(name),
-                    copiesTowardSource(rec.action)};
+                    copiesTowardSource(rec.action),
+                    plan.hasTwin(k)};
 }
 
 // The first attempt at an item, with the copy made ahead and put in place: then what

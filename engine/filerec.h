@@ -1,6 +1,9 @@
 #pragma once
 // filerec: a file list keyed by name, sorted by the user's locale collation with case
-// ignored, each name held once.
+// ignored, each name held once. Names that compare equal but differ in letter case are one
+// file where case is ignored; on a file system that tells them apart they are two, "twins"
+// (Makefile and makefile). A listing of such a tree keeps both, side by side in byte order,
+// and each then stands only for its exact name (see EqualNames).
 //
 // A listing (sourceList, destList, FoundList) owns its records: filerec<Owned>. A plan
 // (copyList, deleteList) points at records of a listing: filerec<Borrowed>. Replacing the
@@ -132,6 +135,19 @@ class KeyOrder {
 
 }  // namespace filerec_detail
 
+// What adding a name does when the list holds a name that compares equal to it.
+enum class EqualNames {
+    // The name of the list's one such item stands for it: that item keeps its place and
+    // name text and takes the new record (where the list holds twins, only the exact name
+    // stands for itself, and another spelling is added beside them).
+    Fold,
+    // Only the exact name stands for itself: another spelling is added as its twin.
+    KeepTwins,
+    // As Fold, except that the item also takes the new spelling: the file was renamed in
+    // letter case.
+    Respell,
+};
+
 template <class Ref>
 class filerec {
   public:
@@ -147,30 +163,56 @@ class filerec {
     const std::string& Name(int i) const { return m_items[i].name; }
     tfileinfo* Record(int i) const { return raw(m_items[i].rec); }
 
-    // Position of the item whose name compares equal, or -1.
-    int IndexOf(std::string_view name) const {
-        const std::string key = m_collator->sortKey(name);
-        auto it = lowerBound(key);
-        if (it == m_items.end() || it->key != key) return -1;
-        return static_cast<int>(it - m_items.begin());
+    // Position of the item of the name: the one item whose name compares equal, or among
+    // twins the one of exactly this name; -1 when there is none.
+    int IndexOf(std::string_view name) const { return indexOfKey(name, m_collator->sortKey(name)); }
+    // IndexOf for a name whose sort key, made by this list's collator, is known.
+    int indexOfKey(std::string_view name, const std::string& key) const {
+        const auto [first, last] = rangeOfKey(key);
+        if (last - first == 1) return first;
+        for (int i = first; i < last; ++i)
+            if (m_items[i].name == name) return i;
+        return -1;
+    }
+    // The positions [first, last) of the items whose names compare equal to the key's: one
+    // item, or twins, or none (first == last, where such a name would go).
+    std::pair<int, int> rangeOfKey(const std::string& key) const {
+        const auto it = lowerBound(key);
+        auto end = it;
+        while (end != m_items.end() && end->key == key) ++end;
+        return {static_cast<int>(it - m_items.begin()), static_cast<int>(end - m_items.begin())};
+    }
+    // Whether the name at position i has a twin in this list.
+    bool hasTwin(int i) const {
+        return (i > 0 && m_items[i - 1].key == m_items[i].key) ||
+               (i + 1 < Count() && m_items[i + 1].key == m_items[i].key);
     }
 
-    // Adds the name with its record. When an equal name is there, that item keeps its place
-    // and name text and takes the new record. Gives the item's position.
+    // Adds the name with its record, as EqualNames::Fold. Gives the item's position.
     int AddObject(std::string_view name, Ref rec) {
         return AddObjectWithKey(name, m_collator->sortKey(name), std::move(rec));
     }
 
-    // AddObject for a name whose sort key is known already (taken from another list made
-    // with the same collator), so no collation runs.
-    int AddObjectWithKey(std::string_view name, const std::string& key, Ref rec) {
-        auto it = lowerBound(key);
-        if (it != m_items.end() && it->key == key) {
-            replaceRecord(*it, std::move(rec));
-            return static_cast<int>(it - m_items.begin());
+    // Adds a name whose sort key is known already (taken from another list made with the
+    // same collator), so no collation runs.
+    int AddObjectWithKey(std::string_view name, const std::string& key, Ref rec,
+                         EqualNames equal = EqualNames::Fold) {
+        const auto [first, last] = rangeOfKey(key);
+        int at = -1;
+        for (int i = first; i < last && at < 0; ++i)
+            if (m_items[i].name == name) at = i;
+        if (at < 0 && last - first == 1 && equal != EqualNames::KeepTwins) at = first;
+        if (at >= 0) {
+            replaceRecord(m_items[at], std::move(rec));
+            if (equal == EqualNames::Respell && m_items[at].name != name)
+                m_items[at].name.assign(name);
+            return at;
         }
-        it = m_items.insert(it, Item{std::string(name), key, std::move(rec)});
-        return static_cast<int>(it - m_items.begin());
+        // Twins stand in byte order.
+        int to = first;
+        while (to < last && m_items[to].name < name) ++to;
+        m_items.insert(m_items.begin() + to, Item{std::string(name), key, std::move(rec)});
+        return to;
     }
     const std::string& Key(int i) const { return m_items[i].key; }
 
@@ -179,23 +221,26 @@ class filerec {
     bool sharesKeysWith(const filerec<OtherRef>& other) const {
         return &other.collator() == m_collator;
     }
-    // AddObject for a name whose sort key keyCollator made: the key is taken as it is when
-    // that is this list's collator, so no collation runs; otherwise the name is collated.
+    // Adds a name whose sort key keyCollator made: the key is taken as it is when that is
+    // this list's collator, so no collation runs; otherwise the name is collated.
     int addWithKeyOf(std::string_view name, const std::string& key,
-                     const platform::NameCollator& keyCollator, Ref rec) {
-        if (&keyCollator == m_collator) return AddObjectWithKey(name, key, std::move(rec));
-        return AddObject(name, std::move(rec));
+                     const platform::NameCollator& keyCollator, Ref rec,
+                     EqualNames equal = EqualNames::Fold) {
+        if (&keyCollator == m_collator) return AddObjectWithKey(name, key, std::move(rec), equal);
+        return AddObjectWithKey(name, m_collator->sortKey(name), std::move(rec), equal);
     }
     // Adds the name of item k of another list with rec, reusing its sort key where it fits.
     template <class OtherRef>
-    int addFrom(const filerec<OtherRef>& from, int k, Ref rec) {
-        return addWithKeyOf(from.Name(k), from.Key(k), from.collator(), std::move(rec));
+    int addFrom(const filerec<OtherRef>& from, int k, Ref rec,
+                EqualNames equal = EqualNames::Fold) {
+        return addWithKeyOf(from.Name(k), from.Key(k), from.collator(), std::move(rec), equal);
     }
 
     // Bulk building: items appended in any order, then finish() sorts them and folds equal
     // names exactly as a run of AddObject calls in the same order would (the first name
-    // text, the last record). Lookups are valid only after finish(). Gives, through
-    // dropped, the records that lost their place, for the caller to report.
+    // text, the last record), or finishKeepingTwins() sorts them and folds only exact
+    // repeats (the last record), keeping twins. Lookups are valid only after either. Gives,
+    // through dropped, the records that lost their place, for the caller to report.
     void appendUnsorted(std::string name, Ref rec) {
         std::string key = m_collator->sortKey(name);
         m_items.push_back(Item{std::move(name), std::move(key), std::move(rec)});
@@ -217,6 +262,28 @@ class filerec {
     }
     void finish() {
         finish([](const std::string&, tfileinfo*, const std::string&) {});
+    }
+    void finishKeepingTwins() {
+        std::vector<uint8_t> sameKey = sortByKey();
+        size_t out = 0;
+        for (size_t in = 0; in < m_items.size();) {
+            size_t end = in + 1;
+            while (end < m_items.size() && sameKey[end]) ++end;
+            // Twins in byte order; a stable sort keeps repeats of a name in the order added.
+            if (end - in > 1)
+                std::stable_sort(m_items.begin() + in, m_items.begin() + end,
+                                 [](const Item& a, const Item& b) { return a.name < b.name; });
+            for (size_t k = in; k < end; ++k) {
+                if (k > in && m_items[k].name == m_items[out - 1].name) {
+                    replaceRecord(m_items[out - 1], std::move(m_items[k].rec));
+                    continue;
+                }
+                if (out != k) m_items[out] = std::move(m_items[k]);
+                ++out;
+            }
+            in = end;
+        }
+        m_items.resize(out);
     }
 
     // Removes the item. An owning list retires its record, as a replacement does: a plan

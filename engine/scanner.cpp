@@ -56,16 +56,6 @@ struct AfterInOrder {
     }
 };
 
-// Files whose relative names compare equal (possible on a case-sensitive file system): the
-// listing holds one of them. The one whose name is the bytewise greatest wins with its name
-// and its record, which is what a scan finds last when entries come in byte order; so the
-// result does not depend on the order the file system gives entries in.
-struct NameClash {
-    std::string firstName;   // the name text finish() kept
-    std::string holderName;  // the file whose record the item holds now
-    std::vector<std::pair<std::string, tfileinfo>> others;
-};
-
 class Scan {
   public:
     // roots: the entry's roots for this command, or nullptr to open the root for this scan.
@@ -80,7 +70,8 @@ class Scan {
 
     void single(const std::string& path);
     void tree();
-    // Sorts the found files and settles name clashes.
+    // Sorts the found files. Names that differ only in case (twins, on a file system that
+    // tells them apart) are all kept: each is a file of its own.
     void finish();
 
   private:
@@ -93,7 +84,6 @@ class Scan {
     void addFile(std::string name, const platform::FileFacts& facts);
     void skipOther(const platform::DirEntry& e);
     void incomplete(const std::string& line);
-    void settle(NameClash& clash);
     // Whether the rules exclude the entry of the current directory; logs it when they do.
     bool excluded(std::string_view name, bool isFolder);
 
@@ -275,38 +265,7 @@ void Scan::skipOther(const platform::DirEntry& e) {
 }
 
 void Scan::finish() {
-    std::vector<NameClash> clashes;
-    m_found.finish([&clashes](const std::string& kept, tfileinfo* dropped, const std::string& by) {
-        if (clashes.empty() || clashes.back().firstName != kept) {
-            clashes.push_back(NameClash{kept, kept, {}});
-        }
-        NameClash& clash = clashes.back();
-        clash.others.emplace_back(clash.holderName, *dropped);
-        clash.holderName = by;
-    });
-    for (auto& clash : clashes) settle(clash);
-    m_found.releaseRetired();
-}
-
-void Scan::settle(NameClash& clash) {
-    const int at = m_found.IndexOf(clash.firstName);
-    std::string winner = clash.holderName;
-    tfileinfo winnerRec = *m_found.Record(at);
-    for (auto& [name, rec] : clash.others) {
-        if (name > winner) {
-            std::swap(name, winner);
-            std::swap(rec, winnerRec);
-        }
-    }
-    for (const auto& other : clash.others) {
-        m_s.WriteLog("skip file " + platform::joinNative(m_root, other.first) +
-                         ": its name equals that of " + platform::joinNative(m_root, winner) +
-                         " when case is ignored, and only that one is listed",
-                     1);
-    }
-    const std::string key = m_found.Key(at);
-    m_found.Delete(at);
-    m_found.AddObjectWithKey(winner, key, std::make_unique<tfileinfo>(winnerRec));
+    m_found.finishKeepingTwins();
 }
 
 }  // namespace

@@ -265,9 +265,10 @@ void Reader::report(std::string_view line) {
 
 void Reader::finishListing() {
     if (m_current < 0 || !current().destList) return;
-    // Equal names fold as one AddObject after the other would: the first line's name text
-    // with the last line's numbers. No plan exists yet, so the replaced records can go.
-    current().destList->finish();
+    // Names that differ only in case are twins, as the scan of a file system telling them
+    // apart lists them; a name given twice keeps the last line's numbers. No plan exists
+    // yet, so the replaced records can go.
+    current().destList->finishKeepingTwins();
     current().destList->releaseRetired();
 }
 

@@ -316,5 +316,85 @@ TEST(BulkBuild, AFinishedListTakesSortedAdds) {
     EXPECT_EQ(ids(list), (std::vector<int32_t>{2, 3, 4}));
 }
 
+// --- twins: names equal but for case, kept apart where the file system tells them apart ----
+
+struct TwinBuildCase {
+    const char* what;
+    std::vector<Add> adds;
+    std::vector<std::string> names;  // after finishKeepingTwins, in list order
+    std::vector<int32_t> ids;
+};
+
+class TwinBuild : public ::testing::TestWithParam<TwinBuildCase> {};
+
+TEST_P(TwinBuild, KeepsTwinsInByteOrderAndFoldsOnlyRepeats) {
+    const TwinBuildCase& c = GetParam();
+    const platform::NameCollator collator("de_DE");
+    Listing list(collator);
+    for (const Add& a : c.adds) list.appendUnsorted(a.name, rec(a.id));
+    list.finishKeepingTwins();
+    EXPECT_EQ(names(list), c.names) << c.what;
+    EXPECT_EQ(ids(list), c.ids) << c.what;
+    // Each twin is found by its own name only; a spelling of none of them finds nothing.
+    for (int i = 0; i < list.Count(); ++i) EXPECT_EQ(list.IndexOf(list.Name(i)), i) << c.what;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, TwinBuild,
+    ::testing::Values(TwinBuildCase{"no twins", {{"b", 1}, {"a", 2}}, {"a", "b"}, {2, 1}},
+                      TwinBuildCase{"twins",
+                                    {{"makefile", 1}, {"x", 2}, {"Makefile", 3}},
+                                    {"Makefile", "makefile", "x"},
+                                    {3, 1, 2}},
+                      TwinBuildCase{"a repeat keeps its last record",
+                                    {{"A", 1}, {"a", 2}, {"A", 3}, {"a", 4}},
+                                    {"A", "a"},
+                                    {3, 4}},
+                      TwinBuildCase{"three and a folder",
+                                    {{"ab", 1}, {"Sub\\x", 2}, {"aB", 3}, {"sub\\x", 4}, {"AB", 5}},
+                                    {"AB", "aB", "ab", "Sub\\x", "sub\\x"},
+                                    {5, 3, 1, 2, 4}}),
+    [](const ::testing::TestParamInfo<TwinBuildCase>& info) {
+        return "case" + std::to_string(info.index);
+    });
+
+TEST_F(FileRec, LookupsAndAddsAmongTwins) {
+    Listing list(m_collator);
+    list.appendUnsorted("Makefile", rec(1));
+    list.appendUnsorted("makefile", rec(2));
+    list.appendUnsorted("readme", rec(3));
+    list.finishKeepingTwins();
+    // One item of a name: found whatever the case. Twins: only by the exact name.
+    EXPECT_EQ(list.IndexOf("README"), 2);
+    EXPECT_EQ(list.IndexOf("makefile"), 1);
+    EXPECT_EQ(list.IndexOf("MAKEFILE"), -1);
+    EXPECT_EQ(list.rangeOfKey(m_collator.sortKey("MAKEFILE")), (std::pair<int, int>{0, 2}));
+    EXPECT_EQ(list.rangeOfKey(m_collator.sortKey("zz")), (std::pair<int, int>{3, 3}));
+    EXPECT_TRUE(list.hasTwin(0));
+    EXPECT_TRUE(list.hasTwin(1));
+    EXPECT_FALSE(list.hasTwin(2));
+
+    // Fold: an exact twin takes the record; another spelling beside twins is added.
+    const std::string key = m_collator.sortKey("makefile");
+    EXPECT_EQ(list.AddObjectWithKey("makefile", key, rec(4)), 1);
+    EXPECT_EQ(list.AddObjectWithKey("MAKEFILE", key, rec(5)), 0);
+    EXPECT_EQ(names(list),
+              (std::vector<std::string>{"MAKEFILE", "Makefile", "makefile", "readme"}));
+    EXPECT_EQ(ids(list), (std::vector<int32_t>{5, 1, 4, 3}));
+
+    // The one item of a name: Fold keeps its spelling, Respell takes the new one, KeepTwins
+    // adds a twin.
+    const std::string readme = m_collator.sortKey("readme");
+    EXPECT_EQ(list.AddObjectWithKey("Readme", readme, rec(6)), 3);
+    EXPECT_EQ(list.Name(3), "readme");
+    EXPECT_EQ(list.AddObjectWithKey("README", readme, rec(7), EqualNames::Respell), 3);
+    EXPECT_EQ(list.Name(3), "README");
+    EXPECT_EQ(list.AddObjectWithKey("readme", readme, rec(8), EqualNames::KeepTwins), 4);
+    EXPECT_EQ(names(list),
+              (std::vector<std::string>{"MAKEFILE", "Makefile", "makefile", "README", "readme"}));
+    EXPECT_EQ(ids(list), (std::vector<int32_t>{5, 1, 4, 7, 8}));
+    list.releaseRetired();
+}
+
 }  // namespace
 }  // namespace dorvan

@@ -15,6 +15,7 @@
 
 #include "platform/directory.h"
 #include "platform/file_facts.h"
+#include "platform/paths.h"
 #include "scan_fixture.h"
 #include "testkit/run_unprivileged.h"
 #include "testkit/small_disk.h"
@@ -291,7 +292,8 @@ TEST_F(ScannerTest, ScanningATreeTwiceGivesEqualListings) {
         writeFile(root + f, f);
     const Lines first = search(root);
     EXPECT_EQ(search(root), first);
-    EXPECT_EQ(first, (Lines{"a.txt", "B.txt", "c\\d.txt", "read.me", "sub\\x"}));
+    EXPECT_EQ(first,
+              (Lines{"a.txt", "B.txt", "c\\d.txt", "Read.me", "read.me", "Sub\\x", "sub\\x"}));
 }
 
 // --- entries that are not listed ----------------------------------------------------------
@@ -354,49 +356,37 @@ TEST_F(ScannerTest, EveryNameIsListedAndBackslashesWithinNamesAreHeldAsSlashes) 
     EXPECT_EQ(t.log(), Lines{});
 }
 
-struct ClashCase {
+// Names that differ only in case are files of their own on a file system that tells them
+// apart: all are listed, side by side in byte order, each with its own record.
+struct TwinCase {
     const char* what;
     std::vector<std::string> files{};  // each file's content is its own path
     Lines names{};
-    std::string winnerContent{};  // of the one item that holds the clash
-    Lines skipped{};              // the native paths named as not listed
 };
 
-class ScanClashes : public ScannerTest, public ::testing::WithParamInterface<ClashCase> {};
+class ScanTwins : public ScannerTest, public ::testing::WithParamInterface<TwinCase> {};
 
-TEST_P(ScanClashes, NamesEqualButForCaseKeepOneFileAndReportTheOthers) {
-    const ClashCase& c = GetParam();
+TEST_P(ScanTwins, NamesEqualButForCaseAreAllListedEachWithItsOwnRecord) {
+    const TwinCase& c = GetParam();
     for (const auto& f : c.files) writeFile(root + f, f);
     EXPECT_EQ(search(root), c.names);
-    const int at = s.FoundList->IndexOf(c.names.front());
-    ASSERT_GE(at, 0);
-    EXPECT_EQ(s.FoundList->Record(at)->realSize, static_cast<int64_t>(c.winnerContent.size()));
-    Lines expected;
-    for (const auto& lost : c.skipped)
-        expected.push_back("skip file " + root + lost + ": its name equals that of " + root +
-                           c.winnerContent + " when case is ignored, and only that one is listed");
-    Lines lines = only(t.log(), "skip file");
-    std::sort(lines.begin(), lines.end());
-    EXPECT_EQ(lines, expected);
+    for (int i = 0; i < s.FoundList->Count(); ++i) {
+        const std::string native = platform::toNativeName(s.FoundList->Name(i));
+        EXPECT_EQ(s.FoundList->Record(i)->realSize, static_cast<int64_t>(native.size())) << native;
+        EXPECT_EQ(s.FoundList->IndexOf(s.FoundList->Name(i)), i);
+    }
+    EXPECT_EQ(only(t.log(), "skip file"), Lines{});
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, ScanClashes,
-                         ::testing::Values(ClashCase{"the_bytewise_last_wins",
-                                                     {"READ.ME", "read.me"},
-                                                     {"read.me"},
-                                                     "read.me",
-                                                     {"READ.ME"}},
-                                           ClashCase{"three_ways",
-                                                     {"Ab.txt", "aB.txt", "ab.txt"},
-                                                     {"ab.txt"},
-                                                     "ab.txt",
-                                                     {"Ab.txt", "aB.txt"}},
-                                           ClashCase{"across_folders",
-                                                     {"Sub/x.txt", "sub/x.txt"},
-                                                     {"sub\\x.txt"},
-                                                     "sub/x.txt",
-                                                     {"Sub/x.txt"}}),
-                         [](const auto& info) { return std::string(info.param.what); });
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ScanTwins,
+    ::testing::Values(
+        TwinCase{"two", {"read.me", "READ.ME"}, {"READ.ME", "read.me"}},
+        TwinCase{"three_ways", {"aB.txt", "ab.txt", "Ab.txt"}, {"Ab.txt", "aB.txt", "ab.txt"}},
+        TwinCase{"across_folders",
+                 {"sub/x.txt", "Sub/x.txt", "sub/y.txt"},
+                 {"Sub\\x.txt", "sub\\x.txt", "sub\\y.txt"}}),
+    [](const auto& info) { return std::string(info.param.what); });
 
 TEST_F(ScannerTest, FoldersEqualButForCaseAreBothScanned) {
     writeFile(root + "Sub/only_upper.txt", "u");

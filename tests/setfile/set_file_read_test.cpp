@@ -121,9 +121,11 @@ INSTANTIATE_TEST_SUITE_P(
         ReadCase{"listing lines with and without blanks around the bars",
                  kSet + "a.txt|1|2|32\r\nb.txt  |  -3 |4|  33  \r\n",
                  kEntry + " listed {a.txt 1 2 32} {b.txt -3 4 33}\n"},
-        ReadCase{"names equal but for case: first name text, last numbers",
-                 kSet + "Sub\\File.txt | 1 | 2 | 3\r\nSUB\\FILE.TXT | 4 | 5 | 6\r\n",
-                 kEntry + " listed {Sub\\File.txt 4 5 6}\n"},
+        // Names equal but for case are twins of a destination that tells them apart.
+        ReadCase{"names equal but for case are kept; a repeated name keeps its last numbers",
+                 kSet + "Sub\\File.txt | 1 | 2 | 3\r\nSUB\\FILE.TXT | 4 | 5 | 6\r\n"
+                        "Sub\\File.txt | 7 | 8 | 9\r\n",
+                 kEntry + " listed {SUB\\FILE.TXT 4 5 6} {Sub\\File.txt 7 8 9}\n"},
         ReadCase{"listing items come out sorted whatever the order of the lines",
                  kSet + "c | 1 | 1 | 1\r\nB | 2 | 2 | 2\r\na | 3 | 3 | 3\r\n",
                  kEntry + " listed {a 3 3 3} {B 2 2 2} {c 1 1 1}\n"},
