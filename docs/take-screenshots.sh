@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
-# Takes the README's screenshots, docs/main-window.png and docs/differences-window.png, from
-# a real X server: builds the Qt tests and runs their X server run (which starts Xvfb on a
-# display of its own) with a demo backup set in /tmp/dorvane. The pictures show the paths of
-# that demo folder, which is removed again afterwards.
+# Takes the README's screenshots from a real X server: builds the Qt tests and runs their X
+# server run (which starts Xvfb on a display of its own) with a demo backup set in
+# /tmp/dorvane. The pictures show the paths of that demo folder, which is removed again
+# afterwards. With a window manager installed (openbox; `apt-get install openbox`) the
+# windows are taken with their frames, as on a desktop; without one, without frames.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -16,10 +17,14 @@ rm -rf "$demo"
 stamp=$(mktemp)
 trap 'rm -rf "$demo" "$stamp"' EXIT
 
-DORVAN_SCREENSHOT_DIR="$docs" DORVAN_DEMO_ROOT="$demo" \
+manager=""
+if command -v openbox >/dev/null; then manager=openbox; fi
+
+DORVAN_SCREENSHOT_DIR="$docs" DORVAN_DEMO_ROOT="$demo" DORVAN_WINDOW_MANAGER="$manager" \
   build/dev/tests/uiqt_tests --gtest_filter='XServer.InteractiveRuns' --gtest_brief=1
 
-for shot in main-window.png differences-window.png; do
+for shot in main-window.png differences-window.png differences-window-dark.png \
+            main-window-large-font.png; do
   if [ ! "$docs/$shot" -nt "$stamp" ]; then
     echo "docs/$shot was not taken (is Xvfb installed?)" >&2
     exit 1

@@ -6,6 +6,10 @@
 #include <QLabel>
 #include <QWidget>
 
+#include <algorithm>
+#include <functional>
+#include <vector>
+
 namespace dorvan::qt {
 
 namespace {
@@ -57,24 +61,79 @@ QString withMnemonic(const QString& caption, QSet<QChar>& taken) {
     return caption;
 }
 
-void assignMnemonics(QWidget& window) {
-    QSet<QChar> taken;
-    const QList<QWidget*> all = window.findChildren<QWidget*>();
-    // Mnemonics given by hand come first, so that none is given twice.
-    for (QWidget* w : all) {
-        if (auto* b = qobject_cast<QAbstractButton*>(w)) withMnemonic(b->text(), taken);
-        if (auto* g = qobject_cast<QGroupBox*>(w)) withMnemonic(g->title(), taken);
-        if (auto* l = qobject_cast<QLabel*>(w); l && l->buddy()) withMnemonic(l->text(), taken);
+namespace {
+
+// One caption still without a mnemonic, the letters it could take (word starts first) and
+// where its new caption goes.
+struct Wanted {
+    QString caption;
+    std::vector<qsizetype> places;  // positions in the caption, the preferred first
+    std::function<void(const QString&)> set;
+    qsizetype chosen = -1;
+};
+
+std::vector<qsizetype> placesOf(const QString& caption) {
+    std::vector<qsizetype> starts, others;
+    for (qsizetype i = 0; i < caption.size(); ++i) {
+        if (!caption[i].isLetterOrNumber()) continue;
+        const bool wordStart = i == 0 || !caption[i - 1].isLetterOrNumber();
+        (wordStart ? starts : others).push_back(i);
     }
-    for (QWidget* w : all) {
-        if (auto* b = qobject_cast<QAbstractButton*>(w)) {
-            b->setText(withMnemonic(b->text(), taken));
-        } else if (auto* g = qobject_cast<QGroupBox*>(w)) {
-            g->setTitle(withMnemonic(g->title(), taken));
-        } else if (auto* l = qobject_cast<QLabel*>(w); l && l->buddy()) {
-            l->setText(withMnemonic(l->text(), taken));
+    starts.insert(starts.end(), others.begin(), others.end());
+    return starts;
+}
+
+// Kuhn's augmenting path: gives caption w a letter, moving earlier captions to another of
+// theirs where that frees one.
+bool give(std::vector<Wanted>& all, size_t w, QHash<QChar, size_t>& owner, QSet<QChar>& visited) {
+    for (qsizetype at : all[w].places) {
+        const QChar letter = all[w].caption[at].toLower();
+        if (visited.contains(letter)) continue;
+        visited.insert(letter);
+        const auto it = owner.find(letter);
+        if (it == owner.end() || give(all, it.value(), owner, visited)) {
+            owner[letter] = w;
+            all[w].chosen = at;
+            return true;
         }
     }
+    return false;
+}
+
+}  // namespace
+
+void assignMnemonics(QWidget& window) {
+    QSet<QChar> taken;
+    std::vector<Wanted> wanted;
+    auto consider = [&](const QString& caption, std::function<void(const QString&)> set) {
+        if (const QChar own = mnemonicOf(caption); !own.isNull()) {
+            taken.insert(own);
+            return;
+        }
+        wanted.push_back({caption, placesOf(caption), std::move(set)});
+    };
+    for (QWidget* w : window.findChildren<QWidget*>()) {
+        if (auto* b = qobject_cast<QAbstractButton*>(w)) {
+            consider(b->text(), [b](const QString& t) { b->setText(t); });
+        } else if (auto* g = qobject_cast<QGroupBox*>(w)) {
+            consider(g->title(), [g](const QString& t) { g->setTitle(t); });
+        } else if (auto* l = qobject_cast<QLabel*>(w); l && l->buddy()) {
+            consider(l->text(), [l](const QString& t) { l->setText(t); });
+        }
+    }
+    // Letters given by hand are out of the game from the start.
+    for (Wanted& w : wanted)
+        w.places.erase(
+            std::remove_if(w.places.begin(), w.places.end(),
+                           [&](qsizetype at) { return taken.contains(w.caption[at].toLower()); }),
+            w.places.end());
+    QHash<QChar, size_t> owner;
+    for (size_t i = 0; i < wanted.size(); ++i) {
+        QSet<QChar> visited;
+        give(wanted, i, owner, visited);
+    }
+    for (const Wanted& w : wanted)
+        if (w.chosen >= 0) w.set(insertAt(w.caption, w.chosen));
 }
 
 void tabToCheckedRadio(QButtonGroup& group) {

@@ -211,6 +211,17 @@ QListWidget* TForm1::makeList(int tag) {
     return list;
 }
 
+namespace {
+
+// The desktop's keys for a standard command, or the usual ones where the desktop has none
+// (as on some for Save as and Quit).
+QKeySequence standardKeys(QKeySequence::StandardKey key, const char* usual) {
+    const QList<QKeySequence> keys = QKeySequence::keyBindings(key);
+    return keys.isEmpty() ? QKeySequence(usual) : keys.first();
+}
+
+}  // namespace
+
 void TForm1::buildMenus() {
     struct Item {
         const char* menu;
@@ -222,12 +233,14 @@ void TForm1::buildMenus() {
     // The mnemonics are unique in each menu, and the menus' among themselves and the
     // window's buttons.
     static const Item items[] = {
-        {"&File", "&New", "New1", New1Click, QKeySequence::New},
-        {"&File", "&Open", "Open1", [](Session& s) { Open1Click(s); }, QKeySequence::Open},
-        {"&File", "&Save", "Save1", [](Session& s) { Save1Click(s); }, QKeySequence::Save},
+        {"&File", "&New", "New1", New1Click, standardKeys(QKeySequence::New, "Ctrl+N")},
+        {"&File", "&Open", "Open1", [](Session& s) { Open1Click(s); },
+         standardKeys(QKeySequence::Open, "Ctrl+O")},
+        {"&File", "&Save", "Save1", [](Session& s) { Save1Click(s); },
+         standardKeys(QKeySequence::Save, "Ctrl+S")},
         {"&File", "Save &as...", "SaveAs1", [](Session& s) { SaveAs1Click(s); },
-         QKeySequence::SaveAs},
-        {"&File", "E&xit", "Exit1", nullptr, QKeySequence::Quit},
+         standardKeys(QKeySequence::SaveAs, "Ctrl+Shift+S")},
+        {"&File", "E&xit", "Exit1", nullptr, standardKeys(QKeySequence::Quit, "Ctrl+Q")},
         {"&Source", "&Add...", "Add1", Button1addClick},
         {"&Source", "&Change...", "Change1", Button1changeClick},
         {"&Source", "&Delete...", "Delete1", Button1deleteClick},
@@ -469,9 +482,16 @@ void TForm1::resizeEvent(QResizeEvent* event) {
 void TForm1::changeEvent(QEvent* event) {
     QMainWindow::changeEvent(event);
     if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange) {
+        // A larger desktop font grows the window to what its captions need.
         measure();
+        const LayoutSize opening = openingOuterSize(m_metrics);
+        resize(
+            size().expandedTo(QSize(opening.width - kFrameWidth, opening.height - kFrameHeight)));
+        fitOnScreen(*this);
         FormResize();
     }
+    // The caption's grey comes from the palette, which a desktop may change.
+    if (event->type() == QEvent::PaletteChange) CheckBox1Click();
 }
 
 void TForm1::closeEvent(QCloseEvent* event) {

@@ -7,7 +7,6 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QScrollBar>
-#include <QShortcut>
 #include <QTableView>
 #include <QTimer>
 
@@ -188,11 +187,6 @@ TForm2::TForm2(QWidget* owner, DifferencesTable& table)
         b->setAutoDefault(false);
         b->setDefault(false);
     }
-    for (QKeySequence keys :
-         {QKeySequence(Qt::CTRL | Qt::Key_Return), QKeySequence(Qt::CTRL | Qt::Key_Enter)}) {
-        auto* shortcut = new QShortcut(keys, this);
-        connect(shortcut, &QShortcut::activated, this, [this] { done(1); });
-    }
     connect(m_ok, &QPushButton::clicked, this, [this] { done(1); });
     connect(m_cancel, &QPushButton::clicked, this, [this] { done(2); });
     connect(m_grid, &QTableView::doubleClicked, this, &TForm2::StringGrid1DblClick);
@@ -295,6 +289,15 @@ bool TForm2::eventFilter(QObject* watched, QEvent* event) {
         }
     }
     return QDialog::eventFilter(watched, event);
+}
+
+void TForm2::keyPressEvent(QKeyEvent* event) {
+    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    if (enter && (event->modifiers() & Qt::ControlModifier)) {
+        done(1);
+        return;
+    }
+    QDialog::keyPressEvent(event);
 }
 
 void TForm2::Legend1Click() {

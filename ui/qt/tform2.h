@@ -88,6 +88,8 @@ class TForm2 : public QDialog {
     void showEvent(QShowEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
+    // Ctrl+Enter is OK; Enter alone does nothing (no button is the default one).
+    void keyPressEvent(QKeyEvent* event) override;
 
   private:
     void FormResize();

@@ -45,7 +45,7 @@ TEST(XServer, InteractiveRuns) {
     const std::string problem = server.start();
     if (!problem.empty()) GTEST_SKIP() << problem << ": the run under a real X server is skipped";
     // The program on the server inherits this environment, DORVAN_SCREENSHOT_DIR included.
-    EXPECT_EQ(server.runTests("XServerRun.*:XServerScreenshots.*", {}), 0)
+    EXPECT_EQ(server.runTests("XServerRun.*:XServerKeys.*:XServerScreenshots.*", {}), 0)
         << "the tests on the X server " << server.display() << " failed (their output is above)";
     // Every window again at twice the scale, where the screen is a desktop of 800 x 500.
     EXPECT_EQ(server.runTests("Points/WindowFit.*", {"QT_SCALE_FACTOR=2"}), 0)

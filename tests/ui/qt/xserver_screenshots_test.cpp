@@ -2,27 +2,32 @@
 // demo set is opened through File > Open, one destination is brought up to date, the
 // other destinations are switched on, the Options dialog sets "Delete" for files found only
 // on a destination, and Synchronize > Compare shows the plan of the first entry with all
-// three sections. The pictures go to DORVAN_SCREENSHOT_DIR (the README's are made so by
-// docs/take-screenshots.sh), else to a temporary folder; either way they are checked for
-// the markers and letters drawn in them.
+// three sections; the same with a dark palette and with a large font. The pictures go to
+// DORVAN_SCREENSHOT_DIR (the README's are made so by docs/take-screenshots.sh), else to a
+// temporary folder; either way they are checked for the markers and letters drawn in them.
 
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
+#include <QHeaderView>
 #include <QImage>
 #include <QPixmap>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
+#include <QTableView>
 
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
 
+#include "palettes.h"
 #include "setfile/set_file.h"
 #include "support/action_table.h"
 #include "ui/main_layout.h"
+#include "ui/qt/caption_fit.h"
 #include "ui/qt/colour.h"
 #include "ui/qt/tform_opt.h"
 #include "xserver_fixture.h"
@@ -83,7 +88,8 @@ bool holds(const QImage& image, const QColor& colour) {
     return false;
 }
 
-// What the X server shows of the window, once everything pending has been painted.
+// What the X server shows of the window, its frame included when a window manager put one
+// around it, once everything pending has been painted.
 QImage grabFromServer(QWidget& w, const std::string& path) {
     EXPECT_TRUE(QTest::qWaitForWindowExposed(&w));
     // Updates are painted on a timer of their own; this paints and sends them now, and the
@@ -91,7 +97,10 @@ QImage grabFromServer(QWidget& w, const std::string& path) {
     QCoreApplication::processEvents();
     w.repaint();
     QGuiApplication::sync();
-    const QPixmap shot = w.screen()->grabWindow(w.winId());
+    const QRect frame = w.frameGeometry();
+    const QRect onScreen = frame.translated(-w.screen()->geometry().topLeft());
+    const QPixmap shot =
+        w.screen()->grabWindow(0, onScreen.x(), onScreen.y(), onScreen.width(), onScreen.height());
     EXPECT_TRUE(shot.save(QString::fromStdString(path), "PNG")) << path;
     return shot.toImage();
 }
@@ -105,10 +114,73 @@ class XServerScreenshots : public XServerRun {
         shots = out && *out ? std::string(out) + "/" : dir / "shots/";
         const char* demo = std::getenv("DORVAN_DEMO_ROOT");
         root = demo && *demo ? std::string(demo) + "/" : dir / "demo/";
-        namespace fs = std::filesystem;
-        ASSERT_TRUE(!fs::exists(root) || fs::is_empty(root)) << root << " must be new or empty";
         makeDirs(shots);
+        // The screenshots of one run share the demo tree; none of them changes it.
+        namespace fs = std::filesystem;
+        if (fs::exists(root + "demo.dvk")) return;
+        ASSERT_TRUE(!fs::exists(root) || fs::is_empty(root)) << root << " must be new or empty";
         makeDemoTree(root);
+        writeDemoSet(root, root + "demo.dvk");
+    }
+
+    // Opens the demo set with File > Open, brings the first destination up to date,
+    // switches the other destinations on and selects the first entry.
+    void openTheDemo() {
+        script.chooseFile(QString::fromStdString(root + "demo.dvk"));
+        window.findChild<QAction*>("Open1")->trigger();
+        ASSERT_TRUE(script.done());
+        ASSERT_EQ(session.BackupSet.Count(), 4);
+        EXPECT_EQ(window.windowTitle(), "demo.dvk - Dorvane (DORVAN)");
+        clickRow(kDestList, 0);
+        QTest::mouseClick(window.button("Button2Update"), Qt::LeftButton);
+        QTest::mouseClick(window.otherDestBox(), Qt::LeftButton);
+        clickRow(kSourceList, 0);
+    }
+
+    // The markers of the main window's picture, in the colours its lists paint them.
+    void expectMarkers(const QImage& main) {
+        const QPalette& lists = window.list(kSourceList)->palette();
+        auto marker = [&](Rgb designed) {
+            return qt::shownColour(designed, lists.color(QPalette::Base), lists);
+        };
+        EXPECT_TRUE(holds(main, marker(kMarkerBlue))) << "a current destination listing";
+        EXPECT_TRUE(holds(main, marker(kMarkerRed))) << "destinations still to be scanned";
+        EXPECT_TRUE(holds(main, marker(kMarkerGrey))) << "the source markers";
+    }
+
+    // Options sets "Delete" for files found only on a destination, and Synchronize >
+    // Compare shows the plan of Documents with its three sections, "old draft.txt" marked.
+    QImage compareTheDemo(const std::string& shot) {
+        script.window<qt::TForm_opt>("the Options dialog", [](qt::TForm_opt& form) {
+            QRadioButton* remove = form.findChildren<QRadioButton*>().at(4 + 2);
+            EXPECT_EQ(qt::shownCaption(remove->text()), "Delete");
+            QTest::mouseClick(remove, Qt::LeftButton, {}, QPoint(8, remove->height() / 2));
+            ModalScript::click(&form, "Ok");
+        });
+        window.findChild<QAction*>("Options1")->trigger();
+        EXPECT_TRUE(script.done());
+        EXPECT_EQ(session.settings.ExistFile, 2);
+        QImage differences;
+        script
+            .window<qt::TForm2>(
+                "the differences window of Documents",
+                [&](qt::TForm2& form) {
+                    doubleClickRow(form, viewRowOf(form, "old draft.txt"));
+                    differences = grabFromServer(form, shot);
+                    const QPalette& p = form.grid()->verticalHeader()->palette();
+                    for (uint8_t code : {acNew, acUpdated, acCopyToSource, acDelete, acDontTouch}) {
+                        const ActionMark mark = actionMark(code);
+                        EXPECT_TRUE(
+                            holds(differences,
+                                  qt::shownColour(mark.colour, p.color(QPalette::Button), p)))
+                            << mark.letter;
+                    }
+                    ModalScript::click(&form, "OK");
+                })
+            .message("Total:", "OK");
+        window.findChild<QAction*>("Compare2")->trigger();
+        EXPECT_TRUE(script.done());
+        return differences;
     }
 
     std::string shots;
@@ -116,56 +188,26 @@ class XServerScreenshots : public XServerRun {
 };
 
 TEST_F(XServerScreenshots, MainWindowAndDifferencesWindow) {
-    const std::string setFile = root + "demo.dvk";
-    writeDemoSet(root, setFile);
-    script.chooseFile(QString::fromStdString(setFile));
-    window.findChild<QAction*>("Open1")->trigger();
-    ASSERT_TRUE(script.done());
-    ASSERT_EQ(session.BackupSet.Count(), 4);
-    EXPECT_EQ(window.windowTitle(), "demo.dvk - Dorvane (DORVAN)");
+    openTheDemo();
+    expectMarkers(grabFromServer(window, shots + "main-window.png"));
+    compareTheDemo(shots + "differences-window.png");
+}
 
-    clickRow(kDestList, 0);
-    QTest::mouseClick(window.button("Button2Update"), Qt::LeftButton);
-    QTest::mouseClick(window.otherDestBox(), Qt::LeftButton);
-    clickRow(kSourceList, 0);
-    const QImage main = grabFromServer(window, shots + "main-window.png");
-    const QPalette& lists = window.list(kSourceList)->palette();
-    auto marker = [&](Rgb designed) {
-        return qt::shownColour(designed, lists.color(QPalette::Base), lists);
-    };
-    EXPECT_TRUE(holds(main, marker(kMarkerBlue))) << "a current destination listing";
-    EXPECT_TRUE(holds(main, marker(kMarkerRed))) << "destinations still to be scanned";
-    EXPECT_TRUE(holds(main, marker(kMarkerGrey))) << "the source markers";
+TEST_F(XServerScreenshots, WithADarkPalette) {
+    AppPalette dark(darkPalette());
+    openTheDemo();
+    expectMarkers(window.grab().toImage());
+    compareTheDemo(shots + "differences-window-dark.png");
+}
 
-    script.window<qt::TForm_opt>("the Options dialog", [](qt::TForm_opt& form) {
-        QRadioButton* remove = form.findChildren<QRadioButton*>().at(4 + 2);
-        EXPECT_EQ(remove->text(), "Delete");
-        QTest::mouseClick(remove, Qt::LeftButton, {}, QPoint(8, remove->height() / 2));
-        ModalScript::click(&form, "Ok");
-    });
-    window.findChild<QAction*>("Options1")->trigger();
-    ASSERT_TRUE(script.done());
-    ASSERT_EQ(session.settings.ExistFile, 2);
-
-    QImage differences;
-    script
-        .window<qt::TForm2>("the differences window of Documents",
-                            [&](qt::TForm2& form) {
-                                doubleClickRow(form, viewRowOf(form, "old draft.txt"));
-                                differences =
-                                    grabFromServer(form, shots + "differences-window.png");
-                                ModalScript::click(&form, "OK");
-                            })
-        .message("Total:", "OK");
-    window.findChild<QAction*>("Compare2")->trigger();
-    EXPECT_TRUE(script.done());
-    for (uint8_t code : {acNew, acUpdated, acCopyToSource, acDelete, acDontTouch}) {
-        const ActionMark mark = actionMark(code);
-        EXPECT_TRUE(holds(differences,
-                          qt::shownColour(mark.colour, window.palette().color(QPalette::Button),
-                                          window.palette())))
-            << mark.letter;
-    }
+TEST_F(XServerScreenshots, WithALargeFont) {
+    QFont large = QApplication::font();
+    const QFont kept = large;
+    large.setPointSize(14);
+    QApplication::setFont(large);
+    openTheDemo();
+    expectMarkers(grabFromServer(window, shots + "main-window-large-font.png"));
+    QApplication::setFont(kept);
 }
 
 }  // namespace
