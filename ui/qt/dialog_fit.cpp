@@ -1,6 +1,7 @@
 #include "ui/qt/dialog_fit.h"
 
 #include <QComboBox>
+#include <QFrame>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -25,28 +26,41 @@ constexpr int kMargin = 8;
 constexpr int kFieldFrame = 4;
 // A drop-down list's arrow and frame beside its text.
 constexpr int kComboArrow = 30;
+// Below a group box's title, before its first control.
+constexpr int kTitleGap = 2;
 
 bool autoSized(const QWidget& w) {
     return w.property(kAutoSized).toBool();
 }
 
 // The room a control may use across: its own width, or for a label that takes the width of
-// its text, up to its parent's right edge.
+// its text, up to the right edge of what holds it: its parent, or a frame drawn around it.
 int roomAcross(const QWidget& w) {
     const QWidget* parent = w.parentWidget();
-    if (autoSized(w) && parent) return std::max(w.width(), parent->width() - w.x() - kMargin);
-    return w.width();
+    if (!autoSized(w) || !parent) return w.width();
+    int edge = parent->width();
+    for (const QWidget* sibling : parent->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+        const auto* frame = qobject_cast<const QFrame*>(sibling);
+        if (!frame || qobject_cast<const QLabel*>(frame) || frame->frameShape() == QFrame::NoFrame)
+            continue;
+        if (frame->geometry().contains(w.pos()))
+            edge = std::min(edge, frame->geometry().right() + 1);
+    }
+    return std::max(w.width(), edge - w.x() - kMargin);
 }
 
 // What a control's text needs, across and down (0: nothing beyond what it has).
 ControlNeed textNeed(const QWidget& w) {
     const QFontMetrics fm = w.fontMetrics();
     if (auto* memo = qobject_cast<const QPlainTextEdit*>(&w)) {
+        // Every line unwrapped and all of them in sight, so that no scroll bar takes room.
         int widest = 0;
         for (QTextBlock b = memo->document()->begin(); b.isValid(); b = b.next())
             widest = std::max(widest, fm.horizontalAdvance(b.text()));
         const int lines = memo->document()->blockCount();
-        return {widest + 2 * kMargin, lines * fm.lineSpacing() + 2 * kMargin};
+        const int margins = 2 * static_cast<int>(memo->document()->documentMargin()) +
+                            2 * memo->frameWidth() + kMargin;
+        return {widest + margins, lines * (fm.lineSpacing() + 1) + margins};
     }
     if (auto* combo = qobject_cast<const QComboBox*>(&w)) {
         int widest = 0;
@@ -80,6 +94,12 @@ struct Growth {
 Growth grow(const QWidget& parent, QSize designed, std::vector<Growth>& inner) {
     std::vector<AxisSpan> across, down;
     const QList<QWidget*> controls = placedIn(parent);
+    // A group box's title is above its first control: that room grows with the title's line.
+    if (auto* group = qobject_cast<const QGroupBox*>(&parent); group && !controls.isEmpty()) {
+        int top = designed.height();
+        for (const QWidget* w : controls) top = std::min(top, w->y());
+        down.push_back({0, top, group->fontMetrics().height() + kTitleGap});
+    }
     for (QWidget* w : controls) {
         ControlNeed need = textNeed(*w);
         if (qobject_cast<QGroupBox*>(w)) {

@@ -183,6 +183,8 @@ TForm2::TForm2(QWidget* owner, DifferencesTable& table)
     m_ok->setObjectName("Button1");
     m_cancel->setObjectName("Button2");
     // Enter never starts the work: OK takes a click, Space on it, or Ctrl+Enter.
+    // Some desktops press a focused button with Enter as well; not OK, here.
+    m_ok->installEventFilter(this);
     for (QPushButton* b : {m_ok, m_cancel}) {
         b->setAutoDefault(false);
         b->setDefault(false);
@@ -281,12 +283,16 @@ void TForm2::toggleSelectedRows() {
 }
 
 bool TForm2::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == m_grid && event->type() == QEvent::KeyPress) {
-        const auto* key = static_cast<QKeyEvent*>(event);
-        if (key->key() == Qt::Key_Space && key->modifiers() == Qt::NoModifier) {
-            toggleSelectedRows();
-            return true;
-        }
+    if (event->type() != QEvent::KeyPress) return QDialog::eventFilter(watched, event);
+    auto* key = static_cast<QKeyEvent*>(event);
+    if (watched == m_grid && key->key() == Qt::Key_Space && key->modifiers() == Qt::NoModifier) {
+        toggleSelectedRows();
+        return true;
+    }
+    const bool enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
+    if (watched == m_ok && enter && !(key->modifiers() & Qt::ControlModifier)) {
+        key->accept();
+        return true;
     }
     return QDialog::eventFilter(watched, event);
 }

@@ -80,6 +80,11 @@ TForm6::TForm6(QWidget* owner, const Session& session)
     memo->setGeometry(16, 184, 449, 73);
     memo->setFrameStyle(QFrame::NoFrame);
     memo->setReadOnly(true);
+    // The box is made as large as its lines (dialog_fit): none wraps, and no scroll bar
+    // takes room from them.
+    memo->setLineWrapMode(QPlainTextEdit::NoWrap);
+    memo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    memo->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     memo->setStyleSheet("background: palette(button)");
     QStringList lines;
     for (const auto& line : m_data.memo) lines << QString::fromStdString(line);

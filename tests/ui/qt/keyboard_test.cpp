@@ -155,6 +155,8 @@ TEST(DialogKeys, TabIntoARadioGroupLandsOnItsCheckedItem) {
     options.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&options));
     options.activateWindow();
+    // The arrows move the keyboard in the window that has it.
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&options));
     // From the check box before the first group, Tab by Tab through the dialog.
     QWidget* before = options.findChild<QCheckBox*>("CheckBox4");
     before->setFocus(Qt::TabFocusReason);

@@ -147,7 +147,9 @@ TEST(Legend, ShowsSixColouredLettersWithTheirTexts) {
     script.then(
         "the legend", [](QWidget* w) { return w->windowTitle() == "Legend"; },
         [&rows](QWidget* w) {
-            EXPECT_EQ(w->size(), QSize(300, 300));
+            // The designed 300 x 300, wider where the desktop's font needs it.
+            EXPECT_GE(w->width(), 300);
+            EXPECT_EQ(w->height(), 300);
             for (int i = 0; i < 6; ++i) {
                 SCOPED_TRACE(rows[i].letter);
                 auto* letter = w->findChild<QLabel*>(QString("letter%1").arg(i + 1));
@@ -158,6 +160,7 @@ TEST(Legend, ShowsSixColouredLettersWithTheirTexts) {
                 EXPECT_EQ(text->text(), rows[i].text);
                 EXPECT_EQ(letter->pos(), QPoint(10, 30 * (i + 1) - 20));
                 EXPECT_EQ(text->pos(), QPoint(50, 30 * (i + 1) - 20));
+                EXPECT_LE(text->geometry().right(), w->width()) << "the whole line";
                 const QImage image = letter->grab().toImage();
                 const QColor colour =
                     shownColour(rows[i].colour, w->palette().color(QPalette::Window), w->palette());
