@@ -6,12 +6,10 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QMenuBar>
-#include <QPainter>
 #include <QProxyStyle>
 #include <QPushButton>
 #include <QShortcut>
 #include <QStatusBar>
-#include <QStyledItemDelegate>
 #include <QTimer>
 
 #include <algorithm>
@@ -29,84 +27,14 @@
 #include "ui/options_command.h"
 #include "ui/path_autoset.h"
 #include "ui/qt/caption_fit.h"
-#include "ui/qt/colour.h"
+#include "ui/qt/layout_rect.h"
 #include "ui/qt/qt_port.h"
+#include "ui/qt/row_delegate.h"
 #include "ui/qt/screen_fit.h"
 
 namespace dorvan::qt {
 
 namespace {
-
-QRect toQRect(const LayoutRect& r) {
-    return QRect(r.left, r.top, r.width, r.height);
-}
-LayoutRect layoutRect(const QRect& r) {
-    return {r.left(), r.top(), r.width(), r.height()};
-}
-
-// Paints one row of the three lists: the text 17 pixels in, the coloured marker at the
-// left, and the "F" of a single-file source. The marker always sits on the list's base
-// colour, also in a selected row, so that its colour keeps its meaning and reads the same.
-class RowDelegate : public QStyledItemDelegate {
-  public:
-    RowDelegate(TForm1& form, MainList list)
-        : QStyledItemDelegate(&form), m_form(form), m_list(list) {}
-
-    void paint(QPainter* painter, const QStyleOptionViewItem& option,
-               const QModelIndex& index) const override {
-        const bool selected = option.state & QStyle::State_Selected;
-        const QPalette& pal = option.palette;
-        const QColor base = pal.base().color();
-        const QColor background = selected ? pal.highlight().color() : base;
-        painter->save();
-        painter->fillRect(option.rect, background);
-        const LayoutRect row = layoutRect(option.rect);
-        const RowLook look =
-            rowLook(m_form.session().BackupSet, m_list, index.row(), m_form.otherDestChecked());
-        QColor text = selected ? pal.highlightedText().color() : pal.text().color();
-        if (look.text) text = shownColour(*look.text, background, pal);
-        painter->setPen(text);
-        const LayoutPoint origin = rowTextOrigin(row);
-        painter->drawText(
-            QRect(origin.x, origin.y, option.rect.right() - origin.x, option.rect.height()),
-            Qt::AlignLeft | Qt::AlignVCenter, index.data().toString());
-        const LayoutRect markerPlace = markerRect(row);
-        const QRect marker = toQRect(markerPlace);
-        painter->fillRect(marker.adjusted(-1, -1, 1, 1), base);
-        QColor fill = shownColour(look.marker, base, pal);
-        if (look.outlined) {
-            fill = toQColor(paletteColour(look.marker, pal));
-            painter->fillRect(marker, fill);
-            painter->setPen(shownColour(kMarkerBlack, base, pal));
-            painter->drawRect(marker.adjusted(0, 0, -1, -1));
-        } else {
-            painter->fillRect(marker, fill);
-        }
-        if (look.letterF) {
-            const int w = painter->fontMetrics().horizontalAdvance('F');
-            const LayoutPoint at = letterOrigin(markerPlace, w);
-            painter->setClipRect(marker);
-            const Rgb onMarker = toRgb(fill);
-            const bool black = contrastRatio(Rgb{0, 0, 0}, onMarker) >=
-                               contrastRatio(Rgb{255, 255, 255}, onMarker);
-            painter->setPen(black ? Qt::black : Qt::white);
-            painter->drawText(QRect(at.x, at.y, w + 1, marker.height()),
-                              Qt::AlignLeft | Qt::AlignTop, "F");
-        }
-        painter->restore();
-    }
-
-    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
-        // As wide as the whole text, so that a long path scrolls sideways.
-        const int text = option.fontMetrics.horizontalAdvance(index.data().toString());
-        return {rowTextOrigin({}).x + text + kTextEndMargin, rowHeight(m_form.metrics())};
-    }
-
-  private:
-    static constexpr int kTextEndMargin = 4;
-    TForm1& m_form;
-    MainList m_list;
-};
 
 // Tells the window which list took the focus.
 class FocusWatcher : public QObject {

@@ -17,6 +17,7 @@
 #include "ui/differences_layout.h"
 #include "ui/qt/caption_fit.h"
 #include "ui/qt/colour.h"
+#include "ui/qt/layout_rect.h"
 #include "ui/qt/screen_fit.h"
 #include "ui/qt/tform3.h"
 
@@ -26,9 +27,6 @@ namespace {
 // The grid shows the table's columns 1 to 5; column 0 is the vertical header.
 int tableColumn(int viewColumn) {
     return viewColumn + 1;
-}
-QRect toQRect(const LayoutRect& r) {
-    return QRect(r.left, r.top, r.width, r.height);
 }
 // Name, Size and Type; the number column is the vertical header, the others are hidden.
 struct ColumnWidth {
