@@ -2,12 +2,16 @@
 
 #include <cerrno>
 #include <memory>
+#include <set>
+#include <string>
 
 #include "engine/confinement.h"
 #include "engine/kept_versions.h"
 
 #include "platform/error_text.h"
+#include "platform/file_facts.h"
 #include "platform/file_ops.h"
+#include "platform/folder_ops.h"
 #include "platform/paths.h"
 
 namespace dorvan {
@@ -52,14 +56,17 @@ int keepInsteadOfDeleting(RunState& s, tslot1& entry, const platform::ConfinedDi
 }
 
 // Deletes the file below the destination root, reached by descriptor: a link standing in
-// one of its folders is refused and named, and never leads the deletion elsewhere.
-int deleteBelowRoot(RunState& s, tslot1& entry, const std::string& name, std::string& keptAs) {
+// one of its folders is refused and named, and never leads the deletion elsewhere. A link
+// is deleted itself; a folder (the record of an empty one) only while it is empty.
+int deleteBelowRoot(RunState& s, tslot1& entry, const std::string& name, bool folder,
+                    std::string& keptAs) {
     int rc = 0;
     const platform::ConfinedDir* root = entry.roots.open(entry.destination, rc);
     if (!root) return rc;
     const std::string relative = belowRoot(name);
-    rc = s.settings.Versions ? keepInsteadOfDeleting(s, entry, *root, relative, keptAs)
-                             : root->deleteFileRefusingReadOnly(relative);
+    rc = folder                ? platform::removeEmptyFolder(*root, relative)
+         : s.settings.Versions ? keepInsteadOfDeleting(s, entry, *root, relative, keptAs)
+                               : root->deleteFileRefusingReadOnly(relative);
     if (rc != ELOOP) return rc;
     const std::string link = root->linkIn(folderBelowRoot(relative));
     if (!link.empty()) {
@@ -69,11 +76,33 @@ int deleteBelowRoot(RunState& s, tslot1& entry, const std::string& name, std::st
     return rc;
 }
 
-void deleteItem(RunState& s, tslot1& entry, const std::string& name, ProgressWindow& label) {
+// The folders a run deleted from: each gets the times of its source folder again at the end
+// of the entry, as the copier gives the folders it writes into.
+void restoreFolderTimes(tslot1& entry, const std::set<std::string>& folders) {
+    int error = 0;
+    const platform::ConfinedDir* root = entry.roots.open(entry.destination, error);
+    const platform::ConfinedDir* source = entry.roots.open(entry.sourceRoot(), error);
+    if (!root || !source) return;
+    for (const std::string& folder : folders)
+        platform::finishFolderLike(*source, *root, folder, false);
+}
+
+void deleteItem(RunState& s, tslot1& entry, const std::string& name, const tfileinfo& rec,
+                ProgressWindow& label, std::set<std::string>& folders) {
     const std::string path = platform::joinNative(entry.destination, name);
+    const bool folder = (rec.attr & platform::kAttrDirectory) != 0;
     std::string keptAs;
-    if (deleteBelowRoot(s, entry, name, keptAs) != 0) {
-        reportFailure(s, "Can't delete file " + path, true);
+    const int rc = deleteBelowRoot(s, entry, name, folder, keptAs);
+    if (folder && (rc == ENOTEMPTY || rc == EEXIST)) {
+        // Files came into it since it was listed empty: it is no empty folder any more,
+        // and what it holds is left to the listing of those files.
+        s.WriteLog("keep folder " + path + ": it is not empty", 3);
+        dropFromDestList(s, entry, name, path);
+        return;
+    }
+    if (rc != 0) {
+        reportFailure(s, std::string(folder ? "Can't delete folder " : "Can't delete file ") + path,
+                      true);
         return;
     }
     if (s.settings.ShowProgress) {
@@ -81,12 +110,13 @@ void deleteItem(RunState& s, tslot1& entry, const std::string& name, ProgressWin
         s.feedback.processMessages();
     }
     ++s.totals.DeletedCount;
-    s.WriteLog("delete file " + path, 2);
+    s.WriteLog(std::string(folder ? "delete folder " : "delete file ") + path, 2);
     if (!keptAs.empty()) {
         ++s.totals.VersionsKept;
         s.WriteLog("keep version " + path + " as " + keptPath(s, entry.destination, keptAs), 2);
     }
     s.Modified = true;
+    folders.emplace(folderBelowRoot(belowRoot(name)));
     dropFromDestList(s, entry, name, path);
 }
 
@@ -101,10 +131,13 @@ void DeleteAll(RunState& session) {
         if (!entry.skipApply) session.folderChanged(entry.destination);
         const Plan& plan = *entry.deleteList;
         const int count = plan.Count();
+        std::set<std::string> folders;
         for (int k = 0; k < count; ++k) {
             if (entry.skipApply || isMarked(plan.Record(k)->action)) continue;
-            deleteItem(session, entry, plan.Name(k), *progress);
+            deleteItem(session, entry, plan.Name(k), *plan.Record(k), *progress, folders);
         }
+        // A folder the source lacks (its files all deleted there) keeps the time it has.
+        if (!folders.empty() && !entry.single) restoreFolderTimes(entry, folders);
     }
 }
 

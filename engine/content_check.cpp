@@ -6,6 +6,7 @@
 #include "engine/scanner.h"
 #include "platform/confined_dir.h"
 #include "platform/file_compare.h"
+#include "platform/file_facts.h"
 #include "platform/paths.h"
 
 namespace dorvan {
@@ -34,6 +35,24 @@ void showProgress(RunState& s, ProgressWindow& progress, int done, int total,
     s.feedback.processMessages();
 }
 
+// A link is compared by its target, a folder that holds nothing by being one on both sides,
+// a file by its bytes.
+int compareItems(const tfileinfo& sourceRec, const tfileinfo& destRec,
+                 const platform::ConfinedDir& from, const std::string& name,
+                 const platform::ConfinedDir& to, const std::string& destName, bool& same) {
+    const std::string a = platform::toNativeName(name), b = platform::toNativeName(destName);
+    const uint32_t kindBits = platform::kAttrReparsePoint | platform::kAttrDirectory;
+    same = false;
+    if ((sourceRec.attr & kindBits) != (destRec.attr & kindBits)) return 0;
+    if (sourceRec.attr & platform::kAttrReparsePoint)
+        return platform::compareLinks(from, a, to, b, same);
+    if (sourceRec.attr & platform::kAttrDirectory) {
+        same = true;
+        return 0;
+    }
+    return platform::compareFiles(from, a, to, b, same);
+}
+
 }  // namespace
 
 int CheckEntryContents(RunState& session, int i, const ContentReport& report) {
@@ -52,11 +71,14 @@ int CheckEntryContents(RunState& session, int i, const ContentReport& report) {
     const int toRc = platform::ConfinedDir::openRoot(destRoot, to);
     auto progress = session.feedback.openProgress("Verify...", "Verifying...");
     const int count = source->Count();
+    // Both sides as they are now: twins on the destination were made by one that tells them
+    // apart, and a source twin a destination folding case lacks is missing there.
+    Counterparts inDest(*dest, *source, DestinationCase::TellsApart, true);
     for (int k = 0; k < count; ++k) {
         const std::string& name = source->Name(k);
         showProgress(session, *progress, k, count, name);
         const std::string sourcePath = platform::joinNative(sourceRoot, name);
-        const int d = dest->IndexOf(name);
+        const int d = inDest.find(k).at;
         if (d < 0) {
             report(sourcePath, platform::joinNative(destRoot, name), ContentCheck::Missing, 0);
             continue;
@@ -66,8 +88,7 @@ int CheckEntryContents(RunState& session, int i, const ContentReport& report) {
         bool same = false;
         int rc = fromRc != 0 ? fromRc : toRc;
         if (rc == 0)
-            rc = platform::compareFiles(from, platform::toNativeName(name), to,
-                                        platform::toNativeName(destName), same);
+            rc = compareItems(*source->Record(k), *dest->Record(d), from, name, to, destName, same);
         if (rc != 0) {
             report(sourcePath, destPath, ContentCheck::Unreadable, rc);
         } else if (!same) {

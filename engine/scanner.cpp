@@ -79,8 +79,9 @@ class Scan {
     void directory(const std::string& relative, bool isRoot);
     void unreadable(const std::string& dir, int rc, bool isRoot);
     void visit(const platform::DirEntry& e);
-    void visitFile(const platform::DirEntry& e);
+    void visitFile(const platform::DirEntry& e, const char* logLine);
     void visitDirectory(const platform::DirEntry& e);
+    void addEmptyFolder();
     void addFile(std::string name, const platform::FileFacts& facts);
     void skipOther(const platform::DirEntry& e);
     void incomplete(const std::string& line);
@@ -101,6 +102,7 @@ class Scan {
     std::string m_dir;           // its full path, native, ending with the separator
     std::string m_prefix;        // its path below the root in listing form ("Sub\")
     std::string m_foldedPrefix;  // the same folded, "/" between levels, when rules apply
+    bool m_holdsListed = false;  // the current directory holds a listed file, link or folder
 };
 
 void Scan::incomplete(const std::string& line) {
@@ -137,11 +139,12 @@ void Scan::single(const std::string& path) {
     }
     const std::string name = platform::fileNamePart(path);
     const int rc = root ? root->statEntry(name, facts, kind, other) : rootRc;
-    if (rc == 0 && kind == platform::EntryKind::File) {
+    const bool link = other == platform::OtherKind::SymbolicLink && m_s.settings.SymLinks;
+    if (rc == 0 && (kind == platform::EntryKind::File || link)) {
         m_dir = m_root;
         if (excluded(name, false)) return;
         addFile(platform::toListingName(name), facts);
-        m_s.WriteLog("found file " + path, kLogFound);
+        m_s.WriteLog((link ? "found link " : "found file ") + printable(path), kLogFound);
     } else if (rc == 0) {
         const char* what =
             kind == platform::EntryKind::Directory ? "directory" : platform::otherKindName(other);
@@ -184,9 +187,14 @@ void Scan::directory(const std::string& relative, bool isRoot) {
     if (!m_rules.empty())
         m_foldedPrefix =
             relative.empty() ? std::string() : platform::foldedName(relative) + platform::kDirSep;
+    m_holdsListed = false;
     const int rc =
         m_reader->forEachEntry(relative, [this](const platform::DirEntry& e) { visit(e); });
-    if (rc != 0) unreadable(m_dir, rc, isRoot);
+    if (rc != 0) {
+        unreadable(m_dir, rc, isRoot);
+    } else if (!isRoot && !m_holdsListed) {
+        addEmptyFolder();
+    }
 }
 
 // A folder listed as one and a symbolic link by the time it was read is refused and named,
@@ -216,30 +224,37 @@ void Scan::visit(const platform::DirEntry& e) {
     }
     switch (e.kind) {
         case platform::EntryKind::File:
-            visitFile(e);
+            visitFile(e, "found file ");
             return;
         case platform::EntryKind::Directory:
             visitDirectory(e);
             return;
         case platform::EntryKind::Other:
-            skipOther(e);
+            if (e.other == platform::OtherKind::SymbolicLink && m_s.settings.SymLinks) {
+                visitFile(e, "found link ");
+            } else {
+                skipOther(e);
+            }
             return;
     }
 }
 
-void Scan::visitFile(const platform::DirEntry& e) {
+// A file, or a symbolic link listed as one: never followed, whatever it points at.
+void Scan::visitFile(const platform::DirEntry& e, const char* logLine) {
     if (excluded(e.name, false)) return;
+    m_holdsListed = true;
     std::string name;
     name.reserve(m_prefix.size() + e.name.size());
     name.append(m_prefix);
     platform::appendListingName(name, e.name);
     addFile(std::move(name), e.facts);
     if (m_s.log.LogLevel >= kLogFound)
-        m_s.WriteLog("found file " + printable(m_dir) + printable(e.name), kLogFound);
+        m_s.WriteLog(logLine + printable(m_dir) + printable(e.name), kLogFound);
 }
 
 void Scan::visitDirectory(const platform::DirEntry& e) {
     if (excluded(e.name, true)) return;
+    m_holdsListed = true;
     const std::string path = m_dir + std::string(e.name);
     std::string key = m_found.collator().sortKey(path);
     if (m_s.log.LogLevel >= kLogFound) m_s.WriteLog("found " + printable(path), kLogFound);
@@ -248,6 +263,22 @@ void Scan::visitDirectory(const platform::DirEntry& e) {
                                : m_relative + platform::kDirSep + std::string(e.name);
     m_reader->announce(key, relative);
     m_pending.push(PendingDir{std::move(key), std::move(relative)});
+}
+
+// A folder that holds nothing listed is listed itself, as a record with the directory bit
+// and size 0, so that the backup has it too (a folder with files, links or folders in it
+// comes with them).
+void Scan::addEmptyFolder() {
+    platform::FileFacts facts;
+    platform::EntryKind kind = platform::EntryKind::Other;
+    platform::OtherKind other = platform::OtherKind::None;
+    // Gone or replaced since it was read: nothing is there to list.
+    if (m_rootDir->statEntry(m_relative, facts, kind, other) != 0 ||
+        kind != platform::EntryKind::Directory)
+        return;
+    addFile(m_prefix.substr(0, m_prefix.size() - 1), facts);
+    if (m_s.log.LogLevel >= kLogFound)
+        m_s.WriteLog("found empty folder " + printable(m_dir), kLogFound);
 }
 
 void Scan::skipOther(const platform::DirEntry& e) {

@@ -30,8 +30,7 @@ bool kindFromListing(unsigned char type, DirEntry& entry) {
             entry.kind = EntryKind::Directory;
             return true;
         case DT_LNK:
-            entry.other = OtherKind::SymbolicLink;
-            break;
+            return false;  // a link is listed with its own facts
         case DT_FIFO:
             entry.other = OtherKind::Fifo;
             break;

@@ -16,6 +16,12 @@ namespace dorvan::platform {
 int compareFiles(const ConfinedDir& aRoot, std::string_view a, const ConfinedDir& bRoot,
                  std::string_view b, bool& same);
 
+// Whether the symbolic link a below aRoot and the one b below bRoot point at the same target
+// (the text of the links, never followed). Gives 0 with same set, or an errno: ENOENT when
+// either is missing, EINVAL when either is no link.
+int compareLinks(const ConfinedDir& aRoot, std::string_view a, const ConfinedDir& bRoot,
+                 std::string_view b, bool& same);
+
 // For the tests of a copy whose read-back differs from its source: while set, alter changes
 // the bytes that the read-back of every verified copy (PreparedCopy) sees, as a disk that
 // lost data would give them; the file itself is untouched. nullptr ends it.

@@ -74,6 +74,40 @@ int compareFiles(const ConfinedDir& aRoot, std::string_view a, const ConfinedDir
     return compareOpenFiles(fa.get(), fb.get(), false, same);
 }
 
+namespace {
+
+// The target of the link at relative below dirfd.
+int linkTarget(int dirfd, std::string_view relative, std::string& target) {
+    BeneathParent parent;
+    if (const int rc = openParentBeneath(dirfd, relative, parent)) return rc;
+    struct stat st {};
+    if (::fstatat(parent.fd, parent.name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) return errno;
+    if (!S_ISLNK(st.st_mode)) return EINVAL;
+    std::vector<char> buffer(static_cast<size_t>(st.st_size) + 1);
+    for (;;) {
+        const ssize_t n =
+            ::readlinkat(parent.fd, parent.name.c_str(), buffer.data(), buffer.size());
+        if (n < 0) return errno;
+        if (static_cast<size_t>(n) < buffer.size()) {
+            target.assign(buffer.data(), static_cast<size_t>(n));
+            return 0;
+        }
+        buffer.resize(buffer.size() * 2);
+    }
+}
+
+}  // namespace
+
+int compareLinks(const ConfinedDir& aRoot, std::string_view a, const ConfinedDir& bRoot,
+                 std::string_view b, bool& same) {
+    same = false;
+    std::string ta, tb;
+    if (const int rc = linkTarget(aRoot.descriptor(), a, ta)) return rc;
+    if (const int rc = linkTarget(bRoot.descriptor(), b, tb)) return rc;
+    same = ta == tb;
+    return 0;
+}
+
 void setReadBackFault(ReadBackFault alter) {
     g_readBackFault.store(alter);
 }

@@ -13,6 +13,9 @@ inline constexpr uint32_t kAttrHidden = 2;
 inline constexpr uint32_t kAttrSystem = 4;
 inline constexpr uint32_t kAttrDirectory = 16;
 inline constexpr uint32_t kAttrArchive = 32;
+// The reparse-point bit: a symbolic link, kept as a link. An older reader sees an ordinary
+// record.
+inline constexpr uint32_t kAttrReparsePoint = 1024;
 
 enum class EntryKind { File, Directory, Other };
 
@@ -21,11 +24,13 @@ enum class OtherKind { None, SymbolicLink, Fifo, Socket, Device, Unreadable, Unk
 // "symbolic link", "FIFO", "socket", "device", "unreadable entry", "special file"; "" for None.
 const char* otherKindName(OtherKind kind);
 
+// The facts of a file; of a symbolic link, those of the link itself: its own last-write
+// time, the length of its target as its size, archive and kAttrReparsePoint.
 struct FileFacts {
     int32_t time = 0;      // packed DOS local date and time
     int32_t size = 0;      // low 32 bits of the size, as a signed value
     uint32_t attr = 0;     // read-only when the owner-write bit is clear, hidden for a
-                           // leading ".", archive on every regular file
+                           // leading ".", archive on every regular file and link
     int64_t realSize = 0;  // the whole size
 };
 
@@ -36,7 +41,8 @@ int32_t dosTimeFromUnix(std::time_t t);
 std::time_t unixFromDosTime(int32_t dos);
 
 // Reads the facts of one entry without following a symbolic link. Gives 0 or an errno.
-// A directory gets time and attr (read-only, hidden and kAttrDirectory) but no sizes.
+// A directory gets time and attr (read-only, hidden and kAttrDirectory) but no sizes; a
+// symbolic link is Other, OtherKind::SymbolicLink, with the link's facts.
 int statEntry(const std::string& path, FileFacts& facts, EntryKind& kind);
 // The same, also saying what an Other entry is.
 int statEntry(const std::string& path, FileFacts& facts, EntryKind& kind, OtherKind& other);

@@ -101,6 +101,12 @@ void factsFromStat(const struct stat& st, std::string_view name, FileFacts& fact
     } else {
         kind = EntryKind::Other;
         other = otherKindOf(st.st_mode);
+        if (other != OtherKind::SymbolicLink) return;
+        facts.time = dosTimeFromUnix(st.st_mtime);
+        facts.size = static_cast<int32_t>(static_cast<uint32_t>(st.st_size));
+        // A link's own bits mean nothing: it is never read-only.
+        facts.attr = (attributesOf(st, name) & ~kAttrReadOnly) | kAttrArchive | kAttrReparsePoint;
+        facts.realSize = st.st_size;
     }
 }
 

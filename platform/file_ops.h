@@ -29,6 +29,11 @@ struct CopyOptions {
     // name; without a root it is replaced. When it cannot be kept the copy fails and the
     // file stays; when the copy cannot be put in place after all, the file is put back.
     KeepPlace keep;
+    // The file copied is a symbolic link, and is copied as one: a new link with the same
+    // target and the link's own last-write time, made under a temporary name and put in
+    // place as a file is; never followed. A file that is no link any more is refused
+    // (EINVAL). verify has nothing to read back: the target was copied as it was read.
+    bool link = false;
 };
 
 // What a copy did beside copying.
@@ -39,8 +44,9 @@ struct CopyResult {
 };
 
 // Copies the file from, below fromRoot, into a temporary file in the folder of to, below
-// toRoot, keeps the mode and the last-write time that from had when it was opened, and puts
-// the copy in place under to's name only when it is complete. A failed copy removes its
+// toRoot, keeps the mode, the last-write time and the user.* extended attributes that from
+// had when it was opened (the holes of a sparse file stay holes), and puts the copy in place
+// under to's name only when it is complete. A failed copy removes its
 // temporary file and leaves to untouched. Both paths are resolved beneath their roots (see
 // confined_dir.h): a symbolic link at any level of either, from itself included, gives
 // ELOOP; a symbolic link standing at to is replaced by the copy, its target untouched. The
@@ -91,6 +97,9 @@ class PreparedCopy {
                                     const ConfinedDir& toRoot, std::string_view to,
                                     const CopyOptions& options);
     friend PreparedCopy prepareCopy(const std::string& from, const std::string& to);
+    friend PreparedCopy prepareLinkCopy(const ConfinedDir& fromRoot, std::string_view from,
+                                        const ConfinedDir& toRoot, std::string_view to,
+                                        const CopyOptions& options);
     struct SourceFacts {  // as the source was when it was opened
         unsigned mode = 0;
         int64_t size = 0;

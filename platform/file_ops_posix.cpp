@@ -1,8 +1,6 @@
 #include "platform/file_ops.h"
 
 #include <fcntl.h>
-#include <linux/fs.h>
-#include <sys/ioctl.h>
 #include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -19,106 +17,14 @@
 
 #include "platform/beneath_posix.h"
 #include "platform/content_compare_posix.h"
+#include "platform/file_data_posix.h"
 #include "platform/file_facts.h"
+#include "platform/link_copy_posix.h"
+#include "platform/temp_names_posix.h"
 
 namespace dorvan::platform {
 
 namespace {
-
-constexpr size_t kMaxBuffer = size_t{1} << 20;  // read/write loop buffer
-constexpr size_t kMinBuffer = 64 * 1024;
-constexpr size_t kCopyChunk = size_t{1} << 30;  // one copy_file_range call
-constexpr std::string_view kTempTag = ".dorvan-";
-
-// Writes all of data, resuming after a short write; a write that makes no progress fails.
-int writeAll(int fd, const char* data, size_t len) {
-    while (len > 0) {
-        const ssize_t n = ::write(fd, data, len);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            return errno;
-        }
-        if (n == 0) return EIO;
-        data += n;
-        len -= static_cast<size_t>(n);
-    }
-    return 0;
-}
-
-// The portable path: read and write from the current offsets of both files to the end.
-int copyByLoop(int in, int out, off_t sizeHint, int64_t& copied) {
-    const size_t want = static_cast<size_t>(sizeHint > 0 ? sizeHint : 0) + 1;
-    std::vector<char> buffer(want < kMinBuffer   ? kMinBuffer
-                             : want > kMaxBuffer ? kMaxBuffer
-                                                 : want);
-    for (;;) {
-        const ssize_t n = ::read(in, buffer.data(), buffer.size());
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            return errno;
-        }
-        if (n == 0) return 0;
-        if (int rc = writeAll(out, buffer.data(), static_cast<size_t>(n))) return rc;
-        copied += n;
-    }
-}
-
-// True for the copy_file_range failures that only mean "not between these files".
-bool copyRangeUnsupported(int code) {
-    return code == EXDEV || code == ENOSYS || code == EOPNOTSUPP || code == ENOTSUP ||
-           code == EINVAL || code == EBADF || code == ETXTBSY;
-}
-
-// Copies the whole of in to the empty out: a reflink where the file systems share
-// extents, else copy_file_range, else the read/write loop.
-int copyData(int in, int out, off_t size, int64_t& copied) {
-    copied = 0;
-    if (size > 0 && ::ioctl(out, FICLONE, in) == 0) {
-        // A clone takes the whole file as it is now; report what it holds.
-        struct stat st;
-        if (::fstat(out, &st) != 0) return errno;
-        copied = st.st_size;
-        return 0;
-    }
-    for (;;) {
-        const ssize_t n = ::copy_file_range(in, nullptr, out, nullptr, kCopyChunk, 0);
-        if (n > 0) {
-            copied += n;
-            continue;
-        }
-        if (n == 0) {
-            // Some file systems report 0 for data they cannot splice; let the loop decide.
-            if (copied == 0 && size > 0) break;
-            return 0;
-        }
-        if (errno == EINTR) continue;
-        if (!copyRangeUnsupported(errno)) return errno;
-        break;
-    }
-    return copyByLoop(in, out, size, copied);
-}
-
-// ".<name>.dorvan-XXXXXX", the name shortened to fit NAME_MAX.
-std::string tempTemplate(const std::string& name) {
-    const size_t room = NAME_MAX - 1 - kTempTag.size() - 6;
-    return "." + name.substr(0, room) + std::string(kTempTag) + "XXXXXX";
-}
-
-// Puts six random letters in place of the pattern's last six characters.
-void randomizeTail(std::string& name, uint64_t attempt) {
-    static constexpr char kLetters[] =
-        "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
-    uint64_t bits = 0;
-    if (::getrandom(&bits, sizeof bits, 0) != sizeof bits) {
-        struct timespec now {};
-        ::clock_gettime(CLOCK_MONOTONIC, &now);
-        bits = static_cast<uint64_t>(now.tv_nsec) * 0x9e3779b97f4a7c15ULL + attempt;
-    }
-    for (size_t i = name.size() - 6; i < name.size(); ++i, bits /= 62)
-        name[i] = kLetters[bits % 62];
-}
-
-constexpr int kTempAttempts = 100;
 
 // Creates a temporary file (O_EXCL, mode 0600, never through a link) in the folder, named
 // after the target; its descriptor, with its name in temp, or -1 with errno.
@@ -135,8 +41,10 @@ int createTemp(int folder, const std::string& target, std::string& temp) {
     return -1;
 }
 
-// Gives the copy the mode and the times that the source had when it was opened.
-int copyMetadata(int out, const struct stat& st) {
+// Gives the copy the mode, the times and the user.* attributes that the source had when it
+// was opened.
+int copyMetadata(int in, int out, const struct stat& st) {
+    if (const int rc = copyUserAttributes(in, out)) return rc;
     if (::fchmod(out, st.st_mode & 07777) != 0) return errno;
     const struct timespec times[2] = {st.st_atim, st.st_mtim};
     if (::futimens(out, times) != 0) return errno;
@@ -145,8 +53,8 @@ int copyMetadata(int out, const struct stat& st) {
 
 // Fills the open temporary file and closes it; gives 0 or the errno of the failed step.
 int fillTemp(int in, int out, const struct stat& st, int64_t& copied) {
-    int rc = copyData(in, out, st.st_size, copied);
-    if (rc == 0) rc = copyMetadata(out, st);
+    int rc = copyFileData(in, out, st, copied);
+    if (rc == 0) rc = copyMetadata(in, out, st);
     // close() is where some file systems report a failed write-back.
     if (::close(out) != 0 && rc == 0) rc = errno;
     return rc;
@@ -211,8 +119,8 @@ int prepareUnnamed(int in, const struct stat& st, int folder, int64_t& copied) {
         errno = kNoUnnamedFile;
         return -1;
     }
-    int rc = copyData(in, out, st.st_size, copied);
-    if (rc == 0) rc = copyMetadata(out, st);
+    int rc = copyFileData(in, out, st, copied);
+    if (rc == 0) rc = copyMetadata(in, out, st);
     if (rc != 0) {
         ::close(out);
         errno = rc;
@@ -339,6 +247,7 @@ PreparedCopy prepareCopy(const std::string& from, const std::string& to) {
 PreparedCopy prepareCopy(const ConfinedDir& fromRoot, std::string_view from,
                          const ConfinedDir& toRoot, std::string_view to,
                          const CopyOptions& options) {
+    if (options.link) return prepareLinkCopy(fromRoot, from, toRoot, to, options);
     PreparedCopy copy;
     copy.m_verify = options.verify;
     copy.m_keep = options.keep;

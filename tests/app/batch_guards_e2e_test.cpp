@@ -45,9 +45,10 @@ class BatchGuards : public testkit::ProgramCopy {
         for (int k = from; k < to; ++k)
             ::unlink(data(folder + "/f" + std::to_string(k) + ".txt").c_str());
     }
-    // The listing the saved set holds, in the form listTree gives the destination.
+    // The files the saved set's listing names, in the form listTree gives the destination
+    // (an empty folder, as lost+found, is listed too, as a folder).
     Lines listed(const std::string& set) const {
-        Lines names = listedNames(readFile(set));
+        Lines names = testkit::listedFileNames(readFile(set));
         for (std::string& name : names)
             for (char& c : name)
                 if (c == '\\') c = '/';

@@ -35,6 +35,23 @@ inline std::vector<std::string> listedNames(const std::string& setText) {
     return out;
 }
 
+// The names of the listing lines that list files, not folders (attribute bit 16): those
+// that listTree() gives for the listed tree.
+inline std::vector<std::string> listedFileNames(const std::string& setText) {
+    std::vector<std::string> out;
+    size_t at = 0;
+    while (at < setText.size()) {
+        const size_t end = setText.find("\r\n", at);
+        const std::string line = setText.substr(at, end - at);
+        const size_t bar = line.rfind(" | ");
+        if (bar != std::string::npos && line.find(" | ") != bar &&
+            (std::stoul(line.substr(bar + 3)) & 16) == 0)
+            out.push_back(line.substr(0, line.find(" | ")));
+        at = end == std::string::npos ? setText.size() : end + 2;
+    }
+    return out;
+}
+
 class ProgramCopy : public ::testing::Test {
   protected:
     void SetUp() override {

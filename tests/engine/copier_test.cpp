@@ -242,7 +242,8 @@ TEST_F(CopierTest, CopiedFileReplacesTheRecordOfAnEqualName) {
     rec->size = 5;  // the file grew after the scan
     rec->realSize = 5;
     copy();
-    ASSERT_EQ(namesOf(e().destList.get()), Lines{"sub\\file.txt"});
+    // The backup now has the source's spelling, and so has its record.
+    ASSERT_EQ(namesOf(e().destList.get()), Lines{"Sub\\File.TXT"});
     const tfileinfo* now = e().destList->Record(0);
     EXPECT_NE(now, oldRec);
     EXPECT_NE(now, rec);
@@ -382,6 +383,9 @@ class CopierDiskFull : public CopierTest {
         writeFile(dst + "f0.txt", "old f0");
         disk->fill();
     }
+    // The entry holds its roots open until its plans go: let them go before the disk is
+    // unmounted.
+    void TearDown() override { e().discardPlans(); }
     // Plans n files f0.txt ... of 8 KiB each.
     void planFiles(int n) {
         for (int i = 0; i < n; ++i) {
@@ -455,6 +459,24 @@ TEST_F(CopierDiskFull, AbortStopsTheEntry) {
     EXPECT_EQ(eventsWith(t.port.events(), "progress text"), Lines{"progress text: 0% - f0.txt"});
     EXPECT_EQ(s.totals.ErrorCount, 1);
     EXPECT_EQ(s.DiskFullCount, -1);
+    expectOldCopyWhole();
+}
+
+// Folders are made at the turn of the first item that needs them: after an Abort no folder
+// stands for an item that was never attempted.
+TEST_F(CopierDiskFull, AbortLeavesNoFolderForItemsNotReached) {
+    s.settings.CheckFree = true;
+    planFiles(1);
+    for (const char* name : {"later/x.txt", "later/deeper/y.txt", "other/z.txt"}) {
+        writeFile(src + name, std::string(8192, 'z'));
+        planCopy(e(), platform::toListingName(name), acNew);
+    }
+    t.port.answerConfirm(Answer::Abort);
+    copy();
+    EXPECT_EQ(s.DiskFullCount, -1);
+    EXPECT_FALSE(exists(dst + "later"));
+    EXPECT_FALSE(exists(dst + "other"));
+    EXPECT_EQ(t.logWith("create dir"), Lines{});
     expectOldCopyWhole();
 }
 

@@ -94,10 +94,11 @@ INSTANTIATE_TEST_SUITE_P(
                  {".cache/big", ".git/HEAD", "ok"},
                  {},
                  {".cache\\big", ".git\\HEAD", "ok"}},
-        TreeCase{"empty_folders_leave_no_trace",
+        // A folder that holds nothing listed is listed itself, so the backup has it too.
+        TreeCase{"empty_folders_listed",
                  {"deep/er/f"},
                  {"empty", "deep/empty", "x/y/z"},
-                 {"deep\\er\\f"}},
+                 {"deep\\empty", "deep\\er\\f", "empty", "x\\y\\z"}},
         TreeCase{"empty_root", {}, {}, {}}),
     [](const auto& info) { return std::string(info.param.what); });
 
@@ -189,11 +190,15 @@ TEST_F(ScannerTest, ASingleFileInAMissingFolderGivesAnIncompleteListing) {
     EXPECT_EQ(only(t.log(), "search root"), Lines{"search root not found " + root + "gone/"});
 }
 
-TEST_F(ScannerTest, ASingleScanOfAFolderOrALinkListsNothing) {
+TEST_F(ScannerTest, ASingleScanOfAFolderListsNothingAndOfALinkTheLinkItself) {
     makeDirs(root + "folder");
-    writeFile(root + "target", "t");
+    writeFile(root + "target", "target text");
     ASSERT_EQ(::symlink("target", (root + "link").c_str()), 0);
     EXPECT_EQ(search(root + "folder", true), Lines{});
+    EXPECT_EQ(search(root + "link", true), Lines{"link"});
+    EXPECT_EQ(found("link").attr, platform::kAttrReparsePoint | platform::kAttrArchive);
+    EXPECT_EQ(found("link").realSize, 6);  // "target", not the 11 bytes it points at
+    s.settings.SymLinks = false;
     EXPECT_EQ(search(root + "link", true), Lines{});
     EXPECT_EQ(only(t.log(), "skip"),
               (Lines{"skip directory " + root + "folder (not a regular file)",
@@ -309,27 +314,47 @@ bool makeSocket(const std::string& path) {
     return ok;
 }
 
-TEST_F(ScannerTest, LinksFifosSocketsAndDevicesAreSkippedAndLogged) {
+// A link is listed as a link, with its own facts, and never followed: a link to a folder is
+// not entered, whatever it points at.
+TEST_F(ScannerTest, LinksAreListedAsLinksAndFifosSocketsAndDevicesSkipped) {
     writeFile(root + "real.txt", "r");
     writeFile(t.dir / "outside/secret.txt", "not below the root");
     ASSERT_EQ(::symlink("real.txt", (root + "link.txt").c_str()), 0);
     ASSERT_EQ(::symlink((t.dir / "outside").c_str(), (root + "linked_dir").c_str()), 0);
+    ASSERT_EQ(::symlink("nowhere", (root + "dangling").c_str()), 0);
+    const struct timespec times[2] = {{testkit::kBaseTime, 0}, {testkit::kBaseTime, 0}};
+    ASSERT_EQ(::utimensat(AT_FDCWD, (root + "link.txt").c_str(), times, AT_SYMLINK_NOFOLLOW), 0);
     ASSERT_EQ(::mkfifo((root + "pipe").c_str(), 0644), 0);
     const bool socket = makeSocket(root + "sock");
     const bool device = ::mknod((root + "null").c_str(), S_IFCHR | 0644, makedev(1, 3)) == 0;
 
-    EXPECT_EQ(search(root), Lines{"real.txt"});
+    EXPECT_EQ(search(root), (Lines{"dangling", "link.txt", "linked_dir", "real.txt"}));
     EXPECT_FALSE(s.FoundListIncomplete);
+    const uint32_t linkAttr = platform::kAttrReparsePoint | platform::kAttrArchive;
+    EXPECT_EQ(found("link.txt").attr, linkAttr);
+    EXPECT_EQ(found("link.txt").size, 8);
+    EXPECT_EQ(found("link.txt").time, platform::dosTimeFromUnix(testkit::kBaseTime));
+    EXPECT_EQ(found("linked_dir").attr, linkAttr);
+    EXPECT_EQ(found("linked_dir").realSize, static_cast<int64_t>((t.dir / "outside").size()));
     Lines skipped = only(t.log(), "skip ");
     std::sort(skipped.begin(), skipped.end());
-    Lines expected = {
-        "skip FIFO " + root + "pipe (not a regular file)",
-        "skip symbolic link " + root + "link.txt (symbolic links are not followed)",
-        "skip symbolic link " + root + "linked_dir (symbolic links are not followed)"};
+    Lines expected = {"skip FIFO " + root + "pipe (not a regular file)"};
     if (socket) expected.push_back("skip socket " + root + "sock (not a regular file)");
     if (device) expected.push_back("skip device " + root + "null (not a regular file)");
     std::sort(expected.begin(), expected.end());
     EXPECT_EQ(skipped, expected);
+
+    // SymLinks 0: passed over as before.
+    s.settings.SymLinks = false;
+    t.clearLog();
+    EXPECT_EQ(search(root), Lines{"real.txt"});
+    skipped = only(t.log(), "skip symbolic link ");
+    std::sort(skipped.begin(), skipped.end());
+    EXPECT_EQ(
+        skipped,
+        (Lines{"skip symbolic link " + root + "dangling (symbolic links are not followed)",
+               "skip symbolic link " + root + "link.txt (symbolic links are not followed)",
+               "skip symbolic link " + root + "linked_dir (symbolic links are not followed)"}));
 
     s.log.LogLevel = 3;
     t.clearLog();

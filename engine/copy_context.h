@@ -1,0 +1,83 @@
+#pragma once
+// What the parts of one CopyOne call share (engine/copier.cpp, engine/copy_folders.cpp): the
+// entry's two roots, fixed for the call and each opened once for the command
+// (engine/confinement.h), and one planned item with its places below them.
+
+#include <string>
+
+#include "engine/confinement.h"
+#include "engine/run_state.h"
+#include "platform/confined_dir.h"
+
+namespace dorvan {
+
+struct CopyContext {
+    CopyContext(RunState& s, tslot1& e, ProgressWindow& l, std::string source, std::string dest)
+        : session(s),
+          entry(e),
+          label(l),
+          sourceRoot(std::move(source)),
+          destRoot(std::move(dest)) {}
+
+    RunState& session;
+    tslot1& entry;
+    ProgressWindow& label;
+    const std::string sourceRoot;
+    const std::string destRoot;
+
+    // The opened root, or nullptr with the errno of opening it (tried again at each call
+    // until it opens: the destination may be made meanwhile).
+    const platform::ConfinedDir* sourceDir(int& error) const {
+        return opened(m_source, sourceRoot, m_sourceError, error);
+    }
+    const platform::ConfinedDir* destDir(int& error) const {
+        return opened(m_dest, destRoot, m_destError, error);
+    }
+    const platform::ConfinedDir* dir(bool source, int& error) const {
+        return source ? sourceDir(error) : destDir(error);
+    }
+    const std::string& root(bool source) const { return source ? sourceRoot : destRoot; }
+
+  private:
+    const platform::ConfinedDir* opened(const platform::ConfinedDir*& dir, const std::string& root,
+                                        int& kept, int& error) const {
+        if (!dir) dir = entry.roots.open(root, kept);
+        error = dir ? 0 : kept;
+        return dir;
+    }
+    mutable const platform::ConfinedDir* m_source = nullptr;
+    mutable const platform::ConfinedDir* m_dest = nullptr;
+    mutable int m_sourceError = 0;
+    mutable int m_destError = 0;
+};
+
+// What a planned item is on the disk.
+enum class ItemKind { File, Link, Folder };
+
+// One planned item with its two native full paths and its native paths below either root.
+// Both sides name the same file, but its spelling may differ in letter case: a file copied
+// back keeps the destination's spelling there.
+struct CopyItem {
+    const std::string& name;
+    const std::string& key;  // the name's sort key in the plan
+    const platform::NameCollator& keyCollator;
+    tfileinfo& rec;
+    std::string sourcePath;
+    std::string destPath;
+    std::string sourceRelative;
+    std::string destRelative;
+    bool towardSource;
+    bool twin;  // the plan holds a name that differs from this one only in case
+    ItemKind kind;
+
+    const std::string& originRelative() const {
+        return towardSource ? destRelative : sourceRelative;
+    }
+    const std::string& targetRelative() const {
+        return towardSource ? sourceRelative : destRelative;
+    }
+    const std::string& targetPath() const { return towardSource ? sourcePath : destPath; }
+    const std::string& originPath() const { return towardSource ? destPath : sourcePath; }
+};
+
+}  // namespace dorvan

@@ -1,0 +1,168 @@
+#include "platform/file_data_posix.h"
+
+#include <fcntl.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
+#include <sys/stat.h>
+#include <sys/xattr.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <string_view>
+#include <vector>
+
+namespace dorvan::platform {
+
+namespace {
+
+constexpr size_t kMaxBuffer = size_t{1} << 20;  // read/write loop buffer
+constexpr size_t kMinBuffer = 64 * 1024;
+constexpr size_t kCopyChunk = size_t{1} << 30;  // one copy_file_range call
+
+// Writes all of data at offset, resuming after a short write; a write that makes no
+// progress fails.
+int writeAllAt(int fd, const char* data, size_t len, off_t offset) {
+    while (len > 0) {
+        const ssize_t n = ::pwrite(fd, data, len, offset);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return errno;
+        }
+        if (n == 0) return EIO;
+        data += n;
+        len -= static_cast<size_t>(n);
+        offset += n;
+    }
+    return 0;
+}
+
+// The portable path: reads and writes [from, to) at the same offsets of both files; to -1
+// reads to the end of in.
+int copyByLoop(int in, int out, off_t from, off_t to, int64_t& copied) {
+    const size_t want = to < 0 ? kMaxBuffer : static_cast<size_t>(to - from) + 1;
+    std::vector<char> buffer(want < kMinBuffer   ? kMinBuffer
+                             : want > kMaxBuffer ? kMaxBuffer
+                                                 : want);
+    off_t at = from;
+    while (to < 0 || at < to) {
+        const size_t len =
+            to < 0 ? buffer.size() : std::min(buffer.size(), static_cast<size_t>(to - at));
+        const ssize_t n = ::pread(in, buffer.data(), len, at);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return errno;
+        }
+        if (n == 0) break;
+        if (const int rc = writeAllAt(out, buffer.data(), static_cast<size_t>(n), at)) return rc;
+        at += n;
+        copied = std::max<int64_t>(copied, at);
+    }
+    return 0;
+}
+
+// True for the copy_file_range failures that only mean "not between these files".
+bool copyRangeUnsupported(int code) {
+    return code == EXDEV || code == ENOSYS || code == EOPNOTSUPP || code == ENOTSUP ||
+           code == EINVAL || code == EBADF || code == ETXTBSY;
+}
+
+// Copies [from, to) of in to the same offsets of out (to -1: to the end of in): by
+// copy_file_range where the kernel can, else by the loop.
+int copyRange(int in, int out, off_t from, off_t to, int64_t& copied) {
+    loff_t inAt = from, outAt = from;
+    while (to < 0 || inAt < to) {
+        const size_t len =
+            to < 0 ? kCopyChunk : std::min(kCopyChunk, static_cast<size_t>(to - inAt));
+        const ssize_t n = ::copy_file_range(in, &inAt, out, &outAt, len, 0);
+        if (n > 0) {
+            copied = std::max<int64_t>(copied, inAt);
+            continue;
+        }
+        if (n == 0) {
+            // Some file systems report 0 for data they cannot splice; let the loop decide.
+            if (inAt == from && (to < 0 || to > from)) break;
+            return 0;
+        }
+        if (errno == EINTR) continue;
+        if (!copyRangeUnsupported(errno)) return errno;
+        break;
+    }
+    return copyByLoop(in, out, inAt, to, copied);
+}
+
+// The data ranges of in, one after the other; false where the file system cannot tell
+// them (the whole file is then copied as one range).
+int copyDataRanges(int in, int out, bool& told, int64_t& copied) {
+    told = false;
+    off_t at = 0;
+    for (;;) {
+        const off_t data = ::lseek(in, at, SEEK_DATA);
+        if (data < 0) {
+            if (errno == ENXIO) break;  // no data after at: the rest is a hole
+            if (at == 0) return 0;      // not told: copied as one range
+            return errno;
+        }
+        told = true;
+        const off_t hole = ::lseek(in, data, SEEK_HOLE);
+        if (hole < 0) return errno;
+        if (const int rc = copyRange(in, out, data, hole, copied)) return rc;
+        at = hole;
+    }
+    told = true;
+    // The length, a hole at the end included.
+    struct stat st {};
+    if (::fstat(in, &st) != 0) return errno;
+    if (::ftruncate(out, st.st_size) != 0) return errno;
+    copied = st.st_size;
+    return 0;
+}
+
+bool noAttributes(int code) {
+    return code == ENOTSUP || code == EOPNOTSUPP || code == ENOSYS;
+}
+
+}  // namespace
+
+int copyFileData(int in, int out, const struct stat& st, int64_t& copied) {
+    copied = 0;
+    const off_t size = st.st_size;
+    if (size > 0 && ::ioctl(out, FICLONE, in) == 0) {
+        // A clone takes the whole file as it is now; report what it holds.
+        struct stat cloned;
+        if (::fstat(out, &cloned) != 0) return errno;
+        copied = cloned.st_size;
+        return 0;
+    }
+    // Only a file with holes is worth asking for its ranges.
+    const bool sparse = static_cast<off_t>(st.st_blocks) * 512 < size;
+    if (!sparse) return copyRange(in, out, 0, -1, copied);
+    bool told = false;
+    if (const int rc = copyDataRanges(in, out, told, copied)) return rc;
+    return told ? 0 : copyRange(in, out, 0, -1, copied);
+}
+
+int copyUserAttributes(int in, int out) {
+    ssize_t length = ::flistxattr(in, nullptr, 0);
+    if (length < 0) return noAttributes(errno) ? 0 : errno;
+    if (length == 0) return 0;
+    std::vector<char> names(static_cast<size_t>(length));
+    length = ::flistxattr(in, names.data(), names.size());
+    if (length < 0) return noAttributes(errno) || errno == ERANGE ? 0 : errno;
+    std::vector<char> value;
+    for (size_t at = 0; at < static_cast<size_t>(length);) {
+        const char* name = names.data() + at;
+        at += std::strlen(name) + 1;
+        if (std::string_view(name).substr(0, 5) != "user.") continue;
+        const ssize_t size = ::fgetxattr(in, name, nullptr, 0);
+        if (size < 0) continue;  // gone meanwhile
+        value.resize(static_cast<size_t>(size));
+        const ssize_t got = ::fgetxattr(in, name, value.data(), value.size());
+        if (got < 0) continue;
+        if (::fsetxattr(out, name, value.data(), static_cast<size_t>(got), 0) != 0)
+            return noAttributes(errno) ? 0 : errno;
+    }
+    return 0;
+}
+
+}  // namespace dorvan::platform
