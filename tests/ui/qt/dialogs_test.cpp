@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
 #include <QGroupBox>
 #include <QInputDialog>
 #include <QLabel>
@@ -143,6 +144,26 @@ TEST(DialogFit, WithTheDesktopFontEveryCaptionFitsAndTheLayoutKeepsItsShape) {
             }
         }
     }
+}
+
+TEST(DirectoryChooser, StartsAtThePathOrItsNearestFolderElseTheHomeFolder) {
+    testkit::TempDir dir;
+    testkit::makeDirs(dir / "a/b");
+    const QString home = QDir::homePath();
+    const struct {
+        std::string start;
+        QString folder;
+    } cases[] = {
+        {dir / "a/b", QString::fromStdString(dir / "a/b")},
+        {dir / "a/b/not/there", QString::fromStdString(dir / "a/b")},
+        {"", home},
+        {"relative/path", home},
+        {"~", home},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(QDir::cleanPath(DirectoryChooser::startFolder(QString::fromStdString(c.start))),
+                  QDir::cleanPath(c.folder))
+            << c.start;
 }
 
 TEST(OptionsWindow, CancelGivesNothingBack) {

@@ -2,6 +2,7 @@
 
 #include <QCheckBox>
 #include <QListWidget>
+#include <QScrollBar>
 #include <QMenuBar>
 #include <QPushButton>
 #include <QTest>
@@ -112,6 +113,17 @@ TEST_F(MainWindowTest, SingleFileSourcesShowAnF) {
     EXPECT_FALSE(holds(image, marker(1), Qt::black)) << "a directory";
 }
 
+TEST_F(MainWindowTest, ALongPathScrollsSidewaysAndShowsInFullInItsTooltip) {
+    const std::string path = "/home/ann/" + std::string(300, 'x') + "/";
+    session.BackupSet.add("e", path, "/d/", "", false);
+    window.refreshLists();
+    window.show();
+    QListWidget* list = window.list(kSourceList);
+    QCoreApplication::processEvents();
+    EXPECT_GT(list->horizontalScrollBar()->maximum(), 0) << "the list scrolls sideways";
+    EXPECT_EQ(list->item(0)->toolTip().toStdString(), path);
+}
+
 TEST_F(MainWindowTest, OtherDestinationTextsTurnGreyWhileUnchecked) {
     addEntries(1);
     auto darkest = [&] {
@@ -181,6 +193,21 @@ TEST_F(MainWindowCommandsTest, DecliningToCreateKeepsTheChooserOpen) {
     EXPECT_TRUE(script.done());
     EXPECT_FALSE(platform::directoryExists(missing));
     EXPECT_EQ(session.BackupSet.Count(), 0);
+}
+
+TEST_F(MainWindowCommandsTest, TheChooserTakesTildeForTheHomeFolder) {
+    const std::string home = dir / "home";
+    makeDirs(home + "/bkp");
+    const char* kept = std::getenv("HOME");
+    const std::string keptHome = kept ? kept : "";
+    setenv("HOME", home.c_str(), 1);
+    ModalScript script;
+    script.chooseDirectory("~/bkp");
+    QTest::mouseClick(window.button("Button1add"), Qt::LeftButton);
+    EXPECT_TRUE(script.done());
+    if (kept) setenv("HOME", keptHome.c_str(), 1);
+    ASSERT_EQ(session.BackupSet.Count(), 1);
+    EXPECT_EQ(session.BackupSet[0].source, home + "/bkp/");
 }
 
 TEST_F(MainWindowCommandsTest, AnExistingFolderIsTakenWithoutAQuestion) {

@@ -200,6 +200,16 @@ TEST(DifferencesWindow, TitleAndTotalRowsAreBoldAndSizesRightAligned) {
     EXPECT_TRUE(alignment & Qt::AlignRight);
 }
 
+TEST(DifferencesWindow, NamesShowWithSlashesAndInFullInTheirTooltip) {
+    DifferencesTable table = tableOfCodes({0});
+    table.setCell(2, 1, "dir0\\sub0\\file.txt");
+    TForm2 form(nullptr, table);
+    DifferencesModel& m = *form.model();
+    EXPECT_EQ(m.data(m.index(1, 0), Qt::DisplayRole).toString(), "dir0/sub0/file.txt");
+    EXPECT_EQ(m.data(m.index(1, 0), Qt::ToolTipRole).toString(), "dir0/sub0/file.txt");
+    EXPECT_EQ(table.cell(2, 1), "dir0\\sub0\\file.txt") << "the table keeps its own form";
+}
+
 TEST(DifferencesWindow, TheContextMenuSortsByNameAsBytes) {
     DifferencesTable table = tableOfCodes({0, 1, 3});
     table.setCell(2, 1, "a.txt");
