@@ -2,9 +2,9 @@
 
 #include <QCheckBox>
 #include <QListWidget>
-#include <QScrollBar>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTest>
 
 #include "modal_script.h"
