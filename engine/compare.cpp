@@ -9,6 +9,7 @@
 #include "engine/exclusion_rules.h"
 #include "engine/kept_versions.h"
 #include "platform/case_sense.h"
+#include "platform/file_facts.h"
 #include "platform/paths.h"
 
 namespace dorvan {
@@ -51,6 +52,11 @@ void reportBlockedTwin(RunState& s, const tslot1& entry, const Listing& source, 
                     " does not tell apart names that differ only in letter case, and " +
                     printable(platform::joinNative(entry.sourceRoot(), source.Name(twin))) +
                     " is backed up there");
+}
+
+// The item is a folder's own record (an empty folder, listed so that it is backed up).
+bool isFolder(const Listing& list, int k) {
+    return (list.Record(k)->attr & platform::kAttrDirectory) != 0;
 }
 
 // The folder a run keeps versions in, when it lies below the destination root but not, at
@@ -188,7 +194,8 @@ void Compare(RunState& session, int i) {
     const ExclusionRules destOnly = versionsOnlyOnDestination(session.settings, entry);
     for (int k = 0; k < source.Count(); ++k) {
         const Counterpart d = match.find(k);
-        if (!destOnly.empty() && destOnly.excludesListed(source.Name(k))) continue;
+        if (!destOnly.empty() && destOnly.excludesListed(source.Name(k), isFolder(source, k)))
+            continue;
         if (d.blocked) {
             reportBlockedTwin(session, entry, source, k, d.backedUpTwin);
             continue;
@@ -230,7 +237,7 @@ void BCompare(RunState& session, int i) {
     for (int k = 0; k < count; ++k) {
         if (match.find(k).at >= 0) continue;
         const std::string& name = dest.Name(k);
-        if (rules.excludesListed(name)) continue;
+        if (rules.excludesListed(name, isFolder(dest, k))) continue;
         const DestOnly choice = destinationOnlyChoice(session, name);
         if (choice == DestOnly::CopyBack) {
             dest.Record(k)->action = acNewToSource;

@@ -51,7 +51,6 @@ void ExclusionRules::addRules(std::string_view rules) {
         GlobPattern pattern(text);
         if (pattern.empty()) continue;
         m_checksFiles = m_checksFiles || !pattern.foldersOnly();
-        m_needsPath = m_needsPath || !pattern.matchesNameOnly();
         m_patterns.push_back(std::move(pattern));
     }
 }
@@ -63,40 +62,26 @@ void ExclusionRules::addFolder(std::string_view nativeRelative) {
     if (!folder.empty()) m_folders.push_back(std::move(folder));
 }
 
-bool ExclusionRules::excludes(std::string_view foldedFolder, std::string_view foldedName,
-                              bool isFolder) const {
-    if (empty()) return false;
-    if (!isFolder && !m_checksFiles) return false;
-    // The whole path is put together only when a rule needs more than the name.
-    std::string path;
-    if (m_needsPath || (isFolder && !m_folders.empty())) {
-        path.reserve(foldedFolder.size() + foldedName.size());
-        path.append(foldedFolder).append(foldedName);
-    }
+bool ExclusionRules::excludes(std::string_view foldedPath, bool isFolder) const {
+    if (empty() || (!isFolder && !m_checksFiles)) return false;
     if (isFolder) {
         for (const std::string& folder : m_folders)
-            if (folder == path) return true;
+            if (folder == foldedPath) return true;
     }
-    for (const GlobPattern& pattern : m_patterns) {
-        if (pattern.matches(pattern.matchesNameOnly() ? foldedName : std::string_view(path),
-                            isFolder))
-            return true;
-    }
+    for (const GlobPattern& pattern : m_patterns)
+        if (pattern.matches(foldedPath, isFolder)) return true;
     return false;
 }
 
-bool ExclusionRules::excludesListed(std::string_view listingName) const {
+bool ExclusionRules::excludesListed(std::string_view listingName, bool isFolder) const {
     if (empty()) return false;
     const std::string path = foldedPath(platform::toNativeName(listingName));
     const std::string_view all = path;
-    size_t levelStart = 0;
     for (size_t slash = all.find('/'); slash != std::string_view::npos;
          slash = all.find('/', slash + 1)) {
-        if (excludes(all.substr(0, levelStart), all.substr(levelStart, slash - levelStart), true))
-            return true;
-        levelStart = slash + 1;
+        if (excludes(all.substr(0, slash), true)) return true;
     }
-    return excludes(all.substr(0, levelStart), all.substr(levelStart), false);
+    return excludes(all, isFolder);
 }
 
 ExclusionRules exclusionRulesOf(const Settings& settings, const tslot1& entry,

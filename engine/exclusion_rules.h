@@ -32,19 +32,18 @@ class ExclusionRules {
     // Some rule may exclude a file (not only folders).
     bool checksFiles() const { return m_checksFiles; }
 
-    // Whether the item named foldedName in the folder foldedFolder is excluded; both folded
-    // (platform::foldedName), the folder "" for the root or "sub/dir/" (ending with "/").
-    // Only the item itself is tested: the caller does not look into excluded folders.
-    bool excludes(std::string_view foldedFolder, std::string_view foldedName, bool isFolder) const;
-    // Whether the file of a listing name ("sub\file.txt") is excluded, by itself or by one of
-    // the folders it lies in.
-    bool excludesListed(std::string_view listingName) const;
+    // Whether the item at foldedPath is excluded: its native path below the root, folded
+    // (platform::foldedName), "sub/dir/name". Only the item itself is tested: the caller
+    // does not look into excluded folders.
+    bool excludes(std::string_view foldedPath, bool isFolder) const;
+    // Whether the item of a listing name ("sub\file.txt") is excluded, by itself or by one of
+    // the folders it lies in; isFolder for a folder's own record.
+    bool excludesListed(std::string_view listingName, bool isFolder = false) const;
 
   private:
     std::vector<GlobPattern> m_patterns;
     std::vector<std::string> m_folders;  // folded, "/" between levels
     bool m_checksFiles = false;
-    bool m_needsPath = false;  // some pattern tests more than the item's name
 };
 
 // The patterns of a rules text, in order, trimmed, the empty ones left out.

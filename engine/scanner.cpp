@@ -102,6 +102,7 @@ class Scan {
     std::string m_dir;           // its full path, native, ending with the separator
     std::string m_prefix;        // its path below the root in listing form ("Sub\")
     std::string m_foldedPrefix;  // the same folded, "/" between levels, when rules apply
+    std::string m_foldedPath;    // the entry's folded path, when rules apply
     bool m_holdsListed = false;  // the current directory holds a listed file, link or folder
 };
 
@@ -112,7 +113,10 @@ void Scan::incomplete(const std::string& line) {
 
 bool Scan::excluded(std::string_view name, bool isFolder) {
     if (isFolder ? m_rules.empty() : !m_rules.checksFiles()) return false;
-    if (!m_rules.excludes(m_foldedPrefix, platform::foldedName(name), isFolder)) return false;
+    // One buffer for every entry: no allocation per file once it has grown.
+    m_foldedPath.assign(m_foldedPrefix);
+    platform::appendFoldedName(m_foldedPath, name);
+    if (!m_rules.excludes(m_foldedPath, isFolder)) return false;
     if (m_s.log.LogLevel >= kLogFound)
         m_s.WriteLog(std::string(isFolder ? "exclude folder " : "exclude file ") +
                          printable(m_dir) + printable(name),

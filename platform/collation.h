@@ -41,5 +41,7 @@ class NameCollator {
 // Plain ASCII names take a short way. Locale tailorings of case (the Turkish dotless i) are
 // not applied: a pattern matches those letters as in the other locales.
 std::string foldedName(std::string_view name);
+// The same appended to out, for a caller that reuses one buffer for many names.
+void appendFoldedName(std::string& out, std::string_view name);
 
 }  // namespace dorvan::platform

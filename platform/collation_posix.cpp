@@ -267,17 +267,26 @@ bool NameCollator::keysAsciiDirectly() const {
     return m_impl->asciiKeys.usable();
 }
 
-std::string foldedName(std::string_view name) {
-    std::string out(name);
+void appendFoldedName(std::string& out, std::string_view name) {
+    const size_t start = out.size();
     bool ascii = true;
-    for (char& c : out) {
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    for (char c : name) {
         if (static_cast<unsigned char>(c) >= 0x80) ascii = false;
+        out.push_back(c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c);
     }
-    if (ascii || !validUtf8(name)) return out;
+    if (ascii || !validUtf8(name)) return;
     const Utf16 utf16(name);
-    std::string folded = foldedUtf8(utf16.text(), utf16.length());
-    return folded.empty() ? out : folded;
+    const std::string folded = foldedUtf8(utf16.text(), utf16.length());
+    if (folded.empty()) return;
+    out.resize(start);
+    out.append(folded);
+}
+
+std::string foldedName(std::string_view name) {
+    std::string out;
+    out.reserve(name.size());
+    appendFoldedName(out, name);
+    return out;
 }
 
 int NameCollator::compare(std::string_view a, std::string_view b) const {

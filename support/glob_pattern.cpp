@@ -17,6 +17,10 @@ size_t nextCharacter(std::string_view text, size_t i) {
     return i;
 }
 
+bool hasWildcards(std::string_view text) {
+    return text.find_first_of("*?") != std::string_view::npos;
+}
+
 }  // namespace
 
 bool matchesLevel(std::string_view pattern, std::string_view name) {
@@ -47,6 +51,20 @@ bool matchesLevel(std::string_view pattern, std::string_view name) {
     return p == pattern.size();
 }
 
+bool GlobPattern::Level::matches(std::string_view name) const {
+    switch (kind) {
+        case Exact:
+            return name == text;
+        case Suffix:
+            return name.size() >= text.size() &&
+                   name.compare(name.size() - text.size(), text.size(), text) == 0;
+        case AnyLevels:
+        case Wildcards:
+            break;
+    }
+    return matchesLevel(text, name);
+}
+
 GlobPattern::GlobPattern(std::string_view pattern) {
     std::string text = platform::foldedName(pattern);
     std::replace(text.begin(), text.end(), '\\', '/');
@@ -62,17 +80,31 @@ GlobPattern::GlobPattern(std::string_view pattern) {
     }
     while (!rest.empty()) {
         const size_t slash = rest.find('/');
-        const std::string_view level = rest.substr(0, slash);
-        // Empty levels ("a//b") are none; "**/**" is one "**".
-        const bool repeated = level == kAnyLevels && !m_levels.empty() && m_levels.back() == level;
-        if (!level.empty() && !repeated) m_levels.emplace_back(level);
+        addLevel(rest.substr(0, slash));
         if (slash == std::string_view::npos) break;
         rest.remove_prefix(slash + 1);
     }
     if (m_levels.size() > 1) anchored = true;
     if (anchored || m_levels.empty()) return;
-    if (m_levels.front() == kAnyLevels) return;
+    if (m_levels.front().kind == Level::AnyLevels) return;
     m_nameOnly = true;
+}
+
+void GlobPattern::addLevel(std::string_view level) {
+    // Empty levels ("a//b") are none; "**/**" is one "**".
+    if (level.empty()) return;
+    Level made;
+    made.text.assign(level);
+    if (level == kAnyLevels) {
+        if (!m_levels.empty() && m_levels.back().kind == Level::AnyLevels) return;
+        made.kind = Level::AnyLevels;
+    } else if (!hasWildcards(level)) {
+        made.kind = Level::Exact;
+    } else if (level.front() == '*' && !hasWildcards(level.substr(1))) {
+        made.kind = Level::Suffix;
+        made.text.assign(level.substr(1));
+    }
+    m_levels.push_back(std::move(made));
 }
 
 bool GlobPattern::matches(std::string_view foldedPath, bool isFolder) const {
@@ -80,17 +112,16 @@ bool GlobPattern::matches(std::string_view foldedPath, bool isFolder) const {
     if (m_foldersOnly && !isFolder) return false;
     if (m_nameOnly) {
         const size_t slash = foldedPath.rfind('/');
-        return matchesLevel(m_levels.front(), slash == std::string_view::npos
-                                                  ? foldedPath
-                                                  : foldedPath.substr(slash + 1));
+        return m_levels.front().matches(
+            slash == std::string_view::npos ? foldedPath : foldedPath.substr(slash + 1));
     }
     return matchFrom(0, foldedPath);
 }
 
 bool GlobPattern::matchFrom(size_t level, std::string_view path) const {
-    const std::string& pattern = m_levels[level];
+    const Level& pattern = m_levels[level];
     const bool last = level + 1 == m_levels.size();
-    if (pattern == kAnyLevels) {
+    if (pattern.kind == Level::AnyLevels) {
         // At the end: at least one level, whatever it holds. Before another level: none or
         // more, tried from the fewest on.
         if (last) return !path.empty();
@@ -103,7 +134,7 @@ bool GlobPattern::matchFrom(size_t level, std::string_view path) const {
     }
     if (path.empty()) return false;
     const size_t slash = path.find('/');
-    if (!matchesLevel(pattern, path.substr(0, slash))) return false;
+    if (!pattern.matches(path.substr(0, slash))) return false;
     if (slash == std::string_view::npos) return last;
     return !last && matchFrom(level + 1, path.substr(slash + 1));
 }

@@ -42,9 +42,16 @@ class GlobPattern {
     bool matchesNameOnly() const { return m_nameOnly; }
 
   private:
+    // One level of the pattern, with the quick forms that most patterns take.
+    struct Level {
+        enum Kind { AnyLevels, Exact, Suffix, Wildcards } kind = Wildcards;
+        std::string text;  // folded; for Suffix, what follows the star
+        bool matches(std::string_view name) const;
+    };
+    void addLevel(std::string_view level);
     bool matchFrom(size_t level, std::string_view path) const;
 
-    std::vector<std::string> m_levels;  // folded; "**" stands for any levels
+    std::vector<Level> m_levels;
     bool m_foldersOnly = false;
     bool m_nameOnly = false;
 };

@@ -124,6 +124,7 @@ TEST(Exclusions, ExcludedDestinationFilesSurviveASynchronizeThatDeletes) {
                                 {"keep.tmp", "excluded file", kOld},
                                 {"Cache/big.bin", "excluded folder", kOld},
                                 {"sub/cache/deep.bin", "excluded folder below", kOld}});
+    testkit::makeDirs(run.path("dst/old/cache"));  // an empty folder, listed as a folder
     // The stored listing holds the excluded files, as one saved before the rules would.
     run.listDestinations();
     run.at(0).exclude = "*.tmp;cache/";
@@ -133,6 +134,7 @@ TEST(Exclusions, ExcludedDestinationFilesSurviveASynchronizeThatDeletes) {
     Syncronize1Click(run.s());
 
     EXPECT_EQ(run.tree("dst"), (Lines{"Cache/big.bin", "a.txt", "keep.tmp", "sub/cache/deep.bin"}));
+    EXPECT_TRUE(testkit::exists(run.path("dst/old/cache")));
     EXPECT_EQ(run.s().totals.DeleteCount, 1);
     EXPECT_EQ(run.s().totals.DeletedCount, 1);
     // The review listed the one copy and the one deletion only.

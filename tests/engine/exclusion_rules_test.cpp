@@ -42,21 +42,28 @@ INSTANTIATE_TEST_SUITE_P(
                       ListedCase{"a", "a/b.txt", false}, ListedCase{"a\\b*", "a/b.txt", false},
                       ListedCase{"*.txt", "x\\a/b.txt", true}));
 
+TEST(ExclusionRules, AFoldersOwnRecordIsMatchedAsAFolder) {
+    ExclusionRules rules;
+    rules.addRules("cache/");
+    EXPECT_TRUE(rules.excludesListed("a\\cache", true));
+    EXPECT_FALSE(rules.excludesListed("a\\cache", false));
+}
+
 TEST(ExclusionRules, FoldersGivenByPathAreWholePaths) {
     ExclusionRules rules;
     rules.addFolder("kept/versions/");
     EXPECT_FALSE(rules.empty());
     EXPECT_FALSE(rules.checksFiles());
-    EXPECT_TRUE(rules.excludes("kept/", "versions", true));
-    EXPECT_TRUE(rules.excludes("", "kept", false) == false);
-    EXPECT_FALSE(rules.excludes("", "versions", true));
+    EXPECT_TRUE(rules.excludes("kept/versions", true));
+    EXPECT_FALSE(rules.excludes("kept", false));
+    EXPECT_FALSE(rules.excludes("versions", true));
     EXPECT_TRUE(rules.excludesListed("kept\\versions\\2024\\a.txt"));
     EXPECT_FALSE(rules.excludesListed("kept\\versions.txt"));
     // Wildcards in such a folder's name are plain characters.
     ExclusionRules literal;
     literal.addFolder("v*");
-    EXPECT_TRUE(literal.excludes("", "v*", true));
-    EXPECT_FALSE(literal.excludes("", "vx", true));
+    EXPECT_TRUE(literal.excludes("v*", true));
+    EXPECT_FALSE(literal.excludes("vx", true));
 }
 
 TEST(ExclusionRules, AnEntrysRulesAddToTheCommonOnesAndTheVersionsFolder) {
