@@ -167,6 +167,9 @@ class WindowFit : public ::testing::TestWithParam<int> {
     void check(QWidget& window) {
         window.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+        // A window manager frames and places the window a moment after it appears.
+        for (int i = 0; i < 300 && !window.frameGeometry().contains(window.geometry()); ++i)
+            QTest::qWait(10);
         QCoreApplication::processEvents();
         expectFits(window);
         window.hide();

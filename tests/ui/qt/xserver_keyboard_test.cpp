@@ -30,10 +30,14 @@ class XServerKeys : public XServerRun {
         ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
     }
 
-    // A step that answers the modal window with keys only.
+    // A step that answers the modal window with keys only, once it has the keyboard (a
+    // window manager hands it over a moment after the window appears).
     template <class W>
     ModalScript& keys(std::string what, std::function<void(W&)> act) {
-        return script.window<W>(std::move(what), std::move(act));
+        return script.window<W>(std::move(what), [act](W& w) {
+            EXPECT_TRUE(QTest::qWaitForWindowActive(&w));
+            act(w);
+        });
     }
 
     // Keys to the main window, once it has the keyboard again (a dialog that just closed
@@ -105,12 +109,12 @@ TEST_F(XServerKeys, OpenCompareMarkSaveAndQuitWithTheKeyboardAlone) {
     // nothing, Escape closes it; Enter takes the totals away.
     keys<QMessageBox>("Check files on destination?", [](QMessageBox& box) {
         EXPECT_TRUE(box.text().contains("Check files on destination?"));
-        QTest::keyClick(box.focusWidget(), Qt::Key_Return);
+        QTest::keyClick(&box, Qt::Key_Return);
     });
     keys<qt::TForm2>("the differences window", [](qt::TForm2& form) {
         ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
         QTableView* grid = form.grid();
-        EXPECT_EQ(QApplication::focusWidget(), grid);
+        EXPECT_EQ(form.focusWidget(), grid) << "the grid takes the keys";
         QTest::keyClick(grid, Qt::Key_Down);  // from the section's title to its first file
         QTest::keyClick(grid, Qt::Key_Space);
         EXPECT_GE(form.model()->table().codeOf(2), 100) << "marked";
@@ -120,7 +124,7 @@ TEST_F(XServerKeys, OpenCompareMarkSaveAndQuitWithTheKeyboardAlone) {
     });
     keys<QMessageBox>("the totals", [](QMessageBox& box) {
         EXPECT_TRUE(box.text().contains("Total:"));
-        QTest::keyClick(box.focusWidget(), Qt::Key_Return);
+        QTest::keyClick(&box, Qt::Key_Return);
     });
     press(Qt::Key_F5);
     ASSERT_TRUE(script.done());
@@ -137,7 +141,7 @@ TEST_F(XServerKeys, OpenCompareMarkSaveAndQuitWithTheKeyboardAlone) {
         QTest::keyClick(form.grid(), Qt::Key_Escape);
     });
     keys<QMessageBox>("the totals",
-                      [](QMessageBox& box) { QTest::keyClick(box.focusWidget(), Qt::Key_Return); });
+                      [](QMessageBox& box) { QTest::keyClick(&box, Qt::Key_Return); });
     press(Qt::Key_B, Qt::ControlModifier);
     ASSERT_TRUE(script.done());
     EXPECT_TRUE(listTree(dst).empty()) << "nothing copied";
@@ -160,7 +164,7 @@ TEST_F(XServerKeys, AnAddedEntryIsOfferedForSavingOnClose) {
     ASSERT_EQ(session.BackupSet.Count(), 1);
     keys<QMessageBox>("Save changes?", [](QMessageBox& box) {
         EXPECT_TRUE(box.text().contains("Save changes in Dorvane file?"));
-        QTest::keyClick(box.focusWidget(), Qt::Key_Escape);  // Cancel: the window stays
+        QTest::keyClick(&box, Qt::Key_Escape);  // Cancel: the window stays
     });
     window.close();
     EXPECT_TRUE(script.done());
