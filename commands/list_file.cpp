@@ -36,7 +36,7 @@ int writeLines(Session& session, const std::string& path) {
 
 }  // namespace
 
-std::string listFileLine(const tslot1& entry, const std::string& name) {
+std::string listFileLine(const tslot1& entry, std::string_view name) {
     const std::string root = entry.single ? platform::directoryPart(entry.source)
                                           : platform::withTrailingSeparator(entry.source);
     return platform::joinNative(root, name);

@@ -6,6 +6,7 @@
 // ended by CR LF. Nothing else is written.
 
 #include <string>
+#include <string_view>
 
 #include "setfile/session.h"
 
@@ -13,7 +14,7 @@ namespace dorvan {
 
 // The full source path of one plan item of entry: the entry's source root (the directory
 // part of source for a single-file entry) joined with the listing name, made native.
-std::string listFileLine(const tslot1& entry, const std::string& name);
+std::string listFileLine(const tslot1& entry, std::string_view name);
 
 // Writes the list file of the whole set at path, replacing any file there through a
 // FileReplacement (platform/file_replacement.h), so a failed write (a missing folder, a

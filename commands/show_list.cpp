@@ -3,6 +3,8 @@
 #include <charconv>
 #include <cstdint>
 #include <ostream>
+#include <string>
+#include <string_view>
 
 #include "commands/plan_text.h"
 #include "engine/kept_versions.h"
@@ -18,11 +20,11 @@ constexpr const char* kDeleteTitle = "*Files to delete:";
 constexpr const char* kTotal = "*Total:";
 
 // The file's extension in upper case: from its last dot on, when no "\" or ":" follows.
-std::string extensionOf(const std::string& name) {
+std::string extensionOf(std::string_view name) {
     const size_t dot = name.find_last_of('.');
-    if (dot == std::string::npos) return {};
-    if (name.find_first_of("\\:", dot) != std::string::npos) return {};
-    std::string ext = name.substr(dot);
+    if (dot == std::string_view::npos) return {};
+    if (name.find_first_of("\\:", dot) != std::string_view::npos) return {};
+    std::string ext(name.substr(dot));
     for (char& ch : ext) {
         if (ch >= 'a' && ch <= 'z') ch = static_cast<char>(ch - 'a' + 'A');
     }
@@ -40,9 +42,9 @@ class TableWriter {
     }
 
     // One file row: running number, name, code, size, position in its plan, extension.
-    void fileRow(int row, const std::string& name, const tfileinfo& rec, int position) {
+    void fileRow(int row, std::string_view name, const tfileinfo& rec, int position) {
         put(row, DifferencesTable::kNumberCol, std::to_string(++m_number));
-        put(row, DifferencesTable::kNameCol, name);
+        put(row, DifferencesTable::kNameCol, std::string(name));
         put(row, DifferencesTable::kCodeCol, std::to_string(rec.action));
         put(row, DifferencesTable::kSizeCol, std::to_string(rec.displaySize()));
         put(row, DifferencesTable::kPositionCol, std::to_string(position));

@@ -29,8 +29,7 @@ void reportFailure(RunState& s, const std::string& text, bool runFailure) {
 
 // Takes the name out of destList. The record is retired, not freed: the deleteList that
 // is still being walked points at it.
-void dropFromDestList(RunState& s, tslot1& entry, const std::string& name,
-                      const std::string& path) {
+void dropFromDestList(RunState& s, tslot1& entry, std::string_view name, const std::string& path) {
     const int at = entry.destList ? entry.destList->IndexOf(name) : -1;
     if (at < 0) {
         reportFailure(s, "Can't delete file from dest list" + path, false);
@@ -58,7 +57,7 @@ int keepInsteadOfDeleting(RunState& s, tslot1& entry, const platform::ConfinedDi
 // Deletes the file below the destination root, reached by descriptor: a link standing in
 // one of its folders is refused and named, and never leads the deletion elsewhere. A link
 // is deleted itself; a folder (the record of an empty one) only while it is empty.
-int deleteBelowRoot(RunState& s, tslot1& entry, const std::string& name, bool folder,
+int deleteBelowRoot(RunState& s, tslot1& entry, std::string_view name, bool folder,
                     std::string& keptAs) {
     int rc = 0;
     const platform::ConfinedDir* root = entry.roots.open(entry.destination, rc);
@@ -87,7 +86,7 @@ void restoreFolderTimes(tslot1& entry, const std::set<std::string>& folders) {
         platform::finishFolderLike(*source, *root, folder, false);
 }
 
-void deleteItem(RunState& s, tslot1& entry, const std::string& name, const tfileinfo& rec,
+void deleteItem(RunState& s, tslot1& entry, std::string_view name, const tfileinfo& rec,
                 ProgressWindow& label, std::set<std::string>& folders) {
     const std::string path = platform::joinNative(entry.destination, name);
     const bool folder = (rec.attr & platform::kAttrDirectory) != 0;

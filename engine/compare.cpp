@@ -76,13 +76,13 @@ void addToPlan(Plan& plan, const Listing& list, int k) {
     plan.addFrom(list, k, list.Record(k), EqualNames::KeepTwins);
 }
 
-Question newerFileQuestion(const std::string& name) {
+Question newerFileQuestion(std::string_view name) {
     return Question{"file on Destination is newer than on Source",
                     "file \"" + platform::toNativeName(name) + "\". What do you wish?",
                     {"Don't touch", "Overwrite", "Copy to source"}};
 }
 
-Question destinationOnlyQuestion(const std::string& name) {
+Question destinationOnlyQuestion(std::string_view name) {
     return Question{"file exits on Destination but not on Source",
                     "file \"" + platform::toNativeName(name) + "\". What do you wish?",
                     {"Don't touch", "Delete", "Copy to source"}};
@@ -93,7 +93,7 @@ constexpr int kAnswerThird = 5;   // "Copy to source"
 
 // The destination copy is newer: the action NewerFile (or the user) picks, or acDontTouch
 // when the file is left out of the plan.
-uint8_t newerFileAction(RunState& s, const std::string& name) {
+uint8_t newerFileAction(RunState& s, std::string_view name) {
     int choice = s.settings.NewerFile;
     if (choice == 0) {
         if (s.CompareOnly) return acDontTouch;
@@ -107,7 +107,7 @@ uint8_t newerFileAction(RunState& s, const std::string& name) {
 
 // The action for a source file against its destination record (none: not on the
 // destination), or acDontTouch when the file is not planned. Logs the decision and counts it.
-uint8_t decide(RunState& s, const std::string& name, const tfileinfo& src, const tfileinfo* dest) {
+uint8_t decide(RunState& s, std::string_view name, const tfileinfo& src, const tfileinfo* dest) {
     Totals& t = s.totals;
     if (dest == nullptr) {
         s.WriteLog("new file on source " + platform::toNativeName(name), 4);
@@ -139,7 +139,7 @@ uint8_t decide(RunState& s, const std::string& name, const tfileinfo& src, const
 
 enum class DestOnly { Leave, CopyBack, Delete };
 
-DestOnly destinationOnlyChoice(RunState& s, const std::string& name) {
+DestOnly destinationOnlyChoice(RunState& s, std::string_view name) {
     switch (s.settings.ExistFile) {
         case 3:
             return DestOnly::CopyBack;
@@ -236,7 +236,7 @@ void BCompare(RunState& session, int i) {
     const int count = dest.Count();
     for (int k = 0; k < count; ++k) {
         if (match.find(k).at >= 0) continue;
-        const std::string& name = dest.Name(k);
+        const std::string_view name = dest.Name(k);
         if (rules.excludesListed(name, isFolder(dest, k))) continue;
         const DestOnly choice = destinationOnlyChoice(session, name);
         if (choice == DestOnly::CopyBack) {

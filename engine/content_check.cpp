@@ -27,7 +27,7 @@ std::unique_ptr<Listing> scanSide(RunState& s, const tslot1& entry, const std::s
 }
 
 void showProgress(RunState& s, ProgressWindow& progress, int done, int total,
-                  const std::string& name) {
+                  std::string_view name) {
     if (!s.settings.ShowProgress) return;
     progress.setText(std::to_string(total > 0 ? int64_t{done} * 100 / total : 0) + "% - " +
                      platform::toNativeName(name));
@@ -38,8 +38,8 @@ void showProgress(RunState& s, ProgressWindow& progress, int done, int total,
 // A link is compared by its target, a folder that holds nothing by being one on both sides,
 // a file by its bytes.
 int compareItems(const tfileinfo& sourceRec, const tfileinfo& destRec,
-                 const platform::ConfinedDir& from, const std::string& name,
-                 const platform::ConfinedDir& to, const std::string& destName, bool& same) {
+                 const platform::ConfinedDir& from, std::string_view name,
+                 const platform::ConfinedDir& to, std::string_view destName, bool& same) {
     const std::string a = platform::toNativeName(name), b = platform::toNativeName(destName);
     const uint32_t kindBits = platform::kAttrReparsePoint | platform::kAttrDirectory;
     same = false;
@@ -75,7 +75,7 @@ int CheckEntryContents(RunState& session, int i, const ContentReport& report) {
     // apart, and a source twin a destination folding case lacks is missing there.
     Counterparts inDest(*dest, *source, DestinationCase::TellsApart, true);
     for (int k = 0; k < count; ++k) {
-        const std::string& name = source->Name(k);
+        const std::string_view name = source->Name(k);
         showProgress(session, *progress, k, count, name);
         const std::string sourcePath = platform::joinNative(sourceRoot, name);
         const int d = inDest.find(k).at;
@@ -83,7 +83,7 @@ int CheckEntryContents(RunState& session, int i, const ContentReport& report) {
             report(sourcePath, platform::joinNative(destRoot, name), ContentCheck::Missing, 0);
             continue;
         }
-        const std::string& destName = dest->Name(d);
+        const std::string_view destName = dest->Name(d);
         const std::string destPath = platform::joinNative(destRoot, destName);
         bool same = false;
         int rc = fromRc != 0 ? fromRc : toRc;

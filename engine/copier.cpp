@@ -33,7 +33,7 @@ void reportError(RunState& s, const std::string& message, const std::string& log
     s.WriteLog(logLine, 1);
 }
 
-void showProgress(CopyContext& c, const std::string& name) {
+void showProgress(CopyContext& c, std::string_view name) {
     RunState& s = c.session;
     const int64_t done = int64_t{s.totals.CopiedCount} + s.totals.ErrorCount;
     const int64_t percent = s.CopyTotal > 0 ? done * 100 / s.CopyTotal : 0;
@@ -258,9 +258,9 @@ Outcome copyItem(CopyContext& c, CopyFolders& folders, const CopyItem& item,
             countFailure(s, item, code, platform::isDiskFull(code));
             return Outcome::Next;
         }
-        const Answer answer =
-            s.feedback.confirm("Not enought room to copy " + item.name + " to " + c.destRoot,
-                               Buttons::AbortRetryIgnore);
+        const Answer answer = s.feedback.confirm(
+            "Not enought room to copy " + std::string(item.name) + " to " + c.destRoot,
+            Buttons::AbortRetryIgnore);
         if (answer == Answer::Retry) continue;
         if (answer == Answer::Abort) {
             countFailure(s, item, code, false);
@@ -293,11 +293,11 @@ ItemKind kindOf(const tfileinfo& rec) {
 }
 
 CopyItem itemAt(const CopyContext& c, const Plan& plan, int k) {
-    const std::string& name = plan.Name(k);
+    const std::string_view name = plan.Name(k);
     tfileinfo& rec = *plan.Record(k);
     const bool towardSource = copiesTowardSource(rec.action);
     // A source file copied back over its destination copy: that copy's spelling there.
-    const std::string& destName =
+    const std::string_view destName =
         rec.action == acCopyToSource ? destinationSpelling(c.entry, plan, k) : name;
     return CopyItem{name,
                     plan.Key(k),

@@ -58,8 +58,8 @@ enum class ItemKind { File, Link, Folder };
 // Both sides name the same file, but its spelling may differ in letter case: a file copied
 // back keeps the destination's spelling there.
 struct CopyItem {
-    const std::string& name;
-    const std::string& key;  // the name's sort key in the plan
+    std::string_view name;
+    std::string_view key;  // the name's sort key in the plan
     const platform::NameCollator& keyCollator;
     tfileinfo& rec;
     std::string sourcePath;

@@ -14,7 +14,7 @@ std::pair<int, int> Counterparts::rangeIn(int k) {
     if (!m_sameKeys) return m_in.rangeOfKey(m_in.collator().sortKey(m_from.Name(k)));
     // Lists made with the same collator are walked side by side over their keys, so no
     // name is collated again.
-    const std::string& key = m_from.Key(k);
+    const std::string_view key = m_from.Key(k);
     while (m_at < m_in.Count() && m_in.Key(m_at) < key) ++m_at;
     int last = m_at;
     while (last < m_in.Count() && m_in.Key(last) == key) ++last;

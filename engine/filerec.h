@@ -12,7 +12,9 @@
 //
 // Each item keeps the name's sort key, computed once when the name is added, so IndexOf
 // is a binary search over bytes. Building a whole listing goes through appendUnsorted()
-// and finish(), which sort once instead of inserting into the middle item by item.
+// and finish(), which sort once instead of inserting into the middle item by item. The
+// names and keys live in the list's NameStore; an item is two lengths, a pointer to them
+// and the record, so a listing of a million files stays small.
 
 #include <algorithm>
 #include <cstdint>
@@ -23,6 +25,8 @@
 #include <utility>
 #include <vector>
 
+#include "engine/key_order.h"
+#include "engine/name_store.h"
 #include "engine/tfileinfo.h"
 #include "platform/collation.h"
 
@@ -30,110 +34,6 @@ namespace dorvan {
 
 using Owned = std::unique_ptr<tfileinfo>;
 using Borrowed = tfileinfo*;
-
-namespace filerec_detail {
-
-// Puts keys in ascending byte order, equal keys in the order given, eight bytes at a time.
-// Each round reads the next eight bytes of every key still tied with another, walking the
-// keys in their own order (the order they were made in, so mostly forward through
-// memory), and sorts each tied group as small fixed-size entries. The sort so stays within
-// the cache and near n log n for a million keys that share long beginnings, where
-// comparing whole keys would chase a pointer into the heap at every step.
-class KeyOrder {
-  public:
-    struct Result {
-        std::vector<uint32_t> order;          // [k]: the position in keys of the k-th key
-        std::vector<uint8_t> sameAsPrevious;  // [k]: the k-th key equals the one before
-    };
-
-    explicit KeyOrder(std::vector<const std::string*> keys) : m_keys(std::move(keys)) {
-        const size_t n = m_keys.size();
-        m_result.order.resize(n);
-        for (size_t i = 0; i < n; ++i) m_result.order[i] = static_cast<uint32_t>(i);
-        m_result.sameAsPrevious.assign(n, 0);
-        m_tied.assign(n, 1);
-        m_chunks.resize(n);
-        m_rests.resize(n);
-    }
-
-    Result sort() && {
-        std::vector<Group> open, next;
-        if (m_keys.size() > 1) open.push_back(Group{0, m_keys.size()});
-        for (size_t offset = 0; !open.empty(); offset += 8) {
-            readChunks(offset);
-            next.clear();
-            for (const Group& g : open) sortGroup(g, next);
-            open.swap(next);
-        }
-        return std::move(m_result);
-    }
-
-  private:
-    struct Entry {
-        uint64_t chunk;  // eight key bytes, zero-padded, as a big-endian number
-        uint32_t index;
-        uint8_t rest;  // key bytes left from the offset on, counted up to 9
-        bool operator<(const Entry& o) const {
-            if (chunk != o.chunk) return chunk < o.chunk;
-            if (rest != o.rest) return rest < o.rest;
-            return index < o.index;
-        }
-        bool sameBytes(const Entry& o) const { return chunk == o.chunk && rest == o.rest; }
-    };
-    struct Group {
-        size_t begin, end;  // a range of the order whose keys agree so far
-    };
-
-    void readChunks(size_t offset) {
-        for (size_t i = 0; i < m_keys.size(); ++i) {
-            if (!m_tied[i]) continue;
-            const std::string& key = *m_keys[i];
-            uint64_t chunk = 0;
-            for (size_t b = offset; b < offset + 8; ++b)
-                chunk = chunk << 8 | (b < key.size() ? static_cast<unsigned char>(key[b]) : 0u);
-            m_chunks[i] = chunk;
-            m_rests[i] = static_cast<uint8_t>(key.size() > offset + 8 ? 9 : key.size() - offset);
-        }
-    }
-
-    // Orders one group by its next eight bytes; the parts still tied go to next.
-    void sortGroup(const Group& g, std::vector<Group>& next) {
-        std::vector<uint32_t>& order = m_result.order;
-        m_entries.clear();
-        for (size_t k = g.begin; k < g.end; ++k) {
-            const uint32_t i = order[k];
-            m_entries.push_back(Entry{m_chunks[i], i, m_rests[i]});
-        }
-        const bool allSame = std::all_of(m_entries.begin(), m_entries.end(), [&](const Entry& e) {
-            return e.sameBytes(m_entries.front());
-        });
-        if (!allSame) std::sort(m_entries.begin(), m_entries.end());
-        size_t run = 0;
-        for (size_t k = 0; k <= m_entries.size(); ++k) {
-            if (k < m_entries.size()) {
-                order[g.begin + k] = m_entries[k].index;
-                if (m_entries[k].sameBytes(m_entries[run])) continue;
-            }
-            // Entries [run, k) agree up to here: tied still, unless alone or ended (equal).
-            if (k - run > 1 && m_entries[run].rest > 8) {
-                next.push_back(Group{g.begin + run, g.begin + k});
-            } else {
-                for (size_t r = run; r < k; ++r) m_tied[m_entries[r].index] = 0;
-                for (size_t r = run + 1; r < k; ++r) m_result.sameAsPrevious[g.begin + r] = 1;
-            }
-            run = k;
-        }
-    }
-
-    std::vector<const std::string*> m_keys;
-    Result m_result;
-    std::vector<uint8_t> m_tied;  // [i]: key i still agrees with another so far
-    std::vector<uint64_t> m_chunks;
-    std::vector<uint8_t> m_rests;
-    std::vector<Entry> m_entries;
-};
-
-}  // namespace filerec_detail
 
 // What adding a name does when the list holds a name that compares equal to it.
 enum class EqualNames {
@@ -160,32 +60,32 @@ class filerec {
 
     int Count() const { return static_cast<int>(m_items.size()); }
     bool empty() const { return m_items.empty(); }
-    const std::string& Name(int i) const { return m_items[i].name; }
+    std::string_view Name(int i) const { return m_items[i].name(); }
     tfileinfo* Record(int i) const { return raw(m_items[i].rec); }
 
     // Position of the item of the name: the one item whose name compares equal, or among
     // twins the one of exactly this name; -1 when there is none.
     int IndexOf(std::string_view name) const { return indexOfKey(name, m_collator->sortKey(name)); }
     // IndexOf for a name whose sort key, made by this list's collator, is known.
-    int indexOfKey(std::string_view name, const std::string& key) const {
+    int indexOfKey(std::string_view name, std::string_view key) const {
         const auto [first, last] = rangeOfKey(key);
         if (last - first == 1) return first;
         for (int i = first; i < last; ++i)
-            if (m_items[i].name == name) return i;
+            if (m_items[i].name() == name) return i;
         return -1;
     }
     // The positions [first, last) of the items whose names compare equal to the key's: one
     // item, or twins, or none (first == last, where such a name would go).
-    std::pair<int, int> rangeOfKey(const std::string& key) const {
+    std::pair<int, int> rangeOfKey(std::string_view key) const {
         const auto it = lowerBound(key);
         auto end = it;
-        while (end != m_items.end() && end->key == key) ++end;
+        while (end != m_items.end() && end->key() == key) ++end;
         return {static_cast<int>(it - m_items.begin()), static_cast<int>(end - m_items.begin())};
     }
     // Whether the name at position i has a twin in this list.
     bool hasTwin(int i) const {
-        return (i > 0 && m_items[i - 1].key == m_items[i].key) ||
-               (i + 1 < Count() && m_items[i + 1].key == m_items[i].key);
+        return (i > 0 && m_items[i - 1].key() == m_items[i].key()) ||
+               (i + 1 < Count() && m_items[i + 1].key() == m_items[i].key());
     }
 
     // Adds the name with its record, as EqualNames::Fold. Gives the item's position.
@@ -195,26 +95,26 @@ class filerec {
 
     // Adds a name whose sort key is known already (taken from another list made with the
     // same collator), so no collation runs.
-    int AddObjectWithKey(std::string_view name, const std::string& key, Ref rec,
+    int AddObjectWithKey(std::string_view name, std::string_view key, Ref rec,
                          EqualNames equal = EqualNames::Fold) {
         const auto [first, last] = rangeOfKey(key);
         int at = -1;
         for (int i = first; i < last && at < 0; ++i)
-            if (m_items[i].name == name) at = i;
+            if (m_items[i].name() == name) at = i;
         if (at < 0 && last - first == 1 && equal != EqualNames::KeepTwins) at = first;
         if (at >= 0) {
             replaceRecord(m_items[at], std::move(rec));
-            if (equal == EqualNames::Respell && m_items[at].name != name)
-                m_items[at].name.assign(name);
+            if (equal == EqualNames::Respell && m_items[at].name() != name)
+                m_items[at] = makeItem(name, m_items[at].key(), std::move(m_items[at].rec));
             return at;
         }
         // Twins stand in byte order.
         int to = first;
-        while (to < last && m_items[to].name < name) ++to;
-        m_items.insert(m_items.begin() + to, Item{std::string(name), key, std::move(rec)});
+        while (to < last && m_items[to].name() < name) ++to;
+        m_items.insert(m_items.begin() + to, makeItem(name, key, std::move(rec)));
         return to;
     }
-    const std::string& Key(int i) const { return m_items[i].key; }
+    std::string_view Key(int i) const { return m_items[i].key(); }
 
     // Whether this list's sort keys and other's compare alike: the same collator made them.
     template <class OtherRef>
@@ -223,7 +123,7 @@ class filerec {
     }
     // Adds a name whose sort key keyCollator made: the key is taken as it is when that is
     // this list's collator, so no collation runs; otherwise the name is collated.
-    int addWithKeyOf(std::string_view name, const std::string& key,
+    int addWithKeyOf(std::string_view name, std::string_view key,
                      const platform::NameCollator& keyCollator, Ref rec,
                      EqualNames equal = EqualNames::Fold) {
         if (&keyCollator == m_collator) return AddObjectWithKey(name, key, std::move(rec), equal);
@@ -241,9 +141,8 @@ class filerec {
     // text, the last record), or finishKeepingTwins() sorts them and folds only exact
     // repeats (the last record), keeping twins. Lookups are valid only after either. Gives,
     // through dropped, the records that lost their place, for the caller to report.
-    void appendUnsorted(std::string name, Ref rec) {
-        std::string key = m_collator->sortKey(name);
-        m_items.push_back(Item{std::move(name), std::move(key), std::move(rec)});
+    void appendUnsorted(std::string_view name, Ref rec) {
+        m_items.push_back(makeItem(name, m_collator->sortKey(name), std::move(rec)));
     }
     template <class OnDropped>
     void finish(OnDropped&& onDropped) {
@@ -251,7 +150,7 @@ class filerec {
         size_t out = 0;
         for (size_t in = 0; in < m_items.size(); ++in) {
             if (out > 0 && sameAsPrevious[in]) {
-                onDropped(m_items[out - 1].name, raw(m_items[out - 1].rec), m_items[in].name);
+                onDropped(m_items[out - 1].name(), raw(m_items[out - 1].rec), m_items[in].name());
                 replaceRecord(m_items[out - 1], std::move(m_items[in].rec));
                 continue;
             }
@@ -261,7 +160,7 @@ class filerec {
         m_items.resize(out);
     }
     void finish() {
-        finish([](const std::string&, tfileinfo*, const std::string&) {});
+        finish([](std::string_view, tfileinfo*, std::string_view) {});
     }
     void finishKeepingTwins() {
         std::vector<uint8_t> sameKey = sortByKey();
@@ -272,9 +171,9 @@ class filerec {
             // Twins in byte order; a stable sort keeps repeats of a name in the order added.
             if (end - in > 1)
                 std::stable_sort(m_items.begin() + in, m_items.begin() + end,
-                                 [](const Item& a, const Item& b) { return a.name < b.name; });
+                                 [](const Item& a, const Item& b) { return a.name() < b.name(); });
             for (size_t k = in; k < end; ++k) {
-                if (k > in && m_items[k].name == m_items[out - 1].name) {
+                if (k > in && m_items[k].name() == m_items[out - 1].name()) {
                     replaceRecord(m_items[out - 1], std::move(m_items[k].rec));
                     continue;
                 }
@@ -297,6 +196,7 @@ class filerec {
     void Clear() {
         m_items.clear();
         m_retired.clear();
+        m_names.clear();
     }
     void reserve(size_t n) { m_items.reserve(n); }
 
@@ -307,10 +207,19 @@ class filerec {
 
   private:
     struct Item {
-        std::string name;
-        std::string key;
+        const char* text;  // the name, then its key, in m_names
+        uint32_t nameLength;
+        uint32_t keyLength;
         Ref rec;
+
+        std::string_view name() const { return {text, nameLength}; }
+        std::string_view key() const { return {text + nameLength, keyLength}; }
     };
+
+    Item makeItem(std::string_view name, std::string_view key, Ref rec) {
+        return Item{m_names.add(name, key), static_cast<uint32_t>(name.size()),
+                    static_cast<uint32_t>(key.size()), std::move(rec)};
+    }
 
     static tfileinfo* raw(const Ref& r) {
         if constexpr (kOwning) {
@@ -334,35 +243,40 @@ class filerec {
         std::vector<uint8_t> same(m_items.size(), 0);
         bool ordered = true;
         for (size_t i = 1; i < m_items.size() && ordered; ++i) {
-            const int c = m_items[i - 1].key.compare(m_items[i].key);
+            const int c = m_items[i - 1].key().compare(m_items[i].key());
             ordered = c <= 0;
             same[i] = c == 0;
         }
         if (ordered) return same;
-        std::vector<const std::string*> keys(m_items.size());
-        for (size_t i = 0; i < m_items.size(); ++i) keys[i] = &m_items[i].key;
-        auto [order, sameAsPrevious] = filerec_detail::KeyOrder(std::move(keys)).sort();
-        // Into a new vector rather than along cycles in place: each move is then independent
-        // of the one before, so the processor fetches many items at once.
-        std::vector<Item> sorted;
-        sorted.reserve(m_items.size());
-        for (uint32_t from : order) sorted.push_back(std::move(m_items[from]));
-        m_items = std::move(sorted);
+        same = {};
+        const Item* items = m_items.data();
+        auto keyOf = [items](size_t i) { return items[i].key(); };
+        auto [order, sameAsPrevious] = filerec_detail::KeyOrder(m_items.size(), keyOf).sort();
+        // Along the permutation's cycles in place, so that no second array of items is
+        // needed at the peak of a large scan; order marks the places done.
+        for (size_t start = 0; start < order.size(); ++start) {
+            if (order[start] == start) continue;
+            Item held = std::move(m_items[start]);
+            size_t at = start;
+            for (size_t from = order[at]; from != start; from = order[at]) {
+                m_items[at] = std::move(m_items[from]);
+                order[at] = static_cast<uint32_t>(at);
+                at = from;
+            }
+            m_items[at] = std::move(held);
+            order[at] = static_cast<uint32_t>(at);
+        }
         return std::move(sameAsPrevious);
     }
 
-    typename std::vector<Item>::const_iterator lowerBound(const std::string& key) const {
+    typename std::vector<Item>::const_iterator lowerBound(std::string_view key) const {
         return std::lower_bound(
             m_items.begin(), m_items.end(), key,
-            [](const Item& item, const std::string& k) { return item.key < k; });
-    }
-    typename std::vector<Item>::iterator lowerBound(const std::string& key) {
-        return std::lower_bound(
-            m_items.begin(), m_items.end(), key,
-            [](const Item& item, const std::string& k) { return item.key < k; });
+            [](const Item& item, std::string_view k) { return item.key() < k; });
     }
 
     const platform::NameCollator* m_collator;
+    NameStore m_names;
     std::vector<Item> m_items;
     std::vector<Owned> m_retired;
 };

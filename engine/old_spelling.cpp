@@ -11,7 +11,7 @@ namespace {
 
 // The position in destList of the one item that stands for the name under another
 // spelling, or -1.
-int oldSpellingAt(const Listing& destList, const std::string& name, const std::string& key,
+int oldSpellingAt(const Listing& destList, std::string_view name, std::string_view key,
                   const platform::NameCollator& keyCollator) {
     const auto [first, last] = &keyCollator == &destList.collator()
                                    ? destList.rangeOfKey(key)
@@ -21,7 +21,7 @@ int oldSpellingAt(const Listing& destList, const std::string& name, const std::s
 
 }  // namespace
 
-const std::string& destinationSpelling(const tslot1& entry, const Plan& plan, int k) {
+std::string_view destinationSpelling(const tslot1& entry, const Plan& plan, int k) {
     if (!entry.destList) return plan.Name(k);
     const int at = oldSpellingAt(*entry.destList, plan.Name(k), plan.Key(k), plan.collator());
     return at < 0 ? plan.Name(k) : entry.destList->Name(at);

@@ -11,7 +11,7 @@ namespace dorvan {
 
 // The name destList holds for plan item k: the one item of its name (case ignored) when
 // that has another spelling, else the item's own name.
-const std::string& destinationSpelling(const tslot1& entry, const Plan& plan, int k);
+std::string_view destinationSpelling(const tslot1& entry, const Plan& plan, int k);
 
 // After the item's copy went into place on the destination under its own spelling: the
 // file of the old spelling destList holds, when there is one, is removed (kept in the

@@ -2,6 +2,7 @@
 // tfileinfo: the facts of one file as listings and plans keep them, with its action code
 // while it sits in a plan (the codes and what they mean: support/action_table.h).
 
+#include <cstddef>
 #include <cstdint>
 
 #include "support/action_table.h"
@@ -19,6 +20,11 @@ struct tfileinfo {
 
     // The size to show and to total.
     int64_t displaySize() const { return realSize >= 0 ? realSize : static_cast<uint32_t>(size); }
+
+    // Records come from a pool of their own (engine/record_pool.cpp): a listing holds one
+    // per file, and the pool spares the allocator's word of bookkeeping on each.
+    static void* operator new(std::size_t size);
+    static void operator delete(void* record, std::size_t size) noexcept;
 };
 
 }  // namespace dorvan

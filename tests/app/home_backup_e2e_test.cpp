@@ -137,7 +137,7 @@ TEST_F(HomeBackup, EverythingIsBackedUpAndTheNextRunCopiesNothing) {
     EXPECT_EQ(bad, 0);
     Lines listed;
     for (int k = 0; k < session.BackupSet[0].destList->Count(); ++k)
-        listed.push_back(session.BackupSet[0].destList->Name(k));
+        listed.emplace_back(session.BackupSet[0].destList->Name(k));
     EXPECT_EQ(listed,
               (Lines{" leading", ".bashrc", ".cache\\thumbnails", ".config\\app\\settings.ini",
                      ".ssh\\id_ed25519", "a|b.txt", "back/slash", "dangling", "docs",

@@ -39,7 +39,7 @@ bool rescanned(const tslot1& entry) {
 
 std::vector<std::string> names(const Listing& list) {
     std::vector<std::string> out;
-    for (int i = 0; i < list.Count(); ++i) out.push_back(list.Name(i));
+    for (int i = 0; i < list.Count(); ++i) out.emplace_back(list.Name(i));
     return out;
 }
 

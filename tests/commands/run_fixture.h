@@ -67,7 +67,7 @@ class RunFixture {
 
 inline std::vector<std::string> namesOf(const Listing& list) {
     std::vector<std::string> out;
-    for (int i = 0; i < list.Count(); ++i) out.push_back(list.Name(i));
+    for (int i = 0; i < list.Count(); ++i) out.emplace_back(list.Name(i));
     return out;
 }
 

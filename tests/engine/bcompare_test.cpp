@@ -49,7 +49,7 @@ class BCompareTest : public testkit::TwoTrees, public ::testing::Test {
         if (!plan) return out;
         for (int k = 0; k < plan->Count(); ++k) {
             if (plan->Record(k)->action != action) continue;
-            out.push_back(plan->Name(k));
+            out.emplace_back(plan->Name(k));
             const int d = e().destList->IndexOf(plan->Name(k));
             EXPECT_TRUE(d >= 0 && e().destList->Record(d) == plan->Record(k)) << plan->Name(k);
         }

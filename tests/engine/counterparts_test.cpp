@@ -26,7 +26,7 @@ Names counterparts(const Listing& in, const Listing& from, DestinationCase destC
     Names out;
     for (int k = 0; k < from.Count(); ++k) {
         const Counterpart c = finder.find(k);
-        out.push_back(c.blocked ? "blocked" : c.at < 0 ? "" : in.Name(c.at));
+        out.emplace_back(c.blocked ? "blocked" : c.at < 0 ? "" : in.Name(c.at));
     }
     return out;
 }

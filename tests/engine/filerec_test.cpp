@@ -21,7 +21,7 @@ Owned rec(int32_t id) {
 
 std::vector<std::string> names(const Listing& list) {
     std::vector<std::string> out;
-    for (int i = 0; i < list.Count(); ++i) out.push_back(list.Name(i));
+    for (int i = 0; i < list.Count(); ++i) out.emplace_back(list.Name(i));
     return out;
 }
 
@@ -35,6 +35,26 @@ class FileRec : public ::testing::Test {
   protected:
     const platform::NameCollator m_collator{"de_DE"};
 };
+
+// Names are kept packed in blocks; one longer than a block, and the names around it, read
+// back whole, through each way of adding.
+TEST_F(FileRec, NamesOfEveryLengthReadBackWhole) {
+    const std::string longName(100000, 'x');
+    Listing bulk(m_collator), sequential(m_collator);
+    const std::vector<std::string> added = {"b", longName, "a", longName + "y", ""};
+    for (size_t i = 0; i < added.size(); ++i) {
+        bulk.appendUnsorted(added[i], rec(static_cast<int32_t>(i)));
+        sequential.AddObject(added[i], rec(static_cast<int32_t>(i)));
+    }
+    bulk.finish();
+    const std::vector<std::string> expected = {"", "a", "b", longName, longName + "y"};
+    EXPECT_EQ(names(bulk), expected);
+    EXPECT_EQ(names(sequential), expected);
+    for (size_t i = 0; i < expected.size(); ++i) {
+        EXPECT_EQ(bulk.IndexOf(expected[i]), static_cast<int>(i));
+        EXPECT_EQ(bulk.Key(static_cast<int>(i)), m_collator.sortKey(expected[i]));
+    }
+}
 
 TEST_F(FileRec, AnEqualNameKeepsItsPlaceAndTextAndTakesTheNewRecord) {
     Listing list(m_collator);
@@ -196,7 +216,7 @@ TEST_P(BulkBuild, MatchesSequentialAddObject) {
         sequential.AddObject(a.name, rec(a.id));
         bulk.appendUnsorted(a.name, rec(a.id));
     }
-    bulk.finish([&](const std::string& kept, tfileinfo* old, const std::string& incoming) {
+    bulk.finish([&](std::string_view kept, tfileinfo* old, std::string_view incoming) {
         EXPECT_EQ(collator.sortKey(kept), collator.sortKey(incoming));
         dropped.emplace_back(incoming, old->time);
     });

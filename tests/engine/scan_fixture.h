@@ -35,7 +35,7 @@ template <class Ref>
 std::vector<std::string> itemNames(const filerec<Ref>* list) {
     std::vector<std::string> out;
     if (list)
-        for (int i = 0; i < list->Count(); ++i) out.push_back(list->Name(i));
+        for (int i = 0; i < list->Count(); ++i) out.emplace_back(list->Name(i));
     return out;
 }
 

@@ -29,8 +29,8 @@ std::string describe(const tnsbackup& set) {
         if (e.destList) {
             for (int k = 0; k < e.destList->Count(); ++k) {
                 const tfileinfo& r = *e.destList->Record(k);
-                out += " {" + e.destList->Name(k) + " " + std::to_string(r.time) + " " +
-                       std::to_string(r.size) + " " + std::to_string(r.attr) + "}";
+                out += " {" + std::string(e.destList->Name(k)) + " " + std::to_string(r.time) +
+                       " " + std::to_string(r.size) + " " + std::to_string(r.attr) + "}";
             }
         }
         out += "\n";

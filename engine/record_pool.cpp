@@ -1,0 +1,98 @@
+// The pool behind tfileinfo's operator new and delete: records carved from blocks of a few
+// thousand, a freed record kept on a list for the next one. Records are made and freed on
+// the main thread and on the copy workers, so a small lock guards the pool; it is held for
+// a few instructions. The pool is never destroyed, so that a record freed while the
+// program ends still finds it. A build that checks allocations uses the allocator instead.
+
+#include <atomic>
+#include <memory>
+#include <new>
+#include <thread>
+#include <vector>
+
+#include "engine/tfileinfo.h"
+#include "platform/checked_allocations.h"
+
+namespace dorvan {
+
+namespace {
+
+class RecordPool {
+  public:
+    void* take() {
+        Lock lock(m_busy);
+        if (m_free) {
+            Free* record = m_free;
+            m_free = record->next;
+            return record;
+        }
+        if (m_left == 0) grow();
+        --m_left;
+        return m_next++;
+    }
+
+    void give(void* record) {
+        Lock lock(m_busy);
+        Free* freed = static_cast<Free*>(record);
+        freed->next = m_free;
+        m_free = freed;
+    }
+
+  private:
+    static constexpr size_t kBlock = 4096;  // records per block (96 KB)
+
+    union Slot {
+        alignas(tfileinfo) unsigned char bytes[sizeof(tfileinfo)];
+    };
+    struct Free {
+        Free* next;
+    };
+    static_assert(sizeof(Slot) >= sizeof(Free));
+
+    class Lock {
+      public:
+        explicit Lock(std::atomic_flag& busy) : m_busy(busy) {
+            while (m_busy.test_and_set(std::memory_order_acquire)) std::this_thread::yield();
+        }
+        ~Lock() { m_busy.clear(std::memory_order_release); }
+        Lock(const Lock&) = delete;
+        Lock& operator=(const Lock&) = delete;
+
+      private:
+        std::atomic_flag& m_busy;
+    };
+
+    void grow() {
+        m_blocks.push_back(std::make_unique<Slot[]>(kBlock));
+        m_next = m_blocks.back().get();
+        m_left = kBlock;
+    }
+
+    std::atomic_flag m_busy = ATOMIC_FLAG_INIT;
+    Free* m_free = nullptr;
+    Slot* m_next = nullptr;
+    size_t m_left = 0;
+    std::vector<std::unique_ptr<Slot[]>> m_blocks;
+};
+
+RecordPool& pool() {
+    static RecordPool* const records = new RecordPool;
+    return *records;
+}
+
+}  // namespace
+
+void* tfileinfo::operator new(std::size_t size) {
+    // A class derived from tfileinfo (none is) would be larger: the allocator takes it.
+    if (size != sizeof(tfileinfo) || platform::kAllocationsChecked) return ::operator new(size);
+    return pool().take();
+}
+
+void tfileinfo::operator delete(void* record, std::size_t size) noexcept {
+    if (!record) return;
+    if (size != sizeof(tfileinfo) || platform::kAllocationsChecked)
+        return ::operator delete(record);
+    pool().give(record);
+}
+
+}  // namespace dorvan
