@@ -284,7 +284,7 @@ void copyFolderItem(CopyContext& c, CopyFolders& folders, const CopyItem& item) 
 }
 
 // Copies prepared at most this many items ahead per worker.
-constexpr unsigned kAheadPerWorker = 4;
+constexpr unsigned kAheadPerWorker = 8;
 
 ItemKind kindOf(const tfileinfo& rec) {
     if (rec.attr & platform::kAttrReparsePoint) return ItemKind::Link;
@@ -330,9 +330,10 @@ bool placedAhead(CopyContext& c, CopyFolders& folders, const CopyItem& item,
 // turn, so that folders are made in plan order.
 void submitAhead(CopyContext& c, const Plan& plan, CopyFolders& folders, CopyAhead& ahead,
                  int& next, int limit) {
+    const int first = next;
     for (; next < plan.Count() && next <= limit; ++next) {
         const CopyItem item = itemAt(c, plan, next);
-        if (item.kind == ItemKind::Folder || !folders.ready(item)) return;
+        if (item.kind == ItemKind::Folder || !folders.ready(item)) break;
         const CopySides sides = sidesOf(c, item);
         int keepError = 0;
         const platform::CopyOptions options = optionsFor(c, item, sides, keepError);
@@ -341,6 +342,7 @@ void submitAhead(CopyContext& c, const Plan& plan, CopyFolders& folders, CopyAhe
         ahead.submit(keepError != 0 ? nullptr : sides.origin, item.originRelative(), sides.target,
                      item.targetRelative(), options);
     }
+    if (next > first) ahead.wakeWorkers();
 }
 
 }  // namespace
@@ -367,7 +369,9 @@ void CopyOne(RunState& session, int i, ProgressWindow& label) {
     CopyAhead ahead(workers);
     int next = 0;  // the first item not asked for
     for (int k = 0; k < count; ++k) {
-        submitAhead(c, plan, folders, ahead, next, k + window);
+        // Topped up once half the window is taken, so that the workers are woken once for
+        // many copies.
+        if (next - k <= window / 2) submitAhead(c, plan, folders, ahead, next, k + window);
         const CopyItem item = itemAt(c, plan, k);
         if (session.settings.ShowProgress) showProgress(c, item.name);
         const CopyFolders::Step step = folders.stepFor(item);

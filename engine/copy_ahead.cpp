@@ -48,11 +48,12 @@ void CopyAhead::submit(const platform::ConfinedDir* fromRoot, std::string from,
     job->toRoot = toRoot;
     job->to = std::move(to);
     job->options = std::move(options);
-    {
-        std::lock_guard lock(m_mutex);
-        m_jobs.push_back(std::move(job));
-    }
-    m_work.notify_one();
+    std::lock_guard lock(m_mutex);
+    m_jobs.push_back(std::move(job));
+}
+
+void CopyAhead::wakeWorkers() {
+    m_work.notify_all();
 }
 
 void CopyAhead::prepare(const std::shared_ptr<Job>& job, std::unique_lock<std::mutex>& lock) {
@@ -72,7 +73,7 @@ void CopyAhead::prepare(const std::shared_ptr<Job>& job, std::unique_lock<std::m
     job->copy = std::move(copy);
     job->prepared = true;
     --m_busy;
-    m_done.notify_all();
+    wakeCaller(job.get());
     placeInOrder(lock);
 }
 
@@ -97,8 +98,14 @@ void CopyAhead::placeInOrder(std::unique_lock<std::mutex>& lock) {
         job->failed = rc != 0;
         job->keptAs = copy.keptAs();
         m_placing = false;
+        wakeCaller(job.get());
+        // What the copy still holds is let go of outside the lock, while the next copy may
+        // be put in place.
+        lock.unlock();
+        copy.discard();
+        lock.lock();
         --m_busy;
-        m_done.notify_all();
+        wakeCaller(nullptr);
     }
 }
 
@@ -124,12 +131,20 @@ void CopyAhead::work() {
     }
 }
 
+// The caller waits for one job (takeOldest) or for no job to be busy (discardAll); it is
+// woken only when that may have come, not at every step of every worker.
+void CopyAhead::wakeCaller(const Job* changed) {
+    if ((changed && m_awaited == changed) || (m_draining && m_busy == 0)) m_done.notify_one();
+}
+
 CopyAhead::Outcome CopyAhead::takeOldest() {
     std::unique_lock lock(m_mutex);
     std::shared_ptr<Job> job = m_jobs.front();
     // Nobody has come to it yet: made here, rather than waiting.
     if (!job->started) prepare(job, lock);
+    m_awaited = job.get();
     m_done.wait(lock, [&job] { return job->placed || job->failed; });
+    m_awaited = nullptr;
     m_jobs.pop_front();
     if (job->failed) m_blocked = true;
     return Outcome{job->placed, job->bytes, job->keptAs};
@@ -140,7 +155,9 @@ void CopyAhead::discardAll() {
     {
         std::unique_lock lock(m_mutex);
         dropped.swap(m_jobs);
+        m_draining = true;
         m_done.wait(lock, [this] { return m_busy == 0; });
+        m_draining = false;
         m_blocked = false;
     }
     // The copies made go here: their files vanish.

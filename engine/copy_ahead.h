@@ -33,6 +33,9 @@ class CopyAhead {
     void submit(const platform::ConfinedDir* fromRoot, std::string from,
                 const platform::ConfinedDir* toRoot, std::string to,
                 platform::CopyOptions options = {});
+    // Sets the workers on the copies submitted so far. Submitting several and then waking
+    // the workers once spares a wake-up per copy.
+    void wakeWorkers();
 
     struct Outcome {
         bool placed = false;  // the copy is in place under the target's name
@@ -53,15 +56,18 @@ class CopyAhead {
     void prepare(const std::shared_ptr<Job>& job, std::unique_lock<std::mutex>& lock);
     // Puts in place, in order, the prepared copies whose turn has come.
     void placeInOrder(std::unique_lock<std::mutex>& lock);
+    void wakeCaller(const Job* changed);
 
     std::mutex m_mutex;
-    std::condition_variable m_work;           // a job was asked for, or the workers are to stop
-    std::condition_variable m_done;           // a job was placed or failed, or a worker is idle
+    std::condition_variable m_work;  // a job was asked for, or the workers are to stop
+    std::condition_variable m_done;  // the job awaited was placed or failed, or none is busy
     std::deque<std::shared_ptr<Job>> m_jobs;  // in the order asked for
     size_t m_busy = 0;                        // jobs being prepared or placed
     bool m_placing = false;                   // a thread is putting a copy in place
     bool m_blocked = false;  // a failed copy was taken: nothing is placed until discardAll
     bool m_stopping = false;
+    const Job* m_awaited = nullptr;  // the job takeOldest waits for
+    bool m_draining = false;         // discardAll waits for no job to be busy
     std::vector<std::thread> m_workers;
 };
 

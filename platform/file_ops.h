@@ -84,7 +84,7 @@ class PreparedCopy {
     int64_t bytes() const { return m_bytes; }
     // Gives the copy the target's name, replacing the file there (or keeping it, as the
     // options asked); 0 or an errno, and then the target is untouched. Afterwards there is
-    // nothing left to commit or discard.
+    // nothing left to commit; the descriptors still held go with discard() or the object.
     int commit();
     // After commit: where the replaced file was kept (empty: none), and whether the commit
     // failed because it could not be kept.
@@ -93,6 +93,8 @@ class PreparedCopy {
     void discard();
 
   private:
+    void dropCopy();  // the copy itself: its unnamed file or its temporary name
+
     friend PreparedCopy prepareCopy(const ConfinedDir& fromRoot, std::string_view from,
                                     const ConfinedDir& toRoot, std::string_view to,
                                     const CopyOptions& options);

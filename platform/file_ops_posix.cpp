@@ -326,11 +326,15 @@ PreparedCopy::~PreparedCopy() {
     discard();
 }
 
-void PreparedCopy::discard() {
+void PreparedCopy::dropCopy() {
     if (m_unnamed >= 0) ::close(m_unnamed);  // an unnamed file goes with its last descriptor
     m_unnamed = -1;
     if (!m_temp.empty()) ::unlinkat(m_folder, m_temp.c_str(), 0);
     m_temp.clear();
+}
+
+void PreparedCopy::discard() {
+    dropCopy();
     if (m_source >= 0) ::close(m_source);
     m_source = -1;
     if (m_folder >= 0) ::close(m_folder);
@@ -353,7 +357,9 @@ int PreparedCopy::commit() {
     const int rc = place();
     if (rc != 0 && !m_keptAs.empty() && putBackAt(m_folder, m_name, m_keep, m_keptAs) == 0)
         m_keptAs.clear();
-    discard();
+    // The descriptors of the source and the folder go with the object, so that copies put
+    // in place one after the other do not wait for them to close.
+    dropCopy();
     return rc;
 }
 

@@ -29,7 +29,7 @@ std::string homeDirectory();
 std::string userStateDirectory();
 std::string currentDirectory();
 // How many threads to give work that waits for the disk (reading directories, copying
-// files) beside the main one: one fewer than the cores, at least 1, at most 4.
+// files) beside the main one: one fewer than the cores, at least 1, at most 8.
 unsigned helperThreadCount();
 
 }  // namespace dorvan::platform

@@ -88,7 +88,9 @@ std::string currentDirectory() {
 
 unsigned helperThreadCount() {
     const unsigned cores = std::thread::hardware_concurrency();
-    return std::clamp(cores > 1 ? cores - 1 : 1u, 1u, 4u);
+    // Past eight the main thread, which takes what they read and made in order, is what a
+    // scan or a copy run waits for (bench/: no gain from 8 to 14 on 15 cores).
+    return std::clamp(cores > 1 ? cores - 1 : 1u, 1u, 8u);
 }
 
 }  // namespace dorvan::platform

@@ -14,9 +14,11 @@ namespace {
 constexpr size_t kMaxWaiting = size_t{4} << 20;
 
 // Lines that came while the thread wrote are a burst: it lets them gather this long, so
-// that its next write carries many of them. A line that comes to an idle thread is written
-// at once.
+// that its next write carries many of them; for as long as kActive after a write it also
+// looks for new lines this often rather than waiting to be woken. A line that comes to a
+// thread idle for longer is written at once.
 constexpr auto kGather = std::chrono::microseconds(100);
+constexpr auto kActive = std::chrono::milliseconds(50);
 
 // Writes data at the end of the file at path, moving a file that passed rotateAt aside
 // first.
@@ -98,8 +100,14 @@ void LogWriter::writeHere(const std::string& path, int64_t rotateAt,
 void LogWriter::work() {
     std::string writing;
     std::string path;
+    auto lastWrite = std::chrono::steady_clock::time_point{};
     std::unique_lock lock(m_mutex);
     for (;;) {
+        // While lines keep coming the thread looks for them every little while instead of
+        // sleeping until woken, so that the thread that logs pays no wake-up per line.
+        while (m_waiting.empty() && !m_stopping &&
+               std::chrono::steady_clock::now() - lastWrite < kActive)
+            m_wake.wait_for(lock, kGather);
         m_wake.wait(lock, [this] {
             m_idle = m_waiting.empty() && !m_stopping;
             return !m_idle;
@@ -112,6 +120,7 @@ void LogWriter::work() {
         lock.unlock();
         writeTo(m_file, path, rotateAt, writing);
         writing.clear();
+        lastWrite = std::chrono::steady_clock::now();
         lock.lock();
         m_done = taken;
         m_written.notify_all();

@@ -1,10 +1,10 @@
 #pragma once
 // The run log's file, written by a thread of its own. A line handed over while that thread
-// is idle is written at once; lines that come while it writes are gathered for at most a
-// tenth of a millisecond and written together. So the thread that logs never waits for the
-// disk, and a burst of lines costs a few writes instead of a write and a look at the path
-// for every line. Each write holds whole lines only, so another program appending to the
-// same file never sees a line torn.
+// is idle is written at once; lines that come while it is busy, or soon after its last
+// write, are gathered for at most a tenth of a millisecond and written together. So the thread that
+// logs never waits for the disk, and a burst of lines costs a few writes instead of a write and a
+// look at the path for every line. Each write holds whole lines only, so another program appending
+// to the same file never sees a line torn.
 
 #include <condition_variable>
 #include <cstdint>
