@@ -16,8 +16,10 @@ class SmallDisk {
         m_mounted =
             shell("mount -t tmpfs -o size=" + size + " tmpfs '" + m_where + "' 2>/dev/null") == 0;
     }
+    // A test whose entry still holds a root below the mount makes it busy: the mount is then
+    // detached, so that it goes away with the last descriptor instead of staying behind.
     ~SmallDisk() {
-        if (m_mounted) shell("umount '" + m_where + "'");
+        if (m_mounted) shell("umount '" + m_where + "' 2>/dev/null || umount -l '" + m_where + "'");
     }
     SmallDisk(const SmallDisk&) = delete;
     SmallDisk& operator=(const SmallDisk&) = delete;
