@@ -13,6 +13,8 @@
 // Every figure is taken at LogLevel 2, where the targets hold, and at the default 10, each
 // dorvan copy with its settings file and log in the run's folder. Prints each as a ratio.
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <clocale>
 #include <cstdio>
@@ -190,6 +192,17 @@ bool BatchBench::batchRuns(const std::string& tree) {
             m_caches.settle();
             return timeProgramsTogether(parallelCopyCommands, tree);
         },
+        // The same and then sync, for the durability a run gives its copies (they reach the
+        // disk before the set file lists them).
+        [&] {
+            m_work.clearScratch("cp-parallel");
+            makeParallelCopyFolders(tree, parallelCopyFolder, coreCount());
+            m_caches.settle();
+            const auto start = Clock::now();
+            if (timeProgramsTogether(parallelCopyCommands, tree) < 0) return -1.0;
+            ::sync();
+            return secondsSince(start);
+        },
         [&] {
             fresh(level2);
             return runBatch(level2, all.c_str());
@@ -204,15 +217,20 @@ bool BatchBench::batchRuns(const std::string& tree) {
     const std::string firstWhat = "dorvan B, first run, " + all + " files";
     Figure first(firstWhat, "cp -a", kFirstRunTarget);
     first.basis2 = firstRuns[0];
-    first.level2 = firstRuns[2];
-    first.level10 = firstRuns[3];
+    first.level2 = firstRuns[3];
+    first.level10 = firstRuns[4];
     first.target10 = kFirstRunLevel10Target;
     m_report.add(first);
     Figure firstParallel(firstWhat, "parallel cp -a", kFirstRunParallelTarget);
     firstParallel.basis2 = firstRuns[1];
-    firstParallel.level2 = firstRuns[2];
-    firstParallel.level10 = firstRuns[3];
+    firstParallel.level2 = firstRuns[3];
+    firstParallel.level10 = firstRuns[4];
     m_report.add(firstParallel);
+    Figure firstSynced(firstWhat, "parallel cp -a + sync", 0);
+    firstSynced.basis2 = firstRuns[2];
+    firstSynced.level2 = firstRuns[3];
+    firstSynced.level10 = firstRuns[4];
+    m_report.add(firstSynced);
     m_report.note("first run at LogLevel 2: " + lastTotals(level2.log));
 
     const std::string mirror = m_work.scratch("rsync") + "/";

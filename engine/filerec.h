@@ -142,7 +142,8 @@ class filerec {
     // repeats (the last record), keeping twins. Lookups are valid only after either. Gives,
     // through dropped, the records that lost their place, for the caller to report.
     void appendUnsorted(std::string_view name, Ref rec) {
-        m_items.push_back(makeItem(name, m_collator->sortKey(name), std::move(rec)));
+        m_collator->sortKey(name, m_key);
+        m_items.push_back(makeItem(name, m_key, std::move(rec)));
     }
     template <class OnDropped>
     void finish(OnDropped&& onDropped) {
@@ -278,6 +279,7 @@ class filerec {
     const platform::NameCollator* m_collator;
     NameStore m_names;
     std::vector<Item> m_items;
+    std::string m_key;  // appendUnsorted's key, its room kept from one name to the next
     std::vector<Owned> m_retired;
 };
 

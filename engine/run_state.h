@@ -88,6 +88,9 @@ class RunState {
     int32_t OtherFailures = 0;
 
     void WriteLog(std::string_view message, int level) const { log.WriteLog(message, level); }
+    void WriteLog(std::initializer_list<std::string_view> message, int level) const {
+        log.WriteLog(message, level);
+    }
     // A failure that ErrorCount does not count: logged at level 1 and counted.
     void ReportFailure(std::string_view message) {
         WriteLog(message, 1);

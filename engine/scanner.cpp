@@ -100,6 +100,8 @@ class Scan {
     platform::DirectoryReadAhead* m_reader = nullptr;  // during tree()
     std::string m_relative;      // the current directory below the root, native ("" the root)
     std::string m_dir;           // its full path, native, ending with the separator
+    std::string m_printableDir;  // the same as log lines show it (run_log.h: printable)
+    std::string m_spare;         // a name as log lines show it, where that differs
     std::string m_prefix;        // its path below the root in listing form ("Sub\")
     std::string m_foldedPrefix;  // the same folded, "/" between levels, when rules apply
     std::string m_foldedPath;    // the entry's folded path, when rules apply
@@ -186,6 +188,9 @@ void Scan::tree() {
 void Scan::directory(const std::string& relative, bool isRoot) {
     m_relative = relative;
     m_dir = relative.empty() ? m_root : m_root + relative + platform::kDirSep;
+    m_printableDir = printable(m_dir);
+    // The label names the directory being read: once for all its entries.
+    if (m_s.settings.ShowProgress) m_progress.setText(m_dir);
     m_prefix =
         relative.empty() ? std::string() : platform::toListingName(relative) + platform::kNameSep;
     if (!m_rules.empty())
@@ -222,10 +227,7 @@ void Scan::unreadable(const std::string& dir, int rc, bool isRoot) {
 }
 
 void Scan::visit(const platform::DirEntry& e) {
-    if (m_s.settings.ShowProgress) {
-        m_s.feedback.processMessages();
-        m_progress.setText(m_dir);
-    }
+    if (m_s.settings.ShowProgress) m_s.feedback.processMessages();
     switch (e.kind) {
         case platform::EntryKind::File:
             visitFile(e, "found file ");
@@ -253,7 +255,7 @@ void Scan::visitFile(const platform::DirEntry& e, const char* logLine) {
     platform::appendListingName(name, e.name);
     addFile(std::move(name), e.facts);
     if (m_s.log.LogLevel >= kLogFound)
-        m_s.WriteLog(logLine + printable(m_dir) + printable(e.name), kLogFound);
+        m_s.WriteLog({logLine, m_printableDir, printable(e.name, m_spare)}, kLogFound);
 }
 
 void Scan::visitDirectory(const platform::DirEntry& e) {

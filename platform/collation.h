@@ -24,6 +24,8 @@ class NameCollator {
     // differ only in letter case give equal keys; a name that is not valid UTF-8 gets a key
     // that equals no other byte string's key.
     std::string sortKey(std::string_view name) const;
+    // The same into out, whose room is reused: for keys made one after the other.
+    void sortKey(std::string_view name, std::string& out) const;
     // <0, 0, >0 as a is before, equal to, after b.
     int compare(std::string_view a, std::string_view b) const;
     // Whether keys of printable-ASCII names are made without the general algorithm (the

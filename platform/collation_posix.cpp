@@ -227,6 +227,16 @@ const NameCollator& NameCollator::userLocale() {
     return collator;
 }
 
+void NameCollator::sortKey(std::string_view name, std::string& out) const {
+    if (m_impl->plainAsciiExact && m_impl->asciiKeys.usable() && !name.empty() &&
+        plainAscii(name)) {
+        out.resize(AsciiKeys::bound(name.size()));
+        out.resize(m_impl->asciiKeys.write(name, reinterpret_cast<uint8_t*>(out.data())));
+        return;
+    }
+    out = sortKey(name);
+}
+
 std::string NameCollator::sortKey(std::string_view name) const {
     const bool ascii = m_impl->plainAsciiExact && plainAscii(name);
     if (ascii && m_impl->asciiKeys.usable() && !name.empty()) {

@@ -56,7 +56,11 @@ int ProfileFile::writeString(std::string_view section, std::string_view key,
     const int readErr = readAll(file.target(), &text);
     // A file that exists but cannot be read is never replaced by a file of one key.
     if (readErr != 0 && readErr != ENOENT) return readErr;
-    file.write(profileTextWith(text, section, key, value));
+    std::string written = profileTextWith(text, section, key, value);
+    // A value the file holds already changes nothing: the file is left as it is, which
+    // spares every start its rewrite and flush (the start writes Version each time).
+    if (readErr == 0 && written == text) return 0;
+    file.write(written);
     return file.commit();
 }
 

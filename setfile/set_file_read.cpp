@@ -10,6 +10,7 @@
 #include "setfile/listing_line_name.h"
 #include "setfile/set_file.h"
 #include "setfile/set_file_lines.h"
+#include "support/number_text.h"
 
 namespace dorvan {
 
@@ -233,20 +234,23 @@ void Reader::listingLine(std::string_view line) {
     if (!parseListing(line, f) || leavesRoot(f.name)) return report(line);
 
     tslot1& entry = current();
-    const std::string position = m_traced ? std::to_string(m_current) : std::string();
     if (!entry.destList) {
         entry.destList = std::make_unique<Listing>();
         entry.destListed = true;
-        if (m_traced) trace("Curr=" + position + " dest created");
+        if (m_traced) m_session.WriteLog({"Curr=", DecimalText(m_current), " dest created"}, 5);
     }
     if (m_traced) {
+        // A listing line gives six trace lines: made of pieces, they cost no string each.
         // The name as the line holds it: an escaped name keeps the log line one line.
-        trace("read str " + std::to_string(m_counter) + " \"" + std::string(f.nameField) + "\"");
-        trace(std::string(f.time) + "-" + std::to_string(f.timeValue));
-        trace(std::string(f.size) + "-" + std::to_string(f.sizeValue));
-        trace("i=" + std::to_string(f.attrEnd) + " ls=" + std::to_string(line.size()));
-        trace(std::string(f.attr) + "-" + std::to_string(f.attrValue));
-        trace("Curr=" + position);
+        const RunState& s = m_session;
+        s.WriteLog({"read str ", DecimalText(m_counter), " \"", f.nameField, "\""}, 5);
+        s.WriteLog({f.time, "-", DecimalText(f.timeValue)}, 5);
+        s.WriteLog({f.size, "-", DecimalText(f.sizeValue)}, 5);
+        s.WriteLog({"i=", DecimalText(static_cast<int64_t>(f.attrEnd)),
+                    " ls=", DecimalText(static_cast<int64_t>(line.size()))},
+                   5);
+        s.WriteLog({f.attr, "-", DecimalText(f.attrValue)}, 5);
+        s.WriteLog({"Curr=", DecimalText(m_current)}, 5);
     }
     auto record = std::make_unique<tfileinfo>();
     record->time = static_cast<int32_t>(f.timeValue);

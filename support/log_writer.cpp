@@ -63,7 +63,7 @@ bool LogWriter::threadRuns() {
 }
 
 void LogWriter::append(const std::string& path, int64_t rotateAt,
-                       std::initializer_list<std::string_view> pieces) {
+                       std::span<const std::string_view> pieces) {
     if (!threadRuns()) {
         writeHere(path, rotateAt, pieces);
         return;
@@ -91,7 +91,7 @@ void LogWriter::flush() {
 }
 
 void LogWriter::writeHere(const std::string& path, int64_t rotateAt,
-                          std::initializer_list<std::string_view> pieces) {
+                          std::span<const std::string_view> pieces) {
     m_line.clear();
     for (std::string_view piece : pieces) m_line.append(piece);
     writeTo(m_here, path, rotateAt, m_line);

@@ -8,9 +8,9 @@
 
 #include <condition_variable>
 #include <cstdint>
-#include <initializer_list>
 #include <memory>
 #include <mutex>
+#include <span>
 #include <string>
 #include <string_view>
 #include <thread>
@@ -35,7 +35,7 @@ class LogWriter {
     // Where no thread can run (it cannot be started, or this is a forked copy of the
     // program) the line is written here.
     void append(const std::string& path, int64_t rotateAt,
-                std::initializer_list<std::string_view> pieces);
+                std::span<const std::string_view> pieces);
 
     // Returns once every line handed over so far is written (or lost).
     void flush();
@@ -43,7 +43,7 @@ class LogWriter {
   private:
     bool threadRuns();
     void writeHere(const std::string& path, int64_t rotateAt,
-                   std::initializer_list<std::string_view> pieces);
+                   std::span<const std::string_view> pieces);
     void work();
 
     std::mutex m_mutex;

@@ -1,6 +1,8 @@
 #include "support/run_log.h"
 
+#include <array>
 #include <ctime>
+#include <span>
 
 #include "platform/append_file.h"
 #include "platform/clock_text.h"
@@ -35,11 +37,34 @@ const std::string& RunLog::stampFor(std::time_t now) const {
 }
 
 void RunLog::WriteLog(std::string_view message, int level) const {
-    if (echo && level <= echoUpTo) echo(message, level);
+    WriteLog({message}, level);
+}
+
+void RunLog::WriteLog(std::initializer_list<std::string_view> message, int level) const {
+    const bool echoed = echo && level <= echoUpTo;
+    if (!echoed && (level > LogLevel || LogFileName.empty())) return;
+    // The line's pieces in place: time stamp, blank, the message's pieces, CR LF; joined
+    // only where a whole message is needed.
+    constexpr size_t kInPlace = 16;
+    std::string joined;
+    if (message.size() > kInPlace || (echoed && message.size() > 1))
+        for (std::string_view piece : message) joined.append(piece);
+    const std::string_view whole = message.size() == 1 ? *message.begin() : joined;
+    if (echoed) echo(whole, level);
     if (level > LogLevel || LogFileName.empty()) return;
+    std::array<std::string_view, kInPlace + 3> parts;
+    size_t count = 0;
+    parts[count++] = stampFor(std::time(nullptr));
+    parts[count++] = " ";
+    if (message.size() <= kInPlace) {
+        for (std::string_view piece : message) parts[count++] = piece;
+    } else {
+        parts[count++] = whole;
+    }
+    parts[count++] = "\r\n";
     // A full disk or a vanished folder loses the line silently; the work goes on.
     const int64_t rotateAt = LogMaxSize > 0 ? int64_t{LogMaxSize} << 20 : 0;
-    m_writer->append(LogFileName, rotateAt, {stampFor(std::time(nullptr)), " ", message, "\r\n"});
+    m_writer->append(LogFileName, rotateAt, std::span(parts.data(), count));
 }
 
 void RunLog::Flush() const {
@@ -70,6 +95,12 @@ void OpenLog(RunLog& log, SettingsFile& settings, const std::string& logDir, boo
         port.showMessage("Error in " + log.LogFileName + ". Log disabled.");
         log.LogLevel = 0;
     }
+}
+
+std::string_view printable(std::string_view text, std::string& spare) {
+    if (text.find_first_of("\r\n") == std::string_view::npos) return text;
+    spare = printable(text);
+    return spare;
 }
 
 std::string printable(std::string_view text) {

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <ctime>
 #include <functional>
+#include <initializer_list>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -42,6 +43,9 @@ class RunLog {
     // once (see support/log_writer.h); a line that cannot be appended is lost silently.
     // Lines are events in order: one thread at a time writes them.
     void WriteLog(std::string_view message, int level) const;
+    // The same for a message made of pieces one after the other, which costs no string of
+    // its own: for the lines written for every file.
+    void WriteLog(std::initializer_list<std::string_view> message, int level) const;
 
     // Returns once every line written so far is in the file (or lost), for a reader in
     // this process.
@@ -59,6 +63,8 @@ class RunLog {
 // The text with CR and LF written as \r and \n, so that a path holding them (Linux allows
 // them in names) stays on one log line.
 std::string printable(std::string_view text);
+// The same without a copy when the text holds no CR or LF; otherwise made in spare.
+std::string_view printable(std::string_view text, std::string& spare);
 
 // Resolves the log at start from the key "log" ("-" is dorvan.log in logDir), creating
 // the file only when it does not exist (an existing log is never emptied), with the

@@ -142,8 +142,12 @@ TEST(NameCollator, PlainAsciiKeysAreIcusOwn) {
     for (const char* locale : {"", "en_US", "de_DE"}) {
         const NameCollator collator(locale);
         EXPECT_TRUE(collator.keysAsciiDirectly()) << locale;
-        for (const std::string& name : names)
+        std::string reused = "longer than most keys, so that its room is reused";
+        for (const std::string& name : names) {
             ASSERT_EQ(collator.sortKey(name), icuKey(locale, name)) << locale << ": " << name;
+            collator.sortKey(name, reused);
+            ASSERT_EQ(reused, icuKey(locale, name)) << locale << ": " << name;
+        }
     }
     // A tailoring can contract ASCII letters ("ch" in Czech): those keep the general path.
     EXPECT_FALSE(NameCollator("cs_CZ").keysAsciiDirectly());

@@ -122,6 +122,23 @@ TEST(ProfileFile, WriteToMissingFileCreatesIt) {
     EXPECT_EQ(testkit::listTree(dir.path()), std::vector<std::string>{"new.ini"});
 }
 
+// A write that would leave the text as it is leaves the file itself alone (same inode,
+// same time); another value replaces it.
+TEST(ProfileFile, WritingTheValueItHoldsLeavesTheFileAlone) {
+    TempDir dir;
+    writeFile(dir / "s.ini", "[COMMON]\r\nVersion=2.0\r\n", 1000000000);
+    struct stat before {};
+    ASSERT_EQ(::stat((dir / "s.ini").c_str(), &before), 0);
+    ProfileFile file(dir / "s.ini");
+    ASSERT_EQ(file.writeString("COMMON", "Version", "2.0"), 0);
+    struct stat after {};
+    ASSERT_EQ(::stat((dir / "s.ini").c_str(), &after), 0);
+    EXPECT_EQ(after.st_ino, before.st_ino);
+    EXPECT_EQ(after.st_mtime, before.st_mtime);
+    ASSERT_EQ(file.writeString("COMMON", "Version", "2.1"), 0);
+    EXPECT_EQ(readFile(dir / "s.ini"), "[COMMON]\r\nVersion=2.1\r\n");
+}
+
 TEST(ProfileFile, WriteKeepsModeAndOwnerAndFollowsALink) {
     TempDir dir;
     writeFile(dir / "real.ini", "[A]\r\nk=1\r\n");

@@ -67,6 +67,27 @@ TEST(WriteLog, TheEchoHearsItsLevelsWhateverTheLogTakes) {
     }
 }
 
+// A message given in pieces is written, and echoed, as the one message they make.
+TEST(WriteLog, AMessageInPiecesIsOneLine) {
+    TempDir dir;
+    RunLog log;
+    log.LogFileName = dir / "d.log";
+    Lines echoed;
+    log.echo = [&echoed](std::string_view message, int) { echoed.emplace_back(message); };
+    log.echoUpTo = 2;
+    const std::string many(20, 'x');
+    log.WriteLog({"found file ", "/a/", "b.txt"}, 2);
+    log.WriteLog({"x", "x", "x", "x", "x", "x", "x", "x", "x", "x",
+                  "x", "x", "x", "x", "x", "x", "x", "x", "x", "x"},
+                 2);
+    log.WriteLog({}, 2);
+    log.WriteLog({"trace ", "only"}, 5);
+    log.Flush();
+    EXPECT_EQ(readLogMessages(log.LogFileName),
+              (Lines{"found file /a/b.txt", many, "", "trace only"}));
+    EXPECT_EQ(echoed, (Lines{"found file /a/b.txt", many, ""}));
+}
+
 TEST(WriteLog, AppendsTimeStampedLinesWithCrLf) {
     TempDir dir;
     writeFile(dir / "d.log", "older line\r\n");
