@@ -129,8 +129,10 @@ class BatchBench {
     double timeParallelFind(const std::string& tree);
     double timeRead(int level, const std::string& setFile);
     std::vector<double> inTurn(const std::vector<std::function<double()>>& timed) const {
-        return fastestInTurn(
+        std::vector<double> fastest = fastestInTurn(
             m_o.repeat, [this] { m_caches.settle(); }, timed);
+        m_work.emptyTrash();
+        return fastest;
     }
 
     const Options& m_o;

@@ -135,9 +135,9 @@ class WorkDir {
     // A path in the run's own folder (nothing is made there).
     std::string scratch(const std::string& name) const { return m_run + "/" + name; }
     // Takes a file or folder of the run's out of the way at once: it is moved into the run's
-    // trash, which goes at the end. Removing a copied tree can take minutes (on a file
-    // system mounted with discard, every freed block is trimmed as it goes), which would
-    // slow the timed runs beside it.
+    // trash, which emptyTrash() removes between figures. Removing a copied tree can take
+    // minutes (on a file system mounted with discard, every freed block is trimmed as it
+    // goes), which would slow the timed runs beside it.
     void clearScratch(const std::string& name) {
         namespace fs = std::filesystem;
         std::error_code ec;
@@ -146,6 +146,13 @@ class WorkDir {
         fs::create_directory(trash, ec);
         fs::rename(scratch(name), trash + "/" + std::to_string(m_trashed++), ec);
         if (ec) fs::remove_all(scratch(name), ec);
+    }
+
+    // Removes what clearScratch() put aside, so that the copies of many rounds do not fill
+    // the disk; called between figures, untimed.
+    void emptyTrash() {
+        std::error_code ec;
+        std::filesystem::remove_all(m_run + "/.trash", ec);
     }
 
   private:

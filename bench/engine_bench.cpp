@@ -71,8 +71,10 @@ class EngineBench {
     double firstCopy(int level, const std::string& tree, CopyRun& run);
     double noChangePass(BenchSession& bs);
     std::vector<double> inTurn(const std::vector<std::function<double()>>& timed) const {
-        return fastestInTurn(
+        std::vector<double> fastest = fastestInTurn(
             m_o.repeat, [this] { m_caches.settle(); }, timed);
+        m_work.emptyTrash();
+        return fastest;
     }
 
     const Options& m_o;
