@@ -1,7 +1,9 @@
 #include <sys/stat.h>
 
 #include <cerrno>
+#include <chrono>
 #include <ctime>
+#include <limits>
 
 #include "platform/file_facts.h"
 #include "platform/paths.h"
@@ -40,9 +42,68 @@ OtherKind otherKindOf(mode_t mode) {
 
 }  // namespace
 
-int32_t dosTimeFromUnix(std::time_t t) {
+namespace {
+
+// Local time of t as UTC shifted by an offset, without the C library's time-zone lock (a
+// scan converts the time of every file it finds, on several threads at once).
+struct tm shiftedCivil(std::time_t t, long offset) {
+    using namespace std::chrono;
+    const sys_seconds local{seconds{t + offset}};
+    const sys_days day = floor<days>(local);
+    const year_month_day ymd{day};
+    const hh_mm_ss clock{local - day};
     struct tm tm {};
-    if (::localtime_r(&t, &tm) == nullptr) return t < 0 ? kEarliest : kLatest;
+    tm.tm_year = static_cast<int>(ymd.year()) - 1900;
+    tm.tm_mon = static_cast<int>(static_cast<unsigned>(ymd.month())) - 1;
+    tm.tm_mday = static_cast<int>(static_cast<unsigned>(ymd.day()));
+    tm.tm_hour = static_cast<int>(clock.hours().count());
+    tm.tm_min = static_cast<int>(clock.minutes().count());
+    tm.tm_sec = static_cast<int>(clock.seconds().count());
+    return tm;
+}
+
+// The offset from UTC of one hour of local time, asked of the C library once per thread and
+// hour: the files of a tree mostly share a few hours. An hour in which the offset changes,
+// or a zone counting leap seconds, is never kept, so every time is the C library's own.
+class HourOffset {
+  public:
+    bool localTime(std::time_t t, struct tm& tm) {
+        if (t >= m_start && t < m_start + kHour) {
+            tm = shiftedCivil(t, m_offset);
+            return true;
+        }
+        if (::localtime_r(&t, &tm) == nullptr) return false;
+        const std::time_t start = t - ((t % kHour) + kHour) % kHour;
+        const std::time_t last = start + kHour - 1;
+        struct tm first {
+        }, end{};
+        const struct tm shifted = shiftedCivil(t, tm.tm_gmtoff);
+        if (::localtime_r(&start, &first) && ::localtime_r(&last, &end) &&
+            first.tm_gmtoff == tm.tm_gmtoff && end.tm_gmtoff == tm.tm_gmtoff &&
+            shifted.tm_sec == tm.tm_sec && shifted.tm_min == tm.tm_min &&
+            shifted.tm_hour == tm.tm_hour && shifted.tm_mday == tm.tm_mday) {
+            m_start = start;
+            m_offset = tm.tm_gmtoff;
+        }
+        return true;
+    }
+
+  private:
+    static constexpr std::time_t kHour = 3600;
+    std::time_t m_start = std::numeric_limits<std::time_t>::min();
+    long m_offset = 0;
+};
+
+}  // namespace
+
+int32_t dosTimeFromUnix(std::time_t t) {
+    // Far outside the packed range: the year alone decides, and the arithmetic stays small.
+    constexpr std::time_t kFarOut = static_cast<std::time_t>(1) << 40;
+    if (t <= -kFarOut) return kEarliest;
+    if (t >= kFarOut) return kLatest;
+    thread_local HourOffset hours;
+    struct tm tm {};
+    if (!hours.localTime(t, tm)) return t < 0 ? kEarliest : kLatest;
     const int year = tm.tm_year + 1900;
     if (year < kFirstYear) return kEarliest;
     if (year > kLastYear) return kLatest;

@@ -8,8 +8,11 @@
 #include <cctype>
 #include <cerrno>
 #include <cstdint>
+#include <cstdlib>
 #include <ctime>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "testkit/temp_tree.h"
 
@@ -81,6 +84,39 @@ TEST(DosTimeLimits, TimesOutsideWhatLocalTimeCanHoldClampToTheNearestEnd) {
     EXPECT_EQ(dosTimeFromUnix(static_cast<std::time_t>(1) << 60),
               packed({2107, 12, 31, 23, 59, 58}));
     EXPECT_EQ(dosTimeFromUnix(-(static_cast<std::time_t>(1) << 60)), packed({1980, 1, 1, 0, 0, 0}));
+}
+
+// The packing remembers an hour's offset per thread; across the changes of a zone (summer
+// time, a half-hour shift, leap seconds) every time must still pack as local time says.
+TEST(DosTimeZones, EveryTimeAroundAZonesChangesPacksAsLocalTimeSays) {
+    const char* saved = std::getenv("TZ");
+    const std::string before = saved ? saved : "";
+    for (const char* zone : {"Europe/Berlin", "Australia/Lord_Howe", "America/St_Johns",
+                             "right/Europe/London", "UTC"}) {
+        if (::access((std::string("/usr/share/zoneinfo/") + zone).c_str(), R_OK) != 0) continue;
+        ::setenv("TZ", zone, 1);
+        ::tzset();
+        std::vector<std::string> wrong;
+        // A thread of its own, so nothing is remembered from the zone before.
+        std::thread([&] {
+            // 2016 holds a leap second (31 December) and every zone's summer-time changes.
+            const std::time_t from = localTime({2016, 1, 1, 0, 0, 0});
+            for (std::time_t t = from; t < from + 367 * 86400; t += 997) {
+                struct tm tm {};
+                ASSERT_NE(::localtime_r(&t, &tm), nullptr);
+                const int32_t want = packed({tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday,
+                                             tm.tm_hour, tm.tm_min, tm.tm_sec});
+                if (dosTimeFromUnix(t) != want && wrong.size() < 3)
+                    wrong.push_back(std::string(zone) + " at " + std::to_string(t));
+            }
+        }).join();
+        EXPECT_EQ(wrong, std::vector<std::string>{});
+    }
+    if (saved)
+        ::setenv("TZ", before.c_str(), 1);
+    else
+        ::unsetenv("TZ");
+    ::tzset();
 }
 
 TEST(DosTimeLimits, TwoSecondsOfOneSlotPackEqualAndTheNextSlotIsLarger) {
