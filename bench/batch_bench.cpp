@@ -6,6 +6,8 @@
 //   - both also against the parallel floors of a copy and of a walk (bench/parallel_anchors.h:
 //     cp -a and find as one process per share of the folders, as many as the machine has
 //     cores), and LogLevel 10 against LogLevel 2;
+//   - with --before, an older dorvan in the same rounds: its first and no-change runs beside
+//     ours, for the before and after of a change;
 //   - the no-change run on trees of --files and of --million empty files: how its time grows,
 //     and its peak resident size per file;
 //   - reading a set file whose listing holds --million files (ReadSetFile) against a scan of
@@ -50,9 +52,10 @@ constexpr double kBytesPerFileTarget = 300;
 constexpr double kReadTarget = 0.5;
 
 const char* kUsage =
-    "usage: batch_bench [options] [--dorvan PATH]\n"
+    "usage: batch_bench [options] [--dorvan PATH] [--before PATH]\n"
     "Times \"dorvan B set.dvk\" against cp -a and rsync -a, and ReadSetFile against Search.\n"
-    "  --dorvan PATH the dorvan binary (default: the one of this build folder)\n";
+    "  --dorvan PATH the dorvan binary (default: the one of this build folder)\n"
+    "  --before PATH an older dorvan binary, its batch runs timed in the same rounds\n";
 
 std::string levelName(int level) {
     return "L" + std::to_string(level);
@@ -83,18 +86,18 @@ bool writeSet(const std::string& path, const std::string& source, const std::str
 }
 
 // tag names the set file and the destination, so that two levels may share them.
-bool prepare(const WorkDir& work, const Options& o, const std::string& tree, int level,
+bool prepare(const WorkDir& work, const std::string& dorvan, const std::string& tree, int level,
              const std::string& tag, BatchSetup& setup) {
-    const std::string bin = work.scratch("bin-" + levelName(level));
+    const std::string bin = work.scratch("bin-" + tag + "-" + levelName(level));
     std::error_code ec;
     fs::create_directory(bin, ec);
     setup.program = bin + "/dorvan";
-    setup.log = work.scratch("batch-" + levelName(level) + ".log");
+    setup.log = work.scratch("batch-" + tag + "-" + levelName(level) + ".log");
     setup.setFile = work.scratch("set-" + tag + ".dvk");
     setup.destination = work.scratch("dest-" + tag);
-    fs::copy_file(o.dorvan, setup.program, fs::copy_options::overwrite_existing, ec);
+    fs::copy_file(dorvan, setup.program, fs::copy_options::overwrite_existing, ec);
     if (ec) {
-        std::fprintf(stderr, "cannot copy %s: %s\n", o.dorvan.c_str(), ec.message().c_str());
+        std::fprintf(stderr, "cannot copy %s: %s\n", dorvan.c_str(), ec.message().c_str());
         return false;
     }
     fs::create_directory(setup.destination, ec);
@@ -128,6 +131,16 @@ class BatchBench {
     double runBatch(const BatchSetup& setup, const char* expectCopied);
     double timeParallelFind(const std::string& tree);
     double timeRead(int level, const std::string& setFile);
+    // Ours against the --before binary's same runs, at each level against its own.
+    void addBefore(const std::string& what, double before2, double before10, double ours2,
+                   double ours10) {
+        Figure f(what, "--before", 0);
+        f.basis2 = before2;
+        f.basis10 = before10;
+        f.level2 = ours2;
+        f.level10 = ours10;
+        m_report.add(f);
+    }
     std::vector<double> inTurn(const std::vector<std::function<double()>>& timed) const {
         std::vector<double> fastest = fastestInTurn(
             m_o.repeat, [this] { m_caches.settle(); }, timed);
@@ -167,8 +180,13 @@ double BatchBench::runBatch(const BatchSetup& setup, const char* expectCopied) {
 
 bool BatchBench::batchRuns(const std::string& tree) {
     BatchSetup level2, level10;
-    if (!prepare(m_work, m_o, tree, 2, "L2", level2) ||
-        !prepare(m_work, m_o, tree, 10, "L10", level10))
+    if (!prepare(m_work, m_o.dorvan, tree, 2, "L2", level2) ||
+        !prepare(m_work, m_o.dorvan, tree, 10, "L10", level10))
+        return false;
+    const bool before = !m_o.before.empty();
+    BatchSetup before2, before10;
+    if (before && (!prepare(m_work, m_o.before, tree, 2, "before-L2", before2) ||
+                   !prepare(m_work, m_o.before, tree, 10, "before-L10", before10)))
         return false;
     const std::string all = std::to_string(m_o.files);
     const std::string copy = m_work.scratch("cp");
@@ -182,7 +200,7 @@ bool BatchBench::batchRuns(const std::string& tree) {
         writeSet(setup.setFile, tree, setup.destination);
         m_caches.settle();
     };
-    const std::vector<double> firstRuns = inTurn({
+    std::vector<std::function<double()>> firstTimed = {
         [&] {
             m_work.clearScratch("cp");
             m_caches.settle();
@@ -213,7 +231,18 @@ bool BatchBench::batchRuns(const std::string& tree) {
             fresh(level10);
             return runBatch(level10, all.c_str());
         },
-    });
+    };
+    if (before) {
+        firstTimed.push_back([&] {
+            fresh(before2);
+            return runBatch(before2, all.c_str());
+        });
+        firstTimed.push_back([&] {
+            fresh(before10);
+            return runBatch(before10, all.c_str());
+        });
+    }
+    const std::vector<double> firstRuns = inTurn(firstTimed);
     m_work.clearScratch("cp");
     m_work.clearScratch("cp-parallel");
     const std::string firstWhat = "dorvan B, first run, " + all + " files";
@@ -233,19 +262,25 @@ bool BatchBench::batchRuns(const std::string& tree) {
     firstSynced.level2 = firstRuns[3];
     firstSynced.level10 = firstRuns[4];
     m_report.add(firstSynced);
+    if (before) addBefore(firstWhat, firstRuns[5], firstRuns[6], firstRuns[3], firstRuns[4]);
     m_report.note("first run at LogLevel 2: " + lastTotals(level2.log));
 
     const std::string mirror = m_work.scratch("rsync") + "/";
     m_caches.settle();
     timeProgram({"rsync", "-a", tree + "/", mirror});
-    const std::vector<double> againRuns = inTurn({
+    std::vector<std::function<double()>> againTimed = {
         [&] {
             return timeProgram({"rsync", "-a", tree + "/", mirror});
         },
         [&] { return timeParallelFind(tree); },
         [&] { return runBatch(level2, "0"); },
         [&] { return runBatch(level10, "0"); },
-    });
+    };
+    if (before) {
+        againTimed.push_back([&] { return runBatch(before2, "0"); });
+        againTimed.push_back([&] { return runBatch(before10, "0"); });
+    }
+    const std::vector<double> againRuns = inTurn(againTimed);
     const std::string againWhat = "dorvan B, nothing changed";
     Figure again(againWhat, "rsync -a", kNoChangeTarget);
     again.basis2 = againRuns[0];
@@ -258,11 +293,13 @@ bool BatchBench::batchRuns(const std::string& tree) {
     againParallel.level2 = againRuns[2];
     againParallel.level10 = againRuns[3];
     m_report.add(againParallel);
+    if (before) addBefore(againWhat, againRuns[4], againRuns[5], againRuns[2], againRuns[3]);
     char text[160];
     std::snprintf(text, sizeof text, "set file after the runs: %.1f MB at LogLevel 2",
                   static_cast<double>(fs::file_size(level2.setFile)) / 1e6);
     m_report.note(text);
-    for (const char* name : {"rsync", "dest-L2", "dest-L10"}) m_work.clearScratch(name);
+    for (const char* name : {"rsync", "dest-L2", "dest-L10", "dest-before-L2", "dest-before-L10"})
+        m_work.clearScratch(name);
     return true;
 }
 
@@ -270,10 +307,10 @@ bool BatchBench::batchRuns(const std::string& tree) {
 // backed up once first (untimed), its time growth and its peak resident size per file.
 bool BatchBench::growthAndMemory(const std::string& tinySmall, const std::string& tinyLarge) {
     BatchSetup small2, small10, large2, large10;
-    if (!prepare(m_work, m_o, tinySmall, 2, "small", small2) ||
-        !prepare(m_work, m_o, tinySmall, 10, "small", small10) ||
-        !prepare(m_work, m_o, tinyLarge, 2, "large", large2) ||
-        !prepare(m_work, m_o, tinyLarge, 10, "large", large10))
+    if (!prepare(m_work, m_o.dorvan, tinySmall, 2, "small", small2) ||
+        !prepare(m_work, m_o.dorvan, tinySmall, 10, "small", small10) ||
+        !prepare(m_work, m_o.dorvan, tinyLarge, 2, "large", large2) ||
+        !prepare(m_work, m_o.dorvan, tinyLarge, 10, "large", large10))
         return false;
     const std::string small = std::to_string(m_o.files), large = std::to_string(m_o.million);
     for (const auto& [setup, count] : {std::pair{&small2, &small}, std::pair{&large2, &large}}) {

@@ -33,6 +33,7 @@ struct Options {
     bool warm = false;   // never drop the page cache, warm every tree instead
     int repeat = 2;      // rounds of every timed run; the fastest of each counts
     std::string dorvan;  // the dorvan binary (batch benchmark)
+    std::string before;  // an older dorvan binary timed beside it (batch benchmark)
 };
 
 inline const char* kOptionsHelp =
@@ -55,7 +56,8 @@ inline bool parseOptions(int argc, char** argv, Options& o, const char* usage) {
         } else if (arg == "--warm") {
             o.warm = true;
         } else if ((arg == "--files" || arg == "--million" || arg == "--seed" ||
-                    arg == "--repeat" || arg == "--work" || arg == "--dorvan") &&
+                    arg == "--repeat" || arg == "--work" || arg == "--dorvan" ||
+                    arg == "--before") &&
                    (v = value(i)) != nullptr) {
             if (arg == "--files") o.files = std::atoll(v);
             if (arg == "--million") o.million = std::atoll(v);
@@ -63,6 +65,7 @@ inline bool parseOptions(int argc, char** argv, Options& o, const char* usage) {
             if (arg == "--repeat") o.repeat = std::max(1, std::atoi(v));
             if (arg == "--work") o.work = v;
             if (arg == "--dorvan") o.dorvan = v;
+            if (arg == "--before") o.before = v;
         } else {
             std::fprintf(stderr, "%s%s", usage, kOptionsHelp);
             return false;
