@@ -9,6 +9,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <memory>
 #include <string_view>
 #include <vector>
 
@@ -41,20 +42,20 @@ int writeAllAt(int fd, const char* data, size_t len, off_t offset) {
 // reads to the end of in.
 int copyByLoop(int in, int out, off_t from, off_t to, int64_t& copied) {
     const size_t want = to < 0 ? kMaxBuffer : static_cast<size_t>(to - from) + 1;
-    std::vector<char> buffer(want < kMinBuffer   ? kMinBuffer
-                             : want > kMaxBuffer ? kMaxBuffer
-                                                 : want);
+    const size_t size = want < kMinBuffer ? kMinBuffer : want > kMaxBuffer ? kMaxBuffer : want;
+    // Left as it comes: every empty file ends up here (copy_file_range copies nothing), and
+    // filling a megabyte with zeros for each took a fifth of a first backup's time.
+    const std::unique_ptr<char[]> buffer = std::make_unique_for_overwrite<char[]>(size);
     off_t at = from;
     while (to < 0 || at < to) {
-        const size_t len =
-            to < 0 ? buffer.size() : std::min(buffer.size(), static_cast<size_t>(to - at));
-        const ssize_t n = ::pread(in, buffer.data(), len, at);
+        const size_t len = to < 0 ? size : std::min(size, static_cast<size_t>(to - at));
+        const ssize_t n = ::pread(in, buffer.get(), len, at);
         if (n < 0) {
             if (errno == EINTR) continue;
             return errno;
         }
         if (n == 0) break;
-        if (const int rc = writeAllAt(out, buffer.data(), static_cast<size_t>(n), at)) return rc;
+        if (const int rc = writeAllAt(out, buffer.get(), static_cast<size_t>(n), at)) return rc;
         at += n;
         copied = std::max<int64_t>(copied, at);
     }
