@@ -125,22 +125,35 @@ bool noAttributes(int code) {
 
 }  // namespace
 
+namespace {
+
+int copyData(int in, int out, const struct stat& st, int64_t& copied) {
+    // Only a file with holes is worth asking for its ranges.
+    const bool sparse = static_cast<off_t>(st.st_blocks) * 512 < st.st_size;
+    if (!sparse) return copyRange(in, out, 0, -1, copied);
+    bool told = false;
+    if (const int rc = copyDataRanges(in, out, told, copied)) return rc;
+    return told ? 0 : copyRange(in, out, 0, -1, copied);
+}
+
+}  // namespace
+
 int copyFileData(int in, int out, const struct stat& st, int64_t& copied) {
     copied = 0;
-    const off_t size = st.st_size;
-    if (size > 0 && ::ioctl(out, FICLONE, in) == 0) {
+    if (st.st_size > 0 && ::ioctl(out, FICLONE, in) == 0) {
         // A clone takes the whole file as it is now; report what it holds.
         struct stat cloned;
         if (::fstat(out, &cloned) != 0) return errno;
         copied = cloned.st_size;
         return 0;
     }
-    // Only a file with holes is worth asking for its ranges.
-    const bool sparse = static_cast<off_t>(st.st_blocks) * 512 < size;
-    if (!sparse) return copyRange(in, out, 0, -1, copied);
-    bool told = false;
-    if (const int rc = copyDataRanges(in, out, told, copied)) return rc;
-    return told ? 0 : copyRange(in, out, 0, -1, copied);
+    const int rc = copyData(in, out, st, copied);
+    // The disk is set to writing the copy now, without waiting for it: a run flushes its
+    // copies before the set file lists them, and that flush then finds most of them
+    // written instead of writing them all at the end. Where this cannot be asked, the
+    // flush does it all, as before.
+    if (rc == 0 && copied > 0) (void)::sync_file_range(out, 0, 0, SYNC_FILE_RANGE_WRITE);
+    return rc;
 }
 
 int copyUserAttributes(int in, int out) {
