@@ -9,7 +9,6 @@
 #include "engine/kept_versions.h"
 
 #include "platform/error_text.h"
-#include "platform/file_facts.h"
 #include "platform/file_ops.h"
 #include "platform/folder_ops.h"
 #include "platform/paths.h"
@@ -89,7 +88,7 @@ void restoreFolderTimes(tslot1& entry, const std::set<std::string>& folders) {
 void deleteItem(RunState& s, tslot1& entry, std::string_view name, const tfileinfo& rec,
                 ProgressWindow& label, std::set<std::string>& folders) {
     const std::string path = platform::joinNative(entry.destination, name);
-    const bool folder = (rec.attr & platform::kAttrDirectory) != 0;
+    const bool folder = rec.isFolder();
     std::string keptAs;
     const int rc = deleteBelowRoot(s, entry, name, folder, keptAs);
     if (folder && (rc == ENOTEMPTY || rc == EEXIST)) {

@@ -9,7 +9,6 @@
 #include "engine/exclusion_rules.h"
 #include "engine/kept_versions.h"
 #include "platform/case_sense.h"
-#include "platform/file_facts.h"
 #include "platform/paths.h"
 
 namespace dorvan {
@@ -56,7 +55,7 @@ void reportBlockedTwin(RunState& s, const tslot1& entry, const Listing& source, 
 
 // The item is a folder's own record (an empty folder, listed so that it is backed up).
 bool isFolder(const Listing& list, int k) {
-    return (list.Record(k)->attr & platform::kAttrDirectory) != 0;
+    return list.Record(k)->isFolder();
 }
 
 // The folder a run keeps versions in, when it lies below the destination root but not, at

@@ -6,7 +6,6 @@
 #include "engine/scanner.h"
 #include "platform/confined_dir.h"
 #include "platform/file_compare.h"
-#include "platform/file_facts.h"
 #include "platform/paths.h"
 
 namespace dorvan {
@@ -41,12 +40,11 @@ int compareItems(const tfileinfo& sourceRec, const tfileinfo& destRec,
                  const platform::ConfinedDir& from, std::string_view name,
                  const platform::ConfinedDir& to, std::string_view destName, bool& same) {
     const std::string a = platform::toNativeName(name), b = platform::toNativeName(destName);
-    const uint32_t kindBits = platform::kAttrReparsePoint | platform::kAttrDirectory;
     same = false;
-    if ((sourceRec.attr & kindBits) != (destRec.attr & kindBits)) return 0;
-    if (sourceRec.attr & platform::kAttrReparsePoint)
-        return platform::compareLinks(from, a, to, b, same);
-    if (sourceRec.attr & platform::kAttrDirectory) {
+    if (sourceRec.isLink() != destRec.isLink() || sourceRec.isFolder() != destRec.isFolder())
+        return 0;
+    if (sourceRec.isLink()) return platform::compareLinks(from, a, to, b, same);
+    if (sourceRec.isFolder()) {
         same = true;
         return 0;
     }

@@ -88,9 +88,6 @@ void afterAttempt(CopyContext& c, const CopyItem& item) {
         dest->setAttributes(item.destRelative, item.rec.attr & ~kStrippedAttr);
 }
 
-const std::string& targetPath(const CopyItem& item) {
-    return item.targetPath();
-}
 const std::string& targetRoot(const CopyContext& c, const CopyItem& item) {
     return item.towardSource ? c.sourceRoot : c.destRoot;
 }
@@ -113,7 +110,7 @@ platform::CopyOptions optionsFor(CopyContext& c, const CopyItem& item, const Cop
 // The reasons a copy failed that the copy's own error line does not tell.
 void reportWhyNotCopied(CopyContext& c, const CopyItem& item, int code, bool keepFailed) {
     RunState& s = c.session;
-    const std::string& target = targetPath(item);
+    const std::string& target = item.targetPath();
     if (keepFailed) {
         s.WriteLog("error keep version " + target + " in " +
                        versionsFolderOf(s.settings, targetRoot(c, item)) + " (" +
@@ -132,7 +129,7 @@ void countKept(CopyContext& c, const CopyItem& item, const std::string& keptAs) 
     RunState& s = c.session;
     ++s.totals.VersionsKept;
     s.WriteLog(
-        "keep version " + targetPath(item) + " as " + keptPath(s, targetRoot(c, item), keptAs), 2);
+        "keep version " + item.targetPath() + " as " + keptPath(s, targetRoot(c, item), keptAs), 2);
 }
 
 // Copies the data and, when asked, the rights and the attribute stripping; gives 0 or the
@@ -287,8 +284,8 @@ void copyFolderItem(CopyContext& c, CopyFolders& folders, const CopyItem& item) 
 constexpr unsigned kAheadPerWorker = 8;
 
 ItemKind kindOf(const tfileinfo& rec) {
-    if (rec.attr & platform::kAttrReparsePoint) return ItemKind::Link;
-    if (rec.attr & platform::kAttrDirectory) return ItemKind::Folder;
+    if (rec.isLink()) return ItemKind::Link;
+    if (rec.isFolder()) return ItemKind::Folder;
     return ItemKind::File;
 }
 

@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "platform/file_facts.h"
 #include "support/action_table.h"
 
 namespace dorvan {
@@ -17,6 +18,11 @@ struct tfileinfo {
     // The whole size when it is known (a scanned or copied file); -1 for a record read from
     // a set file, whose size shows as the stored 32 bits taken unsigned.
     int64_t realSize = -1;
+
+    // What the record stands for besides a file: a symbolic link kept as a link (the
+    // reparse-point bit), or a folder listed for itself because it holds nothing listed.
+    bool isLink() const { return (attr & platform::kAttrReparsePoint) != 0; }
+    bool isFolder() const { return (attr & platform::kAttrDirectory) != 0; }
 
     // The size to show and to total.
     int64_t displaySize() const { return realSize >= 0 ? realSize : static_cast<uint32_t>(size); }
