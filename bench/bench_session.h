@@ -7,10 +7,13 @@
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
+#include <memory>
 #include <string>
 
 #include "bench/measure.h"
 #include "bench/quiet_port.h"
+#include "engine/compare.h"
+#include "engine/copy_run.h"
 #include "engine/scanner.h"
 #include "setfile/session.h"
 
@@ -41,6 +44,32 @@ inline double timeSearch(int level, const std::string& root, int64_t expected,
     std::fprintf(stderr, "error: Search listed %lld of %lld files in %s\n",
                  static_cast<long long>(count), static_cast<long long>(expected), root.c_str());
     return -1;
+}
+
+// When each step of a first backup had ended, in seconds from its start.
+struct FirstBackupTimes {
+    double scanned = 0;
+    double compared = 0;
+    double copied = 0;  // the whole backup, its log written
+};
+
+// A first backup of the session's entry 0 into its empty destination: ScanSource, Compare
+// against an empty destList, CopyAll; the plans are discarded afterwards, the destList the
+// copies recorded is kept.
+inline FirstBackupTimes firstBackup(Session& s) {
+    FirstBackupTimes t;
+    const auto start = Clock::now();
+    ScanSource(s, 0);
+    t.scanned = secondsSince(start);
+    s.BackupSet[0].destList = std::make_unique<Listing>();
+    s.BackupSet[0].destListed = true;
+    Compare(s, 0);
+    t.compared = secondsSince(start);
+    CopyAll(s, false);
+    s.log.Flush();
+    t.copied = secondsSince(start);
+    s.BackupSet[0].discardPlans();
+    return t;
 }
 
 }  // namespace dorvan::bench

@@ -26,7 +26,6 @@
 #include "bench/measure.h"
 #include "bench/parallel_anchors.h"
 #include "engine/compare.h"
-#include "engine/copy_run.h"
 #include "engine/scanner.h"
 
 namespace {
@@ -177,16 +176,8 @@ double EngineBench::firstCopy(int level, const std::string& tree, CopyRun& run) 
     Session& s = run.bs->session;
     s.BackupSet.add("bench", tree + "/", dest + "/", "", false);
     m_caches.settle();
-    const auto start = Clock::now();
-    ScanSource(s, 0);
-    const double scanned = secondsSince(start);
-    s.BackupSet[0].destList = std::make_unique<Listing>();
-    s.BackupSet[0].destListed = true;
-    Compare(s, 0);
-    const double compared = secondsSince(start);
-    CopyAll(s, false);
-    const double took = secondsSince(start);
-    s.BackupSet[0].discardPlans();
+    const FirstBackupTimes times = firstBackup(s);
+    const double scanned = times.scanned, compared = times.compared, took = times.copied;
     if (s.totals.CopiedCount != m_o.files || s.totals.ErrorCount != 0 ||
         run.bs->port.messagesShown() != 0) {
         std::fprintf(stderr, "error: the first copy was not complete (%s)\n",

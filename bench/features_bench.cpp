@@ -18,7 +18,6 @@
 #include "bench/bench_setup.h"
 #include "bench/measure.h"
 #include "engine/compare.h"
-#include "engine/copy_run.h"
 #include "engine/scanner.h"
 
 namespace {
@@ -76,15 +75,7 @@ double FeaturesBench::firstCopy(const std::string& tree, bool verify,
     s.settings.Verify = verify;
     s.BackupSet.add("bench", tree + "/", m_work.scratch(name) + "/", "", false);
     m_caches.settle();
-    const auto start = Clock::now();
-    ScanSource(s, 0);
-    s.BackupSet[0].destList = std::make_unique<Listing>();
-    s.BackupSet[0].destListed = true;
-    Compare(s, 0);
-    CopyAll(s, false);
-    s.log.Flush();
-    const double took = secondsSince(start);
-    s.BackupSet[0].discardPlans();
+    const double took = firstBackup(s).copied;
     if (s.totals.CopiedCount == m_o.files && s.totals.ErrorCount == 0) return took;
     std::fprintf(stderr, "error: the first copy (Verify=%d) copied %d files, %d errors\n",
                  verify ? 1 : 0, s.totals.CopiedCount, s.totals.ErrorCount);
