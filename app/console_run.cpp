@@ -5,7 +5,7 @@
 #include "commands/program.h"
 #include "commands/startup.h"
 #include "platform/system_info.h"
-#include "support/console_port.h"
+#include "ports/console_port.h"
 
 namespace dorvan {
 

@@ -7,8 +7,8 @@
 #include <memory>
 #include <string>
 
-#include "support/main_view.h"
-#include "support/window_port.h"
+#include "ports/main_view.h"
+#include "ports/window_port.h"
 
 namespace dorvan::bench {
 

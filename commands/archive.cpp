@@ -9,7 +9,7 @@
 #include "platform/paths.h"
 #include "platform/process.h"
 #include "platform/program_lookup.h"
-#include "support/archiver_dialog.h"
+#include "ports/archiver_dialog.h"
 #include "support/settings.h"
 #include "support/typed_path.h"
 

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "commands/batch.h"
-#include "support/console_lines.h"
+#include "ports/console_lines.h"
 #include "support/run_log.h"
 
 namespace dorvan {

@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "commands/batch.h"
+#include "ports/console_lines.h"
 #include "setfile/session.h"
-#include "support/console_lines.h"
 
 namespace dorvan {
 

@@ -4,8 +4,8 @@
 
 #include <string>
 
+#include "ports/differences_table.h"
 #include "setfile/session.h"
-#include "support/differences_table.h"
 
 namespace dorvan {
 

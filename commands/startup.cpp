@@ -53,8 +53,9 @@ bool startSession(Session& session, const std::string& executablePath) {
         session.port.showMessage(settingsWriteError(session.settingsFile->path(), written));
     readCommon(session);
 
-    OpenLog(session.log, *session.settingsFile, session.LogDir, session.settings.ShowErrors,
-            session.port);
+    const std::string logMessage =
+        OpenLog(session.log, *session.settingsFile, session.LogDir, session.settings.ShowErrors);
+    if (!logMessage.empty()) session.port.showMessage(logMessage);
     session.WriteLog(std::string("begin ") + kVersionText, 2);
     if (written != 0)
         session.WriteLog(settingsWriteError(session.settingsFile->path(), written), 1);

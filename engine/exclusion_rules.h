@@ -5,14 +5,14 @@
 // inside an excluded folder is excluded with it.
 //
 // Rules are written as one text, the patterns separated by ";" ("*.tmp;cache/;/build/");
-// each pattern reads as support/glob_pattern.h says, blanks around it left out.
+// each pattern reads as engine/glob_pattern.h says, blanks around it left out.
 
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "engine/backup_set.h"
-#include "support/glob_pattern.h"
+#include "engine/glob_pattern.h"
 #include "support/settings.h"
 
 namespace dorvan {

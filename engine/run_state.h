@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "engine/backup_set.h"
-#include "support/feedback_port.h"
+#include "engine/feedback_port.h"
 #include "support/run_log.h"
 #include "support/settings.h"
 

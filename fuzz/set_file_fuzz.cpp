@@ -7,8 +7,8 @@
 #include <string>
 #include <string_view>
 
+#include "ports/scripted_port.h"
 #include "setfile/set_file.h"
-#include "support/scripted_port.h"
 
 namespace {
 

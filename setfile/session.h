@@ -7,9 +7,9 @@
 #include <iosfwd>
 
 #include "engine/run_state.h"
+#include "ports/main_view.h"
+#include "ports/window_port.h"
 #include "setfile/set_file_locks.h"
-#include "support/main_view.h"
-#include "support/window_port.h"
 
 namespace dorvan {
 

@@ -4,8 +4,8 @@
 // section of the differences window lists it. Everything that reads or shows a code asks
 // this table; adding a code is one row here (and its enumerator) plus its tests.
 //
-// It sits in support/ because the differences table and the window port, which show codes,
-// are below the engine that plans them.
+// It sits in support/ because the engine sets the codes in its plans while the commands and
+// the windows above it read their letters and colours.
 
 #include <array>
 #include <cstdint>

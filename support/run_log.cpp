@@ -8,7 +8,6 @@
 #include "platform/clock_text.h"
 #include "support/log_writer.h"
 #include "support/settings.h"
-#include "support/window_port.h"
 
 namespace dorvan {
 
@@ -71,30 +70,29 @@ void RunLog::Flush() const {
     m_writer->flush();
 }
 
-void OpenLog(RunLog& log, SettingsFile& settings, const std::string& logDir, bool showErrors,
-             WindowPort& port) {
+std::string OpenLog(RunLog& log, SettingsFile& settings, const std::string& logDir,
+                    bool showErrors) {
     const std::string defaultName = logDir + kDefaultLogName;
     const std::string configured = settings.readString(kCommon, "log", "-");
     const bool defaulted = configured == "-";
     log.LogFileName = defaulted ? defaultName : configured;
     if (defaulted) settings.writeString(kCommon, "log", log.LogFileName);
-    if (canOpen(log.LogFileName)) return;
+    if (canOpen(log.LogFileName)) return {};
 
-    if (defaulted) {
-        if (showErrors) port.showMessage("Error in " + log.LogFileName + ". Log disabled.");
+    const auto disable = [&log] {
         log.LogLevel = 0;
-        return;
+        return "Error in " + log.LogFileName + ". Log disabled.";
+    };
+    if (defaulted) {
+        const std::string message = disable();
+        return showErrors ? message : std::string();
     }
     // A log named in the settings that cannot be opened gives way to the default one; the
     // user is told either way.
     log.LogFileName = defaultName;
     settings.writeString(kCommon, "log", log.LogFileName);
-    if (canOpen(log.LogFileName)) {
-        port.showMessage("New log name " + log.LogFileName);
-    } else {
-        port.showMessage("Error in " + log.LogFileName + ". Log disabled.");
-        log.LogLevel = 0;
-    }
+    if (canOpen(log.LogFileName)) return "New log name " + log.LogFileName;
+    return disable();
 }
 
 std::string_view printable(std::string_view text, std::string& spare) {

@@ -17,7 +17,6 @@
 namespace dorvan {
 
 class LogWriter;
-class WindowPort;
 
 class RunLog {
   public:
@@ -70,8 +69,10 @@ std::string_view printable(std::string_view text, std::string& spare);
 // the file only when it does not exist (an existing log is never emptied), with the
 // fallbacks and messages of a log that cannot be opened. A path naming anything but a
 // regular file (a FIFO, a device, a folder) counts as a log that cannot be opened; it is
-// never opened for writing or waited on.
-void OpenLog(RunLog& log, SettingsFile& settings, const std::string& logDir, bool showErrors,
-             WindowPort& port);
+// never opened for writing or waited on. Returns the message to show the user (an error only
+// when showErrors, or the new log's name), empty when there is none: the log sits below
+// every port, so the caller shows it.
+std::string OpenLog(RunLog& log, SettingsFile& settings, const std::string& logDir,
+                    bool showErrors);
 
 }  // namespace dorvan

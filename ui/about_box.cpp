@@ -1,7 +1,7 @@
 #include "ui/about_box.h"
 
+#include "ports/window_port.h"
 #include "support/settings.h"
-#include "support/window_port.h"
 
 namespace dorvan {
 

@@ -17,7 +17,7 @@
 #include <optional>
 
 #include "engine/backup_set.h"
-#include "support/main_view.h"
+#include "ports/main_view.h"
 #include "support/rgb.h"
 #include "ui/layout_geometry.h"
 

@@ -5,8 +5,8 @@
 
 #include <cstdint>
 
+#include "ports/options_dialog.h"
 #include "setfile/session.h"
-#include "support/options_dialog.h"
 
 namespace dorvan {
 

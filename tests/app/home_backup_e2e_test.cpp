@@ -15,9 +15,9 @@
 #include <string>
 #include <vector>
 
+#include "ports/scripted_port.h"
 #include "program_fixture.h"
 #include "setfile/set_file.h"
-#include "support/scripted_port.h"
 #include "testkit/temp_tree.h"
 
 namespace dorvan {

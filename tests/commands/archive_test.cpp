@@ -14,8 +14,8 @@
 #include <vector>
 
 #include "platform/error_text.h"
-#include "support/archiver_dialog.h"
-#include "support/differences_table.h"
+#include "ports/archiver_dialog.h"
+#include "ports/differences_table.h"
 #include "testkit/case_name.h"
 #include "testkit/test_session.h"
 

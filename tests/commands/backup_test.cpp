@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "ports/differences_table.h"
 #include "run_fixture.h"
-#include "support/differences_table.h"
 
 namespace dorvan {
 namespace {

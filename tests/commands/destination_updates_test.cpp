@@ -7,7 +7,7 @@
 #include <functional>
 #include <vector>
 
-#include "support/differences_table.h"
+#include "ports/differences_table.h"
 #include "testkit/case_name.h"
 #include "testkit/test_session.h"
 

@@ -9,8 +9,8 @@
 
 #include "commands/backup.h"
 #include "commands/synchronize.h"
+#include "ports/differences_table.h"
 #include "run_fixture.h"
-#include "support/differences_table.h"
 #include "testkit/case_name.h"
 
 namespace dorvan {

@@ -13,8 +13,8 @@
 #include "commands/synchronize.h"
 #include "engine/kept_versions.h"
 #include "platform/file_compare.h"
+#include "ports/differences_table.h"
 #include "run_fixture.h"
-#include "support/differences_table.h"
 #include "testkit/small_disk.h"
 
 namespace dorvan {

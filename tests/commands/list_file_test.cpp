@@ -8,7 +8,7 @@
 #include "engine/copier.h"
 #include "platform/codepage.h"
 #include "platform/error_text.h"
-#include "support/differences_table.h"
+#include "ports/differences_table.h"
 #include "testkit/test_session.h"
 
 namespace dorvan {

@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "commands/batch.h"
-#include "support/differences_table.h"
-#include "support/scripted_port.h"
+#include "ports/differences_table.h"
+#include "ports/scripted_port.h"
 #include "testkit/temp_tree.h"
 
 namespace dorvan {

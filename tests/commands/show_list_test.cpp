@@ -6,7 +6,7 @@
 #include <utility>
 #include <vector>
 
-#include "support/differences_table.h"
+#include "ports/differences_table.h"
 #include "testkit/test_session.h"
 
 namespace dorvan {

@@ -13,8 +13,8 @@
 #include <vector>
 
 #include "platform/system_info.h"
-#include "support/differences_table.h"
-#include "support/scripted_port.h"
+#include "ports/differences_table.h"
+#include "ports/scripted_port.h"
 #include "testkit/run_unprivileged.h"
 #include "testkit/temp_tree.h"
 

@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "commands/backup.h"
+#include "ports/differences_table.h"
 #include "run_fixture.h"
-#include "support/differences_table.h"
 
 namespace dorvan {
 namespace {

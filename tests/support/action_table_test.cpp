@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "support/differences_table.h"
+#include "ports/differences_table.h"
 
 namespace dorvan {
 namespace {

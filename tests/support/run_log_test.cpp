@@ -11,8 +11,6 @@
 #include <string>
 #include <vector>
 
-#include "support/differences_table.h"
-#include "support/scripted_port.h"
 #include "support/settings.h"
 #include "testkit/temp_tree.h"
 
@@ -316,9 +314,8 @@ TEST_P(OpenLogCase, ResolvesTheLog) {
     if (!c.logKey.empty()) ini += "log=" + (asWritten ? c.logKey : dir / c.logKey) + "\r\n";
     writeFile(dir / "s.ini", ini);
     SettingsFile settings(dir / "s.ini");
-    ScriptedPort port;
     RunLog log;
-    OpenLog(log, settings, programDir, c.showErrors, port);
+    const std::string message = OpenLog(log, settings, programDir, c.showErrors);
 
     const std::string expected = dir / c.expectedName;
     EXPECT_EQ(log.LogFileName, expected);
@@ -327,7 +324,7 @@ TEST_P(OpenLogCase, ResolvesTheLog) {
     Lines messages;
     for (const auto& m : c.messages)
         messages.push_back(m + expected + (c.disabled ? ". Log disabled." : ""));
-    EXPECT_EQ(port.messages(), messages);
+    EXPECT_EQ(message.empty() ? Lines{} : Lines{message}, messages);
     // The key names the log in use, whether it was defaulted or given up for the default.
     EXPECT_EQ(settings.readString(kCommon, "log", "?"), expected);
 }
@@ -400,9 +397,8 @@ TEST(OpenLog, NeverEmptiesAnExistingLog) {
     writeFile(dir / "prog/dorvan.log", "kept\r\n");
     writeFile(dir / "s.ini", "[COMMON]\r\nlog=" + dir / "nowhere/x.log" + "\r\n");
     SettingsFile settings(dir / "s.ini");
-    ScriptedPort port;
     RunLog log;
-    OpenLog(log, settings, dir / "prog/", true, port);
+    OpenLog(log, settings, dir / "prog/", true);
     EXPECT_EQ(log.LogFileName, dir / "prog/dorvan.log");
     EXPECT_EQ(readFile(dir / "prog/dorvan.log"), "kept\r\n");
     log.WriteLog("more", 2);

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "ports/scripted_port.h"
 #include "setfile/session.h"
-#include "support/scripted_port.h"
 #include "testkit/temp_tree.h"
 
 namespace dorvan::testkit {

@@ -9,8 +9,8 @@
 #include <QPointer>
 #include <QWidget>
 
-#include "support/main_view.h"
-#include "support/window_port.h"
+#include "ports/main_view.h"
+#include "ports/window_port.h"
 
 namespace dorvan {
 class Session;

@@ -6,7 +6,7 @@
 
 #include <QStyledItemDelegate>
 
-#include "support/main_view.h"
+#include "ports/main_view.h"
 
 namespace dorvan::qt {
 

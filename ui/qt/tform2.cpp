@@ -13,7 +13,7 @@
 #include <algorithm>
 
 #include "platform/paths.h"
-#include "support/differences_table.h"
+#include "ports/differences_table.h"
 #include "ui/differences_layout.h"
 #include "ui/qt/caption_fit.h"
 #include "ui/qt/colour.h"

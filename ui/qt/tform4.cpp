@@ -8,7 +8,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 
-#include "support/archiver_dialog.h"
+#include "ports/archiver_dialog.h"
 #include "ui/qt/dialog_fit.h"
 #include "ui/qt/keyboard_access.h"
 #include "ui/qt/path_field.h"

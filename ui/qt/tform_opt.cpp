@@ -8,7 +8,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 
-#include "support/options_dialog.h"
+#include "ports/options_dialog.h"
 #include "ui/qt/dialog_fit.h"
 #include "ui/qt/keyboard_access.h"
 

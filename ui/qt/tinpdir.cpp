@@ -5,7 +5,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-#include "support/window_port.h"
+#include "ports/window_port.h"
 #include "ui/qt/dialog_fit.h"
 #include "ui/qt/keyboard_access.h"
 #include "ui/qt/path_field.h"

@@ -16,9 +16,9 @@
 #include <vector>
 
 #include "palettes.h"
+#include "ports/differences_table.h"
 #include "qt_fixture.h"
 #include "support/action_table.h"
-#include "support/differences_table.h"
 #include "ui/about_box.h"
 #include "ui/main_layout.h"
 #include "ui/qt/colour.h"

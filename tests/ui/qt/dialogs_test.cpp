@@ -16,9 +16,9 @@
 #include <QTest>
 
 #include "modal_script.h"
+#include "ports/archiver_dialog.h"
+#include "ports/options_dialog.h"
 #include "qt_fixture.h"
-#include "support/archiver_dialog.h"
-#include "support/options_dialog.h"
 #include "support/settings.h"
 #include "ui/options_command.h"
 #include "ui/qt/caption_fit.h"

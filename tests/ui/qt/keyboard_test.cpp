@@ -23,10 +23,10 @@
 #include <string>
 
 #include "modal_script.h"
+#include "ports/archiver_dialog.h"
+#include "ports/differences_table.h"
+#include "ports/options_dialog.h"
 #include "qt_fixture.h"
-#include "support/archiver_dialog.h"
-#include "support/differences_table.h"
-#include "support/options_dialog.h"
 #include "ui/qt/caption_fit.h"
 #include "ui/qt/tform2.h"
 #include "ui/qt/tform3.h"

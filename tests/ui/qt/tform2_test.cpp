@@ -12,8 +12,8 @@
 
 #include "commands/show_list.h"
 #include "modal_script.h"
+#include "ports/differences_table.h"
 #include "qt_fixture.h"
-#include "support/differences_table.h"
 #include "ui/qt/caption_fit.h"
 #include "ui/qt/colour.h"
 #include "ui/qt/tform2.h"

@@ -17,7 +17,7 @@
 #include "commands/program.h"
 #include "commands/startup.h"
 #include "modal_script.h"
-#include "support/differences_table.h"
+#include "ports/differences_table.h"
 #include "testkit/temp_tree.h"
 #include "ui/qt/qt_port.h"
 #include "ui/qt/tform1.h"

@@ -1,4 +1,4 @@
-#include "support/archiver_dialog.h"
+#include "ports/archiver_dialog.h"
 
 #include "support/settings.h"
 

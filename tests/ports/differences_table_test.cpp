@@ -1,4 +1,4 @@
-#include "support/differences_table.h"
+#include "ports/differences_table.h"
 
 #include <gtest/gtest.h>
 

@@ -8,7 +8,7 @@
 #include <optional>
 #include <string>
 
-#include "support/feedback_port.h"
+#include "engine/feedback_port.h"
 
 namespace dorvan {
 

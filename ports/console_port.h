@@ -10,9 +10,9 @@
 #include <memory>
 #include <string>
 
-#include "support/console_lines.h"
-#include "support/main_view.h"
-#include "support/window_port.h"
+#include "ports/console_lines.h"
+#include "ports/main_view.h"
+#include "ports/window_port.h"
 
 namespace dorvan {
 

@@ -1,4 +1,4 @@
-#include "support/console_lines.h"
+#include "ports/console_lines.h"
 
 #include <ostream>
 

@@ -1,8 +1,8 @@
-#include "support/scripted_port.h"
+#include "ports/scripted_port.h"
 
-#include "support/archiver_dialog.h"
-#include "support/differences_table.h"
-#include "support/options_dialog.h"
+#include "ports/archiver_dialog.h"
+#include "ports/differences_table.h"
+#include "ports/options_dialog.h"
 
 namespace dorvan {
 

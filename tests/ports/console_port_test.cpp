@@ -1,12 +1,12 @@
-#include "support/console_port.h"
+#include "ports/console_port.h"
 
 #include <gtest/gtest.h>
 
 #include <sstream>
 
-#include "support/archiver_dialog.h"
-#include "support/differences_table.h"
-#include "support/options_dialog.h"
+#include "ports/archiver_dialog.h"
+#include "ports/differences_table.h"
+#include "ports/options_dialog.h"
 #include "support/settings.h"
 
 namespace dorvan {

@@ -1,4 +1,4 @@
-#include "support/glob_pattern.h"
+#include "engine/glob_pattern.h"
 
 #include <algorithm>
 

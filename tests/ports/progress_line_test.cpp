@@ -1,4 +1,4 @@
-#include "support/progress_line.h"
+#include "ports/progress_line.h"
 
 #include <gtest/gtest.h>
 

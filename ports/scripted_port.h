@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "support/main_view.h"
-#include "support/window_port.h"
+#include "ports/main_view.h"
+#include "ports/window_port.h"
 
 namespace dorvan {
 

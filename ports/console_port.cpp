@@ -1,4 +1,4 @@
-#include "support/console_port.h"
+#include "ports/console_port.h"
 
 #include <chrono>
 #include <fstream>
@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "platform/terminal.h"
-#include "support/differences_table.h"
-#include "support/progress_line.h"
+#include "ports/differences_table.h"
+#include "ports/progress_line.h"
 
 namespace dorvan {
 
