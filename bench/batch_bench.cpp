@@ -13,8 +13,12 @@
 //   - reading a set file whose listing holds --million files (ReadSetFile) against a scan of
 //     a tree of that many files (Search): reading the stored listing is why it is stored.
 // Every figure is taken at LogLevel 2, where the targets hold, and at the default 10, each
-// dorvan copy with its settings file and log in the run's folder. Prints each as a ratio.
+// dorvan copy with its settings file in the run's folder and its log in a state folder of its
+// own that it keeps from run to run, as an installed program does: the log grows and is
+// rotated at LogMaxSize, and that costs what it costs a user. Prints each as a ratio, of the
+// median of the rounds.
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -42,7 +46,9 @@ using namespace dorvan::bench;
 namespace fs = std::filesystem;
 
 constexpr double kFirstRunTarget = 1.0;
-constexpr double kFirstRunParallelTarget = 1.5;
+// A run's copies reach the disk before its set file lists them, so the parallel copy it is
+// held to is one followed by sync.
+constexpr double kFirstRunDurableTarget = 1.5;
 constexpr double kFirstRunLevel10Target = 1.2;
 constexpr double kNoChangeTarget = 0.5;
 constexpr double kNoChangeParallelTarget = 2.0;
@@ -92,7 +98,9 @@ bool prepare(const WorkDir& work, const std::string& dorvan, const std::string& 
     std::error_code ec;
     fs::create_directory(bin, ec);
     setup.program = bin + "/dorvan";
-    setup.log = work.scratch("batch-" + tag + "-" + levelName(level) + ".log");
+    const std::string state = work.scratch("state-" + tag + "-" + levelName(level));
+    fs::create_directory(state, ec);
+    setup.log = state + "/dorvan.log";
     setup.setFile = work.scratch("set-" + tag + ".dvk");
     setup.destination = work.scratch("dest-" + tag);
     fs::copy_file(dorvan, setup.program, fs::copy_options::overwrite_existing, ec);
@@ -105,11 +113,31 @@ bool prepare(const WorkDir& work, const std::string& dorvan, const std::string& 
            writeSet(setup.setFile, tree, setup.destination);
 }
 
-// The last totals line of the log, or of the one it was moved aside to (LogMaxSize), or "".
-std::string lastTotals(const std::string& log) {
+// Where a log stood before a run: its file and size, so that the run's own lines are told
+// from those of the runs before it.
+struct LogMark {
+    uintmax_t inode = 0;
+    uintmax_t size = 0;
+};
+
+LogMark markLog(const std::string& log) {
+    struct stat st {};
+    if (::stat(log.c_str(), &st) != 0) return {};
+    return {static_cast<uintmax_t>(st.st_ino), static_cast<uintmax_t>(st.st_size)};
+}
+
+// The last totals line the run since mark wrote: in what the log gained, or in the whole of a
+// log begun anew (rotated) and of the generation it was moved aside to; "" when none.
+std::string lastTotals(const std::string& log, const LogMark& mark = {}) {
+    const LogMark now = markLog(log);
+    const bool sameFile = mark.inode != 0 && now.inode == mark.inode && now.size >= mark.size;
+    std::vector<std::pair<std::string, uintmax_t>> parts;
+    if (!sameFile) parts.emplace_back(log + ".1", 0);
+    parts.emplace_back(log, sameFile ? mark.size : 0);
     std::string last;
-    for (const std::string& file : {log + ".1", log}) {
+    for (const auto& [file, from] : parts) {
         std::ifstream in(file, std::ios::binary);
+        in.seekg(static_cast<std::streamoff>(from));
         std::string line;
         while (std::getline(in, line))
             if (line.find("Total: Copied ") != std::string::npos) last = line;
@@ -142,10 +170,10 @@ class BatchBench {
         m_report.add(f);
     }
     std::vector<double> inTurn(const std::vector<std::function<double()>>& timed) const {
-        std::vector<double> fastest = fastestInTurn(
+        std::vector<double> median = medianInTurn(
             m_o.repeat, [this] { m_caches.settle(); }, timed);
         m_work.emptyTrash();
-        return fastest;
+        return median;
     }
 
     const Options& m_o;
@@ -161,16 +189,14 @@ double BatchBench::timeParallelFind(const std::string& tree) {
     return timeProgramsTogether(commands);
 }
 
-// One "dorvan B" with a fresh log; -1 when it fails or its totals line does not report the
-// expected count.
+// One "dorvan B", its log kept from the runs before; -1 when it fails or its totals line does
+// not report the expected count.
 double BatchBench::runBatch(const BatchSetup& setup, const char* expectCopied) {
-    std::error_code ec;
-    fs::remove(setup.log, ec);
-    fs::remove(setup.log + ".1", ec);
+    const LogMark mark = markLog(setup.log);
     int64_t peakRss = 0;
     const double took = timeProgram({setup.program, "B", setup.setFile}, &peakRss);
     m_peakRss = std::max(m_peakRss, peakRss);
-    const std::string totals = lastTotals(setup.log);
+    const std::string totals = lastTotals(setup.log, mark);
     const std::string expected = std::string("Total: Copied ") + expectCopied + " ";
     if (took >= 0 && totals.find(expected) != std::string::npos) return took;
     std::fprintf(stderr, "error: dorvan B %s did not copy %s files (log: \"%s\")\n",
@@ -252,12 +278,12 @@ bool BatchBench::batchRuns(const std::string& tree) {
     first.level10 = firstRuns[4];
     first.target10 = kFirstRunLevel10Target;
     m_report.add(first);
-    Figure firstParallel(firstWhat, "parallel cp -a", kFirstRunParallelTarget);
+    Figure firstParallel(firstWhat, "parallel cp -a", 0);
     firstParallel.basis2 = firstRuns[1];
     firstParallel.level2 = firstRuns[3];
     firstParallel.level10 = firstRuns[4];
     m_report.add(firstParallel);
-    Figure firstSynced(firstWhat, "parallel cp -a + sync", 0);
+    Figure firstSynced(firstWhat, "parallel cp -a + sync", kFirstRunDurableTarget);
     firstSynced.basis2 = firstRuns[2];
     firstSynced.level2 = firstRuns[3];
     firstSynced.level10 = firstRuns[4];

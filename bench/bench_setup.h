@@ -31,7 +31,7 @@ struct Options {
     std::string work;    // default: $TMPDIR (else /tmp) + "/dorvan-bench"
     bool keep = false;   // keep the generated trees for the next run
     bool warm = false;   // never drop the page cache, warm every tree instead
-    int repeat = 2;      // rounds of every timed run; the fastest of each counts
+    int repeat = 3;      // rounds of every timed run; the median of each counts
     std::string dorvan;  // the dorvan binary (batch benchmark)
     std::string before;  // an older dorvan binary timed beside it (batch benchmark)
 };
@@ -43,7 +43,7 @@ inline const char* kOptionsHelp =
     "  --work DIR    work folder (default $TMPDIR/dorvan-bench)\n"
     "  --keep        keep the generated trees there for the next run\n"
     "  --warm        never drop the page cache; read every tree once instead\n"
-    "  --repeat R    rounds of every timed run, the fastest of each counts (default 2)\n";
+    "  --repeat R    rounds of every timed run, the median of each counts (default 3)\n";
 
 // Reads the options; false after printing the usage (also for --help).
 inline bool parseOptions(int argc, char** argv, Options& o, const char* usage) {

@@ -70,10 +70,10 @@ class EngineBench {
     double firstCopy(int level, const std::string& tree, CopyRun& run);
     double noChangePass(BenchSession& bs);
     std::vector<double> inTurn(const std::vector<std::function<double()>>& timed) const {
-        std::vector<double> fastest = fastestInTurn(
+        std::vector<double> median = medianInTurn(
             m_o.repeat, [this] { m_caches.settle(); }, timed);
         m_work.emptyTrash();
-        return fastest;
+        return median;
     }
 
     const Options& m_o;

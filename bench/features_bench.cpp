@@ -53,7 +53,7 @@ class FeaturesBench {
     double firstCopy(const std::string& tree, bool verify, std::unique_ptr<BenchSession>& bs);
     double noChangePass(BenchSession& bs, const char* rules);
     std::vector<double> inTurn(const std::vector<std::function<double()>>& timed) const {
-        return fastestInTurn(
+        return medianInTurn(
             m_o.repeat, [this] { m_caches.settle(); }, timed);
     }
 

@@ -9,6 +9,7 @@
 #include <spawn.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
+#include <algorithm>
 
 #include <chrono>
 #include <cstdint>
@@ -90,10 +91,12 @@ inline double timeProgramsTogether(const std::vector<std::vector<std::string>>& 
 
 // Runs the timed actions in turn, runs rounds of them (a, b, c, a, b, c ...), so that a
 // change in the machine's load meets them all alike; settle runs untimed before each. Gives
-// the fastest time of each action, or -1 for one that failed (each gives -1 on failure).
-inline std::vector<double> fastestInTurn(int runs, const std::function<void()>& settle,
-                                         const std::vector<std::function<double()>>& timed) {
-    std::vector<double> best(timed.size(), -1);
+// the median time of each action (of an even number of rounds, the faster middle one), or
+// -1 for one that failed (each gives -1 on failure). The median, not the fastest, so that one
+// lucky round on a shared machine does not make the figure.
+inline std::vector<double> medianInTurn(int runs, const std::function<void()>& settle,
+                                        const std::vector<std::function<double()>>& timed) {
+    std::vector<std::vector<double>> times(timed.size());
     std::vector<bool> failed(timed.size(), false);
     for (int r = 0; r < runs; ++r) {
         for (size_t i = 0; i < timed.size(); ++i) {
@@ -101,10 +104,16 @@ inline std::vector<double> fastestInTurn(int runs, const std::function<void()>& 
             settle();
             const double t = timed[i]();
             failed[i] = t < 0;
-            if (failed[i] || best[i] < 0 || t < best[i]) best[i] = t;
+            times[i].push_back(t);
         }
     }
-    return best;
+    std::vector<double> median(timed.size(), -1);
+    for (size_t i = 0; i < timed.size(); ++i) {
+        if (failed[i] || times[i].empty()) continue;
+        std::sort(times[i].begin(), times[i].end());
+        median[i] = times[i][(times[i].size() - 1) / 2];
+    }
+    return median;
 }
 
 // The process's peak resident size so far.
