@@ -399,8 +399,7 @@ void BatchBench::setFileRead(const std::string& tinyLarge) {
         BenchSession bs(2, m_work.scratch("write.log"));
         Session& s = bs.session;
         s.BackupSet.add("bench", tinyLarge + "/", tinyLarge + "/", "", false);
-        Search(s, tinyLarge + "/", false);
-        takeOver(s.BackupSet[0].destList, s.FoundList);
+        s.BackupSet[0].destList = Search(s, tinyLarge + "/", false).list;
         s.BackupSet[0].destListed = true;
         if (WriteSetFile(s, setFile) != 0) {
             std::fprintf(stderr, "error: cannot write %s\n", setFile.c_str());

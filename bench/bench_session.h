@@ -34,13 +34,13 @@ inline double timeSearch(int level, const std::string& root, int64_t expected,
                          const std::string& logFile) {
     BenchSession bs(level, logFile);
     const auto start = Clock::now();
-    Search(bs.session, root + "/", false);
+    const Scanned found = Search(bs.session, root + "/", false);
     bs.session.log.Flush();  // the run is done when its log is written
     const double took = secondsSince(start);
-    const int64_t count = bs.session.FoundList ? bs.session.FoundList->Count() : 0;
+    const int64_t count = found.list->Count();
     std::error_code ec;
     std::filesystem::remove(logFile, ec);
-    if (count == expected && !bs.session.FoundListIncomplete) return took;
+    if (count == expected && !found.incomplete) return took;
     std::fprintf(stderr, "error: Search listed %lld of %lld files in %s\n",
                  static_cast<long long>(count), static_cast<long long>(expected), root.c_str());
     return -1;
@@ -63,9 +63,10 @@ inline FirstBackupTimes firstBackup(Session& s) {
     t.scanned = secondsSince(start);
     s.BackupSet[0].destList = std::make_unique<Listing>();
     s.BackupSet[0].destListed = true;
-    Compare(s, 0);
+    const RunOptions options;
+    Compare(s, options, 0);
     t.compared = secondsSince(start);
-    CopyAll(s, false);
+    CopyAll(s, options, false);
     s.log.Flush();
     t.copied = secondsSince(start);
     s.BackupSet[0].discardPlans();

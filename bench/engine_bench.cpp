@@ -104,7 +104,7 @@ void EngineBench::memoryOfLargeScan(const std::string& root) {
     const int64_t rssBefore = peakRssBytes();
     const int64_t heapBefore = heapInUse();
     BenchSession bs(2, m_work.scratch("memory.log"));
-    Search(bs.session, root + "/", false);
+    const Scanned found = Search(bs.session, root + "/", false);
     const int64_t heldBytes = heapInUse() - heapBefore;
     const int64_t peakBytes = peakRssBytes() - rssBefore;
     const double files = static_cast<double>(m_o.million);
@@ -203,7 +203,7 @@ double EngineBench::noChangePass(BenchSession& bs) {
     s.totals.reset();
     const auto start = Clock::now();
     ScanSource(s, 0);
-    Compare(s, 0);
+    Compare(s, RunOptions{}, 0);
     s.log.Flush();
     const double took = secondsSince(start);
     const int planned = s.BackupSet[0].copyList ? s.BackupSet[0].copyList->Count() : -1;

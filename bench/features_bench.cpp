@@ -88,7 +88,7 @@ double FeaturesBench::noChangePass(BenchSession& bs, const char* rules) {
     s.settings.Exclude = rules;
     const auto start = Clock::now();
     ScanSource(s, 0);
-    Compare(s, 0);
+    Compare(s, RunOptions{}, 0);
     s.log.Flush();
     const double took = secondsSince(start);
     const tslot1& entry = s.BackupSet[0];

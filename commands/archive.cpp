@@ -182,7 +182,8 @@ void Archive1Click(Session& session) {
     PrepareOptions options;
     options.askDestinationInBatch = true;
     int planned = 0;
-    if (prepareCommand(session, options, planned)) archiveChanges(session, settings, planned);
+    if (prepareCommand(session, scope.options(), options, planned))
+        archiveChanges(session, settings, planned);
 }
 
 }  // namespace dorvan

@@ -12,40 +12,41 @@ namespace dorvan {
 namespace {
 
 // Shown unless the review found nothing to do (its own message said so) or in batch mode.
-TotalsReport backupTotals(const Session& session, int planned) {
+TotalsReport backupTotals(const Session& session, const RunOptions& options, int planned) {
     const Totals& t = session.totals;
     TotalsReport report;
     report.shown = {{"Copied", copiedText(t.CopiedCount, t.CopiedBytes, "  ")},
                     {"Errors", std::to_string(t.ErrorCount)}};
     report.logged = {"Copied " + copiedText(t.CopiedCount, t.CopiedBytes, " "),
                      "Errors " + std::to_string(t.ErrorCount)};
-    report.showMessage = (planned != 0 || !session.settings.ShowDifference) && !session.BatchMode;
+    report.showMessage = (planned != 0 || !session.settings.ShowDifference) && !options.BatchMode;
     addVersionsKept(session, report);
     return report;
+}
+
+void runBackup(Session& session, bool compareOnly) {
+    RunOptions options = userOptions(session);
+    options.CompareOnly = compareOnly;
+    const CommandScope scope(session, options);
+    if (!scope.started()) return;
+    int planned = 0;
+    if (!prepareCommand(session, options, PrepareOptions{}, planned)) return;
+    reportNoDifferences(session, planned);
+    if (!options.CompareOnly) {
+        CopyAll(session, options, session.view.otherDestChecked());
+        pruneVersions(session);
+    }
+    reportTotals(session, backupTotals(session, options, planned));
 }
 
 }  // namespace
 
 void BackupCommand(Session& session) {
-    const CommandScope scope(session);
-    if (!scope.started()) return;
-    int planned = 0;
-    if (!prepareCommand(session, PrepareOptions{}, planned)) return;
-    reportNoDifferences(session, planned);
-    if (!session.CompareOnly) {
-        CopyAll(session, session.view.otherDestChecked());
-        pruneVersions(session);
-    }
-    reportTotals(session, backupTotals(session, planned));
+    runBackup(session, false);
 }
 
 void CompareCommand(Session& session) {
-    // A Compare clicked while another one runs does nothing, and must leave the running
-    // one comparing: the flag is put back as it was, not cleared.
-    const bool kept = session.CompareOnly;
-    session.CompareOnly = true;
-    BackupCommand(session);
-    session.CompareOnly = kept;
+    runBackup(session, true);
 }
 
 }  // namespace dorvan

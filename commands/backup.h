@@ -7,13 +7,14 @@ namespace dorvan {
 
 // Backup: makes the destination listings current (asking, except in batch mode, before
 // rescanning one), scans every source, compares, shows each entry's plan for review,
-// copies (not under CompareOnly) and reports the totals in a message and in the log.
+// copies and reports the totals in a message and in the log.
 // Does nothing on an empty set, shows "source path N<k> should be filled" (or
 // "destination path ...") for the first entry missing a path, and does nothing while the
 // session is busy. The plans are discarded on every way out.
 void BackupCommand(Session& session);
 
-// Compare: Backup with CompareOnly set, so every plan is shown and nothing is copied.
+// Compare: Backup that only compares (RunOptions::CompareOnly): every plan is shown and
+// nothing is copied.
 void CompareCommand(Session& session);
 
 // The main window's handlers: the "BackUp" button and menu item, the "Compare" button and

@@ -33,7 +33,18 @@ bool setReady(Session& session) {
 
 }  // namespace
 
-CommandScope::CommandScope(Session& session, StartCheck check) : m_session(session) {
+RunOptions userOptions(const Session& session) {
+    RunOptions options;
+    options.BatchMode = session.BatchMode;
+    options.NewerFile = session.settings.NewerFile;
+    return options;
+}
+
+CommandScope::CommandScope(Session& session, StartCheck check)
+    : CommandScope(session, userOptions(session), check) {}
+
+CommandScope::CommandScope(Session& session, const RunOptions& options, StartCheck check)
+    : m_session(session), m_options(options) {
     if (check == StartCheck::SetAndPaths && !setReady(session)) return;
     if (session.busy()) return;
     m_runLock.emplace(session, setFileOf(session));

@@ -12,6 +12,7 @@
 #include <utility>
 #include <vector>
 
+#include "engine/run_options.h"
 #include "setfile/run_lock.h"
 #include "setfile/session.h"
 
@@ -32,18 +33,29 @@ class CommandScope {
     // file's lock can be had; nothing is changed otherwise (a lock held by another run is
     // reported, see RunLock).
     explicit CommandScope(Session& session, StartCheck check = StartCheck::SetAndPaths);
+    // The same for a command that runs with these options (userOptions of the session, with
+    // its own mode set).
+    CommandScope(Session& session, const RunOptions& options,
+                 StartCheck check = StartCheck::SetAndPaths);
     // When started: every entry's plans are discarded and the session is ready again.
     ~CommandScope();
     CommandScope(const CommandScope&) = delete;
     CommandScope& operator=(const CommandScope&) = delete;
 
     bool started() const { return m_started; }
+    // How this command runs, fixed when it started.
+    const RunOptions& options() const { return m_options; }
 
   private:
     Session& m_session;
+    const RunOptions m_options;
     std::optional<RunLock> m_runLock;
     bool m_started = false;
 };
+
+// The options of a command that runs as the user set it up: the session's batch mode and the
+// user's NewerFile.
+RunOptions userOptions(const Session& session);
 
 // A command's totals in its own words. The message reads "Total:", a line per shown item
 // ("   Copied:<value>"), then "Found:" with the new and updated counts (and the files to

@@ -85,14 +85,14 @@ void AddUpdateDestination1Click(Session& session) {
     const std::string path = session.port.inputBox(kAddUpdateCaption, kAddUpdatePrompt,
                                                    entry.destination, kAddUpdateMaxLength);
     if (!path.empty()) {
-        Search(session, path, false, exclusionRulesOf(session.settings, entry, path));
+        // The copies taken over belong to destList; the scan's own list goes at the end.
+        const Scanned found =
+            Search(session, path, false, exclusionRulesOf(session.settings, entry, path));
         if (!entry.destList) entry.destList = std::make_unique<Listing>();
-        // The copies taken over belong to destList now; the scan's own list goes.
-        if (session.FoundList && mergeFound(*entry.destList, *session.FoundList) > 0) {
+        if (mergeFound(*entry.destList, *found.list) > 0) {
             session.Modified = true;
             session.view.redrawRow(kDestList, i);
         }
-        session.FoundList.reset();
     }
 }
 

@@ -81,7 +81,8 @@ void Changestofile1Click(Session& session) {
     const CommandScope scope(session);
     if (!scope.started()) return;
     int planned = 0;
-    if (prepareCommand(session, PrepareOptions{}, planned)) listChanges(session, planned);
+    if (prepareCommand(session, scope.options(), PrepareOptions{}, planned))
+        listChanges(session, planned);
 }
 
 }  // namespace dorvan

@@ -21,8 +21,8 @@ void selectFirstRows(MainView& view) {
 
 // Rescans the destinations whose listing is not current, or no longer true (the destination
 // is missing or empty while its listing holds files); false when the user cancelled.
-bool checkDestinations(Session& session, const PrepareOptions& options) {
-    const bool ask = !options.synchronize && (!session.BatchMode || options.askDestinationInBatch);
+bool checkDestinations(Session& session, const RunOptions& run, const PrepareOptions& options) {
+    const bool ask = !run.Synchronizing && (!run.BatchMode || options.askDestinationInBatch);
     for (int i = 0; i < session.BackupSet.Count(); ++i) {
         tslot1& entry = session.BackupSet[i];
         if (entry.rootsRefused) continue;
@@ -52,33 +52,33 @@ bool checkDestinations(Session& session, const PrepareOptions& options) {
     return true;
 }
 
-void scanAndCompare(Session& session, const PrepareOptions& options) {
+void scanAndCompare(Session& session, const RunOptions& run) {
     tnsbackup& set = session.BackupSet;
     for (int i = 0; i < set.Count(); ++i)
         if (!set[i].rootsRefused) ScanSource(session, i);
     for (int i = 0; i < set.Count(); ++i) {
         if (set[i].rootsRefused) continue;
-        Compare(session, i);
-        if (options.synchronize) BCompare(session, i);
+        Compare(session, run, i);
+        if (run.Synchronizing) BCompare(session, run, i);
     }
 }
 
 // The review of every entry's plan; gives the number of planned items.
-int reviewPlans(Session& session, const PrepareOptions& options) {
+int reviewPlans(Session& session, const RunOptions& run) {
     int planned = 0;
     for (int i = 0; i < session.BackupSet.Count(); ++i) {
         tslot1& entry = session.BackupSet[i];
         entry.skipApply = entry.rootsRefused;
         if (entry.rootsRefused) continue;
         std::string title = "differences from " + entry.source + " to " + entry.destination;
-        if (!session.CompareOnly) title = "Apply " + title;
+        if (!run.CompareOnly) title = "Apply " + title;
         const int copies = entry.copyList ? entry.copyList->Count() : 0;
         const bool reviewed =
-            options.synchronize ? (copies > 0 || entry.deleteList != nullptr) : copies > 0;
+            run.Synchronizing ? (copies > 0 || entry.deleteList != nullptr) : copies > 0;
         if (!reviewed) continue;
         planned += copies;
-        if (options.synchronize && entry.deleteList) planned += entry.deleteList->Count();
-        if (session.settings.ShowDifference || session.CompareOnly) {
+        if (run.Synchronizing && entry.deleteList) planned += entry.deleteList->Count();
+        if (session.settings.ShowDifference || run.CompareOnly) {
             entry.skipApply = ShowList(session, entry, title) == 2;
         }
     }
@@ -87,16 +87,17 @@ int reviewPlans(Session& session, const PrepareOptions& options) {
 
 }  // namespace
 
-bool prepareCommand(Session& session, const PrepareOptions& options, int& planned) {
+bool prepareCommand(Session& session, const RunOptions& run, const PrepareOptions& options,
+                    int& planned) {
     planned = 0;
     session.totals.reset();
     // The versions this command keeps go to a folder named after this moment.
     session.RunStarted = std::time(nullptr);
     refuseOverlappingRoots(session);
     selectFirstRows(session.view);
-    if (!checkDestinations(session, options)) return false;
-    scanAndCompare(session, options);
-    planned = reviewPlans(session, options);
+    if (!checkDestinations(session, run, options)) return false;
+    scanAndCompare(session, run);
+    planned = reviewPlans(session, run);
     return true;
 }
 

@@ -3,19 +3,21 @@
 // CommandScope has started: the totals, the destination check, the source scans, the
 // comparisons and the review of each entry's plan.
 
+#include "engine/run_options.h"
 #include "setfile/session.h"
 
 namespace dorvan {
 
 struct PrepareOptions {
-    bool synchronize = false;            // no destination question, Compare then BCompare
     bool askDestinationInBatch = false;  // Archive asks even in batch mode
 };
 
-// Runs inside a started CommandScope: clears the totals, makes the destination listings
-// current, scans, compares and reviews. Gives false when the destination question was
-// cancelled; otherwise planned holds the number of planned items.
-bool prepareCommand(Session& session, const PrepareOptions& options, int& planned);
+// Runs inside a started CommandScope, with its options: clears the totals, makes the
+// destination listings current, scans, compares and reviews. Synchronizing, no destination
+// question is asked and every entry gets Compare then BCompare. Gives false when the
+// destination question was cancelled; otherwise planned holds the number of planned items.
+bool prepareCommand(Session& session, const RunOptions& run, const PrepareOptions& options,
+                    int& planned);
 
 // The message shown instead of the totals' own when the review found nothing to do; gives
 // whether it was shown.

@@ -39,10 +39,7 @@ std::string settingsFileFor(const std::string& executablePath, std::string* prog
 }
 
 bool startSession(Session& session, const std::string& executablePath) {
-    session.FoundList.reset();
-    session.FoundListIncomplete = false;
     session.totals.reset();
-    session.Synchronizing = false;
 
     session.settingsFile = std::make_unique<SettingsFile>(
         settingsFileFor(executablePath, &session.ProgramDir, &session.LogDir));
@@ -65,7 +62,6 @@ bool startSession(Session& session, const std::string& executablePath) {
     session.Untitled = true;
     session.view.setTitle(platform::fileNamePart(session.SetFileName) + " - " + kAppTitle);
     session.Modified = false;
-    session.CompareOnly = false;
     session.ActiveList = 0;
     session.setBusy(false);
     return written == 0;
@@ -78,7 +74,6 @@ void enablePrivilegesAtStart(Session& session) {
 void shutdownSession(Session& session) {
     // The settings file goes with the first shutdown; a second call finds nothing to do.
     if (!session.settingsFile) return;
-    session.FoundList.reset();
     session.BackupSet.Clear();
     session.settingsFile.reset();
     session.WriteLog(std::string("end ") + kVersionText, 2);

@@ -21,7 +21,7 @@ std::string settingsFileFor(const std::string& executablePath, std::string* prog
 bool startSession(Session& session, const std::string& executablePath);
 // The privilege step of an interactive start.
 void enablePrivilegesAtStart(Session& session);
-// Releases FoundList, the set and the settings file and writes the last log line. A session
+// Releases the set and the settings file and writes the last log line. A session
 // already shut down (no settings file) is left as it is, so a second call writes nothing.
 void shutdownSession(Session& session);
 

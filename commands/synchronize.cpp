@@ -14,23 +14,7 @@ namespace {
 
 constexpr int32_t kNewerCopyToSource = 3;
 
-// Keeps NewerFile at "Copy to source" while it lives and puts the user's value back.
-class NewerFileOverride {
-  public:
-    explicit NewerFileOverride(Settings& settings)
-        : m_settings(settings), m_kept(settings.NewerFile) {
-        settings.NewerFile = kNewerCopyToSource;
-    }
-    ~NewerFileOverride() { m_settings.NewerFile = m_kept; }
-    NewerFileOverride(const NewerFileOverride&) = delete;
-    NewerFileOverride& operator=(const NewerFileOverride&) = delete;
-
-  private:
-    Settings& m_settings;
-    int32_t m_kept;
-};
-
-TotalsReport synchronizeTotals(const Session& session, int planned) {
+TotalsReport synchronizeTotals(const Session& session, const RunOptions& options, int planned) {
     const Totals& t = session.totals;
     TotalsReport report;
     report.shown = {{"Copied", copiedText(t.CopiedCount, t.CopiedBytes, " ")},
@@ -40,43 +24,43 @@ TotalsReport synchronizeTotals(const Session& session, int planned) {
     report.logged = {"Copied " + copiedText(t.CopiedCount, t.CopiedBytes, "  "),
                      "Errors " + std::to_string(t.ErrorCount)};
     report.toDelete = true;
-    report.showMessage = (planned != 0 || !session.settings.ShowDifference) && !session.BatchMode;
+    report.showMessage = (planned != 0 || !session.settings.ShowDifference) && !options.BatchMode;
     addVersionsKept(session, report);
     return report;
 }
 
-void carryOut(Session& session) {
-    session.Synchronizing = true;
+void carryOut(Session& session, const RunOptions& options) {
+    if (options.CompareOnly) return;
     // The other destination takes backups only; a synchronization keeps the destination.
-    if (!session.CompareOnly) CopyAll(session, false);
-    session.Synchronizing = false;
-    if (session.CompareOnly) return;
+    CopyAll(session, options, false);
     DeleteAll(session);
     pruneVersions(session);
+}
+
+void runSynchronize(Session& session, bool compareOnly) {
+    RunOptions options = userOptions(session);
+    options.CompareOnly = compareOnly;
+    options.Synchronizing = true;
+    // A destination copy newer than its source goes back to the source without a question,
+    // whatever the user's NewerFile says for a Backup.
+    options.NewerFile = kNewerCopyToSource;
+    const CommandScope scope(session, options);
+    if (!scope.started()) return;
+    int planned = 0;
+    if (!prepareCommand(session, options, PrepareOptions{}, planned)) return;
+    reportNoDifferences(session, planned);
+    carryOut(session, options);
+    reportTotals(session, synchronizeTotals(session, options, planned));
 }
 
 }  // namespace
 
 void SynchronizeCommand(Session& session) {
-    const CommandScope scope(session);
-    if (!scope.started()) return;
-    const NewerFileOverride newerFile(session.settings);
-    PrepareOptions options;
-    options.synchronize = true;
-    int planned = 0;
-    if (!prepareCommand(session, options, planned)) return;
-    reportNoDifferences(session, planned);
-    carryOut(session);
-    reportTotals(session, synchronizeTotals(session, planned));
+    runSynchronize(session, false);
 }
 
 void SyncCompareCommand(Session& session) {
-    // Put back, not cleared: a Compare clicked while another one runs must leave that one
-    // comparing.
-    const bool kept = session.CompareOnly;
-    session.CompareOnly = true;
-    SynchronizeCommand(session);
-    session.CompareOnly = kept;
+    runSynchronize(session, true);
 }
 
 }  // namespace dorvan

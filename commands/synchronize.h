@@ -5,16 +5,16 @@
 
 namespace dorvan {
 
-// Synchronize: Backup in both directions. For its whole length NewerFile reads 3 ("Copy to
-// source"), so a newer destination copy is planned back to the source without a question;
-// the setting is put back on every way out. Stale destination listings are rescanned
-// without asking; every entry gets Compare then BCompare; entries with copies or a
-// deleteList are reviewed; the copy run (with Synchronizing set, so never to the other
-// destination) and the deletion run follow unless CompareOnly is set; all plans are
-// discarded; the totals go to a message (not in batch mode) and to the log.
+// Synchronize: Backup in both directions. It runs with the newer-file policy "Copy to
+// source" (RunOptions::NewerFile 3), so a newer destination copy is planned back to the
+// source without a question; the user's NewerFile setting is neither read nor changed.
+// Stale destination listings are rescanned without asking; every entry gets Compare then
+// BCompare; entries with copies or a deleteList are reviewed; the copy run (synchronizing,
+// so never to the other destination) and the deletion run follow unless it only compares;
+// all plans are discarded; the totals go to a message (not in batch mode) and to the log.
 void SynchronizeCommand(Session& session);
 
-// Compare of the Synchronize menu: Synchronize with CompareOnly set.
+// Compare of the Synchronize menu: a Synchronize that only compares.
 void SyncCompareCommand(Session& session);
 
 // The menu items' handlers.

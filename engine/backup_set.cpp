@@ -43,9 +43,4 @@ void tnsbackup::remove(int i) {
     m_items.erase(m_items.begin() + i);
 }
 
-void takeOver(std::unique_ptr<Listing>& list, std::unique_ptr<Listing>& found) {
-    list = std::move(found);
-    found.reset();
-}
-
 }  // namespace dorvan

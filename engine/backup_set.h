@@ -81,7 +81,4 @@ class tnsbackup {
     std::vector<Item> m_items;
 };
 
-// Listing take-over: the old list with its records goes, found moves in, found is left none.
-void takeOver(std::unique_ptr<Listing>& list, std::unique_ptr<Listing>& found);
-
 }  // namespace dorvan

@@ -92,10 +92,10 @@ constexpr int kAnswerThird = 5;   // "Copy to source"
 
 // The destination copy is newer: the action NewerFile (or the user) picks, or acDontTouch
 // when the file is left out of the plan.
-uint8_t newerFileAction(RunState& s, std::string_view name) {
-    int choice = s.settings.NewerFile;
+uint8_t newerFileAction(RunState& s, const RunOptions& options, std::string_view name) {
+    int choice = options.NewerFile;
     if (choice == 0) {
-        if (s.CompareOnly) return acDontTouch;
+        if (options.CompareOnly) return acDontTouch;
         const int answer = s.feedback.askQuestion(newerFileQuestion(name));
         choice = answer == kAnswerSecond ? 2 : answer == kAnswerThird ? 3 : 1;
     }
@@ -106,7 +106,8 @@ uint8_t newerFileAction(RunState& s, std::string_view name) {
 
 // The action for a source file against its destination record (none: not on the
 // destination), or acDontTouch when the file is not planned. Logs the decision and counts it.
-uint8_t decide(RunState& s, std::string_view name, const tfileinfo& src, const tfileinfo* dest) {
+uint8_t decide(RunState& s, const RunOptions& options, std::string_view name, const tfileinfo& src,
+               const tfileinfo* dest) {
     Totals& t = s.totals;
     if (dest == nullptr) {
         s.WriteLog("new file on source " + platform::toNativeName(name), 4);
@@ -120,7 +121,7 @@ uint8_t decide(RunState& s, std::string_view name, const tfileinfo& src, const t
         return acAttrChanged;
     }
     if (src.time < dest->time) {
-        const uint8_t action = newerFileAction(s, name);
+        const uint8_t action = newerFileAction(s, options, name);
         if (action == acDontTouch) return acDontTouch;
         s.WriteLog(
             action == acOverwrite
@@ -138,14 +139,14 @@ uint8_t decide(RunState& s, std::string_view name, const tfileinfo& src, const t
 
 enum class DestOnly { Leave, CopyBack, Delete };
 
-DestOnly destinationOnlyChoice(RunState& s, std::string_view name) {
+DestOnly destinationOnlyChoice(RunState& s, const RunOptions& options, std::string_view name) {
     switch (s.settings.ExistFile) {
         case 3:
             return DestOnly::CopyBack;
         case 2:
             return DestOnly::Delete;
         case 0: {
-            if (s.CompareOnly) return DestOnly::Leave;
+            if (options.CompareOnly) return DestOnly::Leave;
             const int answer = s.feedback.askQuestion(destinationOnlyQuestion(name));
             if (answer == kAnswerThird) return DestOnly::CopyBack;
             if (answer == kAnswerSecond) return DestOnly::Delete;
@@ -182,7 +183,7 @@ void addCopiesBack(std::unique_ptr<Plan>& copyList, const Listing& dest,
 
 }  // namespace
 
-void Compare(RunState& session, int i) {
+void Compare(RunState& session, const RunOptions& options, int i) {
     tslot1& entry = session.BackupSet[i];
     session.WriteLog("compare begin", 3);
     std::optional<Listing> none, noDest;
@@ -201,7 +202,7 @@ void Compare(RunState& session, int i) {
         }
         tfileinfo& rec = *source.Record(k);
         const uint8_t action =
-            decide(session, source.Name(k), rec, d.at < 0 ? nullptr : dest.Record(d.at));
+            decide(session, options, source.Name(k), rec, d.at < 0 ? nullptr : dest.Record(d.at));
         if (action == acDontTouch) continue;
         rec.action = action;
         addToPlan(*entry.copyList, source, k);
@@ -209,7 +210,7 @@ void Compare(RunState& session, int i) {
     session.WriteLog("compare end", 3);
 }
 
-void BCompare(RunState& session, int i) {
+void BCompare(RunState& session, const RunOptions& options, int i) {
     tslot1& entry = session.BackupSet[i];
     session.WriteLog("bcompare begin", 3);
     if (entry.sourceScanIncomplete || entry.sourceEmpty || !entry.sourceList || !entry.destList) {
@@ -237,7 +238,7 @@ void BCompare(RunState& session, int i) {
         if (match.find(k).at >= 0) continue;
         const std::string_view name = dest.Name(k);
         if (rules.excludesListed(name, isFolder(dest, k))) continue;
-        const DestOnly choice = destinationOnlyChoice(session, name);
+        const DestOnly choice = destinationOnlyChoice(session, options, name);
         if (choice == DestOnly::CopyBack) {
             dest.Record(k)->action = acNewToSource;
             copiesBack.push_back(k);
@@ -253,7 +254,7 @@ void BCompare(RunState& session, int i) {
         }
     }
     addCopiesBack(entry.copyList, dest, copiesBack);
-    limitDeletions(session, entry);
+    limitDeletions(session, options, entry);
     session.WriteLog("bcompare end", 3);
 }
 

@@ -12,17 +12,15 @@ namespace dorvan {
 
 namespace {
 
-// A fresh listing of one side of the entry, taken out of FoundList; nothing when the scan
-// missed part of it (reported).
+// A fresh listing of one side of the entry; a scan that missed part of it is reported.
 std::unique_ptr<Listing> scanSide(RunState& s, const tslot1& entry, const std::string& path,
                                   bool single, const std::string& root, const char* side) {
-    Search(s, path, single, exclusionRulesOf(s.settings, entry, root));
-    std::unique_ptr<Listing> found = std::move(s.FoundList);
-    if (s.FoundListIncomplete) {
+    Scanned found = Search(s, path, single, exclusionRulesOf(s.settings, entry, root));
+    if (found.incomplete) {
         s.ReportFailure(std::string("verify: the ") + side + " " + path +
                         " could not be read completely");
     }
-    return found ? std::move(found) : std::make_unique<Listing>();
+    return std::move(found.list);
 }
 
 void showProgress(RunState& s, ProgressWindow& progress, int done, int total,

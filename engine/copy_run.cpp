@@ -27,30 +27,31 @@ void pruneAndCount(RunState& s) {
 
 // The folders a copy run may write to for entry: its destination and, synchronizing, its
 // source, which gets the copies back.
-void noteChangedFolders(RunState& s, const tslot1& entry) {
+void noteChangedFolders(RunState& s, const RunOptions& options, const tslot1& entry) {
     if (!entry.copyList || entry.copyList->empty()) return;
     s.folderChanged(entry.destination);
-    if (s.Synchronizing)
+    if (options.Synchronizing)
         s.folderChanged(entry.single ? platform::directoryPart(entry.source) : entry.source);
 }
 
-void copyEntry(RunState& s, int i, ProgressWindow& label, bool toOtherDest) {
+void copyEntry(RunState& s, const RunOptions& options, int i, ProgressWindow& label,
+               bool toOtherDest) {
     tslot1& entry = s.BackupSet[i];
-    if (toOtherDest && entry.hasOtherDestination() && !s.Synchronizing) {
+    if (toOtherDest && entry.hasOtherDestination() && !options.Synchronizing) {
         std::string kept = std::move(entry.destination);
         entry.destination = entry.adestination;
-        noteChangedFolders(s, entry);
+        noteChangedFolders(s, options, entry);
         CopyOne(s, i, label);
         entry.destination = std::move(kept);
         return;
     }
-    noteChangedFolders(s, entry);
+    noteChangedFolders(s, options, entry);
     CopyOne(s, i, label);
 }
 
 }  // namespace
 
-void CopyAll(RunState& session, bool toOtherDest) {
+void CopyAll(RunState& session, const RunOptions& options, bool toOtherDest) {
     auto progress = session.feedback.openProgress("Copy...", "Copying...");
     session.feedback.processMessages();
     session.Modified = true;
@@ -61,7 +62,7 @@ void CopyAll(RunState& session, bool toOtherDest) {
     pruneAndCount(session);
     const int count = session.BackupSet.Count();
     for (int i = 0; i < count; ++i) {
-        if (!session.BackupSet[i].skipApply) copyEntry(session, i, *progress, toOtherDest);
+        if (!session.BackupSet[i].skipApply) copyEntry(session, options, i, *progress, toOtherDest);
         if (session.DiskFullCount == -1) break;
     }
 }

@@ -10,8 +10,8 @@ bool deletionPastLimit(int planned, int listed, int32_t maxDelete) {
            int64_t{planned} * 100 > int64_t{maxDelete} * int64_t{listed};
 }
 
-void limitDeletions(RunState& session, tslot1& entry) {
-    if (session.CompareOnly || !entry.deleteList || !entry.destList) return;
+void limitDeletions(RunState& session, const RunOptions& options, tslot1& entry) {
+    if (options.CompareOnly || !entry.deleteList || !entry.destList) return;
     const int planned = entry.deleteList->Count();
     const int listed = entry.destList->Count();
     const int32_t maxDelete = session.settings.MaxDelete;
@@ -20,7 +20,7 @@ void limitDeletions(RunState& session, tslot1& entry) {
     const std::string numbers = std::to_string(planned) + " of the " + std::to_string(listed) +
                                 " files listed for " + entry.destination + ", more than the " +
                                 std::to_string(maxDelete) + "% that MaxDelete allows";
-    if (!session.BatchMode) {
+    if (!options.BatchMode) {
         const Answer answer = session.feedback.confirm(
             "Synchronize would delete " + numbers + ".\rDelete them?", Buttons::YesNo);
         if (answer == Answer::Yes) return;

@@ -3,6 +3,7 @@
 // most of a destination is far more likely a source that lost its files (a wrong folder, a
 // disk that is half there) than the user's wish, and deleted backups do not come back.
 
+#include "engine/run_options.h"
 #include "engine/run_state.h"
 
 namespace dorvan {
@@ -18,7 +19,7 @@ bool deletionPastLimit(int planned, int listed, int32_t maxDelete);
 // asks, with the numbers in the question: Yes keeps the deletions, No drops them all. In
 // batch mode nothing is asked: the deletions are dropped, and that is reported at level 1
 // (and shown when ShowErrors is on) and counted as a failure of the run. A comparison only
-// (CompareOnly) deletes nothing and is not checked.
-void limitDeletions(RunState& session, tslot1& entry);
+// (RunOptions::CompareOnly) deletes nothing and is not checked.
+void limitDeletions(RunState& session, const RunOptions& options, tslot1& entry);
 
 }  // namespace dorvan

@@ -5,7 +5,7 @@
 // (Makefile and makefile). A listing of such a tree keeps both, side by side in byte order,
 // and each then stands only for its exact name (see EqualNames).
 //
-// A listing (sourceList, destList, FoundList) owns its records: filerec<Owned>. A plan
+// A listing (sourceList, destList, a scan's own) owns its records: filerec<Owned>. A plan
 // (copyList, deleteList) points at records of a listing: filerec<Borrowed>. Replacing the
 // record of a name in an owning list retires the old record instead of freeing it, since a
 // plan may still point at it; releaseRetired() frees them once no plan is left.

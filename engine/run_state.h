@@ -38,15 +38,11 @@ class RunState {
     FeedbackPort& feedback;
 
     tnsbackup BackupSet;
-    std::unique_ptr<Listing> FoundList;
-    // The latest Search could not read all of its root (missing, unreadable, or a directory
-    // below it that could not be opened).
-    bool FoundListIncomplete = false;
     std::string SetFileName;
     bool Untitled = true;
     bool Modified = false;
-    bool CompareOnly = false;
-    bool Synchronizing = false;
+    // The program runs in batch mode, for the whole process: a command passes it down in its
+    // RunOptions (engine/run_options.h).
     bool BatchMode = false;
     Totals totals;
     int32_t CopyTotal = 0;

@@ -59,12 +59,13 @@ struct AfterInOrder {
 class Scan {
   public:
     // roots: the entry's roots for this command, or nullptr to open the root for this scan.
-    Scan(RunState& session, ProgressWindow& progress, std::string root, Listing& found,
+    Scan(RunState& session, ProgressWindow& progress, std::string root, Scanned& found,
          const ExclusionRules& rules, EntryRoots* roots)
         : m_s(session),
           m_progress(progress),
           m_root(std::move(root)),
-          m_found(found),
+          m_result(found),
+          m_found(*found.list),
           m_rules(rules),
           m_roots(roots) {}
 
@@ -91,6 +92,7 @@ class Scan {
     RunState& m_s;
     ProgressWindow& m_progress;
     const std::string m_root;
+    Scanned& m_result;
     Listing& m_found;
     const ExclusionRules& m_rules;
     EntryRoots* m_roots;
@@ -110,7 +112,7 @@ class Scan {
 
 void Scan::incomplete(const std::string& line) {
     m_s.WriteLog(line, 1);
-    m_s.FoundListIncomplete = true;
+    m_result.incomplete = true;
 }
 
 bool Scan::excluded(std::string_view name, bool isFolder) {
@@ -140,7 +142,7 @@ void Scan::single(const std::string& path) {
     if (isMissing(rootRc)) {
         // A folder that is gone says nothing about the file: the listing is incomplete.
         m_s.WriteLog("search root not found " + m_root, 3);
-        m_s.FoundListIncomplete = true;
+        m_result.incomplete = true;
         return;
     }
     const std::string name = platform::fileNamePart(path);
@@ -214,12 +216,12 @@ void Scan::unreadable(const std::string& dir, int rc, bool isRoot) {
     if (!link.empty()) {
         m_s.ReportFailure(linkRefusal(m_root + m_relative, m_root + link) +
                           ", its files are not listed");
-        m_s.FoundListIncomplete = true;
+        m_result.incomplete = true;
         return;
     }
     if (isRoot && isMissing(rc)) {
         m_s.WriteLog("search root not found " + dir, 3);
-        m_s.FoundListIncomplete = true;
+        m_result.incomplete = true;
         return;
     }
     incomplete("cannot read directory " + dir + " (" + platform::systemErrorText(rc) +
@@ -309,18 +311,17 @@ void Scan::finish() {
 
 namespace {
 
-void searchBelow(RunState& session, const std::string& path, bool single,
-                 const ExclusionRules& rules, EntryRoots* roots) {
+Scanned searchBelow(RunState& session, const std::string& path, bool single,
+                    const ExclusionRules& rules, EntryRoots* roots) {
     session.WriteLog("search " + path, 3);
     std::unique_ptr<ProgressWindow> progress =
         session.feedback.openProgress("Searching in " + path + " ...", "Searching...");
     std::string root =
         platform::withTrailingSeparator(single ? platform::directoryPart(path) : path);
-    session.FoundList = std::make_unique<Listing>();
-    session.FoundListIncomplete = false;
+    Scanned found{std::make_unique<Listing>()};
     session.feedback.processMessages();
 
-    Scan scan(session, *progress, std::move(root), *session.FoundList, rules, roots);
+    Scan scan(session, *progress, std::move(root), found, rules, roots);
     if (single) {
         scan.single(path);
     } else {
@@ -331,12 +332,14 @@ void searchBelow(RunState& session, const std::string& path, bool single,
     session.feedback.showMainWindow();
     progress.reset();
     session.WriteLog("search done.", 3);
+    return found;
 }
 
 }  // namespace
 
-void Search(RunState& session, const std::string& path, bool single, const ExclusionRules& rules) {
-    searchBelow(session, path, single, rules, nullptr);
+Scanned Search(RunState& session, const std::string& path, bool single,
+               const ExclusionRules& rules) {
+    return searchBelow(session, path, single, rules, nullptr);
 }
 
 namespace {
@@ -361,33 +364,30 @@ void reportEmptySource(RunState& session, tslot1& entry) {
 
 void RecheckDest(RunState& session, int i) {
     tslot1& entry = session.BackupSet[i];
-    if (entry.single) {
-        entry.destination = platform::withTrailingSeparator(entry.destination);
-        searchBelow(session, entry.destination + platform::fileNamePart(entry.source), true,
-                    exclusionRulesOf(session.settings, entry, entry.destinationRoot()),
-                    &entry.roots);
-    } else {
-        searchBelow(session, entry.destination, false,
-                    exclusionRulesOf(session.settings, entry, entry.destinationRoot()),
-                    &entry.roots);
-    }
-    takeOver(entry.destList, session.FoundList);
+    if (entry.single) entry.destination = platform::withTrailingSeparator(entry.destination);
+    const std::string path =
+        entry.single ? entry.destination + platform::fileNamePart(entry.source) : entry.destination;
+    entry.destList = searchBelow(session, path, entry.single,
+                                 exclusionRulesOf(session.settings, entry, entry.destinationRoot()),
+                                 &entry.roots)
+                         .list;
     entry.destListed = true;
     session.Modified = true;
 }
 
 void ScanSource(RunState& session, int i) {
     tslot1& entry = session.BackupSet[i];
-    searchBelow(session, entry.source, entry.single,
-                exclusionRulesOf(session.settings, entry, entry.sourceRoot()), &entry.roots);
-    entry.sourceScanIncomplete = session.FoundListIncomplete;
+    Scanned found =
+        searchBelow(session, entry.source, entry.single,
+                    exclusionRulesOf(session.settings, entry, entry.sourceRoot()), &entry.roots);
+    entry.sourceScanIncomplete = found.incomplete;
     if (entry.sourceScanIncomplete) {
         // Part of the source was not backed up: a batch run reports it in its exit status.
         session.ReportFailure("source scan incomplete: " + entry.source +
                               " could not be read completely, Synchronize deletes nothing and "
                               "copies nothing back for it");
     }
-    takeOver(entry.sourceList, session.FoundList);
+    entry.sourceList = std::move(found.list);
     reportEmptySource(session, entry);
 }
 

@@ -1,6 +1,7 @@
 #pragma once
-// The directory scanner: lists a tree, or one file, into session.FoundList.
+// The directory scanner: lists a tree, or one file, and returns the listing.
 
+#include <memory>
 #include <string>
 
 #include "engine/exclusion_rules.h"
@@ -8,12 +9,19 @@
 
 namespace dorvan {
 
-// Lists the tree below path (single false) or the one file path (single true) into a fresh
-// FoundList, named relative to the root with "\" between levels. Sets FoundListIncomplete
-// when the root or a directory below it could not be read. What the rules exclude is
-// neither listed nor looked into; each excluded folder is logged once, at level 4.
-void Search(RunState& session, const std::string& path, bool single,
-            const ExclusionRules& rules = ExclusionRules());
+// What one scan found: its own listing, and whether it is all there is.
+struct Scanned {
+    std::unique_ptr<Listing> list;  // never null
+    // The root or a directory below it could not be read (missing, unreadable, or a folder
+    // that turned out to be a symbolic link).
+    bool incomplete = false;
+};
+
+// Lists the tree below path (single false) or the one file path (single true), named
+// relative to the root with "\" between levels. What the rules exclude is neither listed nor
+// looked into; each excluded folder is logged once, at level 4.
+Scanned Search(RunState& session, const std::string& path, bool single,
+               const ExclusionRules& rules = ExclusionRules());
 
 // Rescans entry i's destination into its destList; sets destListed and Modified.
 void RecheckDest(RunState& session, int i);

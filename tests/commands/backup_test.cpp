@@ -128,7 +128,6 @@ TEST_F(Backup, CompareShowsEveryPlanWithoutApplyAndCopiesNothing) {
     EXPECT_EQ(tree("dst"), (Lines{"old.txt"}));
     EXPECT_EQ(testkit::readFile(path("dst/old.txt")), "2");
     EXPECT_EQ(messages(), (Lines{backupTotals(0, "0", 0, 1, 1)}));
-    EXPECT_FALSE(s().CompareOnly);
     EXPECT_FALSE(s().Modified);
     EXPECT_TRUE(plansDiscarded());
 }
@@ -146,7 +145,6 @@ TEST_F(Backup, ACompareClickedWhileACompareRunsLeavesItComparing) {
     Compare1Click(s());
 
     EXPECT_EQ(tree("dst"), Lines{});
-    EXPECT_FALSE(s().CompareOnly);
     EXPECT_EQ(port().busyText(), "Ready");
 }
 
@@ -230,8 +228,7 @@ TEST_F(Backup, NoAtTheDestinationCheckComparesAgainstTheStoredListing) {
     entry("src", "dst");
     makeTree(path("src/"), {{"kept.txt", "1", kOld}});
     // The stored listing says kept.txt is on the destination, though the folder is empty.
-    Search(s(), path("src/"), false);
-    takeOver(at(0).destList, s().FoundList);
+    at(0).destList = Search(s(), path("src/"), false).list;
     makeTree(path("src/"), {{"new.txt", "22", kOld}});
     port().answerConfirm(Answer::No);
     port().answerDifferences(pressOk);

@@ -241,7 +241,6 @@ TEST_F(AddUpdate, AddsOnlyNamesMissingFromTheListing) {
     ASSERT_NE(recordOf("new\\b.txt"), nullptr);
     EXPECT_EQ(recordOf("new\\b.txt")->size, 2);
     EXPECT_EQ(recordOf("stale.txt")->time, kStaleTime);
-    EXPECT_EQ(ts.session.FoundList, nullptr);
     EXPECT_TRUE(entry(0).destListed);
     EXPECT_TRUE(ts.session.Modified);  // the added names must not be lost on close
     EXPECT_EQ(ts.port.busyText(), kReady);
@@ -277,7 +276,6 @@ TEST_F(AddUpdate, AnEmptyOrMissingPathAddsNothing) {
 
         EXPECT_EQ(names(*entry(0).destList), (std::vector<std::string>{"a.txt", "stale.txt"}))
             << answer;
-        EXPECT_EQ(ts.session.FoundList, nullptr);
         EXPECT_FALSE(ts.session.Modified);
         EXPECT_EQ(ts.port.busyText(), kReady);
     }

@@ -150,19 +150,15 @@ TEST_F(Startup, LogLevelZeroWritesNothing) {
 TEST_F(Startup, ResetsTheSessionState) {
     session.totals.CopiedCount = 3;
     session.totals.DeletedCount = 4;
-    session.FoundList = std::make_unique<Listing>();
     session.BackupSet.add("a", "/a/", "/b/", "", false);
-    session.Synchronizing = session.Modified = session.CompareOnly = true;
+    session.Modified = true;
     session.Untitled = false;
     session.ActiveList = 2;
     ASSERT_TRUE(startSession(session, executable()));
     EXPECT_EQ(session.totals.CopiedCount, 0);
     EXPECT_EQ(session.totals.DeletedCount, 0);
-    EXPECT_FALSE(session.FoundList);
     EXPECT_TRUE(session.BackupSet.empty());
-    EXPECT_FALSE(session.Synchronizing);
     EXPECT_FALSE(session.Modified);
-    EXPECT_FALSE(session.CompareOnly);
     EXPECT_TRUE(session.Untitled);
     EXPECT_EQ(session.ActiveList, 0);
 }
@@ -192,10 +188,8 @@ TEST_F(Startup, ShutdownReleasesEverythingAndWritesTheLastLine) {
     ASSERT_TRUE(startSession(session, executable()));
     session.BackupSet.add("a", "/a/", "/b/", "", false);
     session.BackupSet[0].destList = std::make_unique<Listing>();
-    session.FoundList = std::make_unique<Listing>();
     shutdownSession(session);
     EXPECT_TRUE(session.BackupSet.empty());
-    EXPECT_FALSE(session.FoundList);
     EXPECT_FALSE(session.settingsFile);
     EXPECT_EQ(log(), (Lines{kBegin, kEnd}));
     shutdownSession(session);

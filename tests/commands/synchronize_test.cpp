@@ -8,6 +8,7 @@
 #include "commands/backup.h"
 #include "ports/differences_table.h"
 #include "run_fixture.h"
+#include "support/settings_table.h"
 
 namespace dorvan {
 namespace {
@@ -140,7 +141,6 @@ TEST_F(Synchronize, DeletesOnlyInTheDestinationAndNeverCopiesToTheOtherDestinati
     EXPECT_EQ(tree("dst"), (Lines{"a.txt"}));
     EXPECT_EQ(tree("other"), (Lines{"gone.txt"}));
     EXPECT_EQ(tree("src"), (Lines{"a.txt"}));
-    EXPECT_FALSE(s().Synchronizing);
 }
 
 TEST_F(Synchronize, NothingToDoWithShowDifferenceOnSaysNoDifferences) {
@@ -232,7 +232,6 @@ TEST_F(Synchronize, CompareShowsThePlansAndTouchesNothing) {
     EXPECT_EQ(readFile(path("dst/changed.txt")), "old");
     EXPECT_EQ(readFile(path("src/older.txt")), "src");
     EXPECT_EQ(messages(), (Lines{message({0, "0", 0, 0, 0, 2, 0})}));
-    EXPECT_FALSE(s().CompareOnly);
 }
 
 TEST_F(Synchronize, CompareWithDeletionsPlannedDeletesNothing) {
@@ -267,20 +266,22 @@ TEST_F(Synchronize, ClicksWhileItRunsChangeNeitherItsModeNorTheUsersNewerFile) {
     s().settings.NewerFile = 0;
     s().settings.ExistFile = 2;
     port().answerDifferences([this](DifferencesTable&) {
-        EXPECT_EQ(s().settings.NewerFile, 3);
+        // The run's own policy is not the user's setting, which stays as it was.
+        EXPECT_EQ(s().settings.NewerFile, 0);
         Compare2Click(s());
         Syncronize1Click(s());
-        EXPECT_EQ(s().settings.NewerFile, 3);
-        EXPECT_TRUE(s().CompareOnly);
+        EXPECT_EQ(s().settings.NewerFile, 0);
         return 1;
     });
 
     Compare2Click(s());
 
+    // The clicks while it ran neither made it copy nor delete.
     EXPECT_TRUE(testkit::exists(path("dst/only/dest.txt")));
     EXPECT_EQ(readFile(path("dst/changed.txt")), "old");
+    EXPECT_EQ(readFile(path("src/older.txt")), "src");
+    EXPECT_EQ(events("question: "), Lines{});
     EXPECT_EQ(s().settings.NewerFile, 0);
-    EXPECT_FALSE(s().CompareOnly);
 }
 
 TEST_F(Synchronize, AMissingPathEndsTheCommandAndKeepsNewerFile) {
@@ -306,6 +307,40 @@ TEST_F(Synchronize, TheUsersNewerFileIsBackForTheNextBackup) {
     port().answerQuestion(3);  // Don't touch
     Button1Click(s());
     EXPECT_EQ(events("question: ").size(), 1u);
+}
+
+// Synchronize runs with its own newer-file policy; the user's stays in memory and in the
+// settings file while it runs (an Options dialog saved meanwhile writes the user's value)
+// and after it, so the next Backup leaves a newer destination copy alone as the user asked.
+TEST_F(Synchronize, LeavesTheUsersNewerFileInMemoryAndInTheSettingsFile) {
+    mixedTrees();
+    s().settings.NewerFile = 1;  // Don't touch
+    ASSERT_EQ(writeSettings(*s().settingsFile, s().settings, s().log), 0);
+    const std::string ini = s().settingsFile->path();
+    const std::string before = readFile(ini);
+    ASSERT_NE(before.find("NewerFile=1"), std::string::npos) << before;
+    port().answerDifferences([&](DifferencesTable&) {
+        EXPECT_EQ(s().settings.NewerFile, 1);
+        // What Options writes on OK.
+        EXPECT_EQ(writeSettings(*s().settingsFile, s().settings, s().log), 0);
+        EXPECT_EQ(readFile(ini), before);
+        return 1;
+    });
+
+    Syncronize1Click(s());
+
+    EXPECT_EQ(readFile(path("src/older.txt")), "dest copy") << "synchronized with its own policy";
+    EXPECT_EQ(s().settings.NewerFile, 1);
+    EXPECT_EQ(readFile(ini), before);
+
+    makeTree(path("dst/"), {{"older.txt", "newest", kNew + 100}});
+    listDestinations();
+    s().settings.ShowDifference = false;
+    Button1Click(s());
+    EXPECT_EQ(events("question: "), Lines{});
+    EXPECT_EQ(readFile(path("src/older.txt")), "dest copy");
+    EXPECT_EQ(readFile(path("dst/older.txt")), "newest");
+    EXPECT_EQ(readFile(ini), before);
 }
 
 TEST_F(Synchronize, AnUnreadableSourcePlansNoDeletion) {

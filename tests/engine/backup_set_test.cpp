@@ -69,27 +69,6 @@ TEST(BackupSet, RemoveDisposesOfOneEntryWithItsLists) {
     EXPECT_TRUE(set.empty());
 }
 
-TEST(TakeOver, FoundListReplacesTheListingAndIsLeftNone) {
-    auto list = listingOf({"old.txt"}, 1);
-    auto found = listingOf({"b.txt", "A.txt"}, 5);
-    Listing* foundList = found.get();
-    takeOver(list, found);
-    EXPECT_EQ(found, nullptr);
-    ASSERT_EQ(list.get(), foundList);
-    ASSERT_EQ(list->Count(), 2);
-    EXPECT_EQ(list->Name(0), "A.txt");
-    EXPECT_EQ(list->IndexOf("old.txt"), -1);
-}
-
-TEST(TakeOver, IntoAnEntryWithoutAListing) {
-    tslot1 entry;
-    std::unique_ptr<Listing> found = listingOf({"x"}, 1);
-    takeOver(entry.sourceList, found);
-    EXPECT_EQ(found, nullptr);
-    ASSERT_NE(entry.sourceList, nullptr);
-    EXPECT_EQ(entry.sourceList->Count(), 1);
-}
-
 TEST(DiscardPlans, DropsBothPlansAndKeepsTheListings) {
     tslot1 entry;
     entry.sourceList = listingOf({"a", "b"}, 1);

@@ -38,9 +38,9 @@ class BCompareTest : public testkit::TwoTrees, public ::testing::Test {
     // Both comparisons, as Synchronize runs them; the log then holds only BCompare's lines.
     void compareBoth() {
         scanBoth();
-        Compare(s, entry);
+        Compare(s, options, entry);
         t.clearLog();
-        BCompare(s, entry);
+        BCompare(s, options, entry);
     }
     // The names planned with the action, in plan order, each checked to be the destination
     // listing's own record.
@@ -76,7 +76,7 @@ TEST_P(DestOnlyCases, PlansFilesFoundOnlyOnTheDestinationByExistFile) {
     const DestOnlyCase& c = GetParam();
     makeTrees();
     s.settings.ExistFile = c.existFile;
-    s.CompareOnly = c.compareOnly;
+    options.CompareOnly = c.compareOnly;
     for (int a : c.answers) t.port.answerQuestion(a);
 
     compareBoth();
@@ -152,9 +152,9 @@ TEST_F(BCompareTest, ADestinationNeverListedPlansNothing) {
     writeFile(dst + "a.txt", "a");
     s.settings.ExistFile = 2;
     ScanSource(s, entry);
-    Compare(s, entry);
+    Compare(s, options, entry);
     t.clearLog();
-    BCompare(s, entry);
+    BCompare(s, options, entry);
     EXPECT_EQ(e().deleteList, nullptr);
     EXPECT_EQ(t.log(), (Lines{"bcompare begin", "bcompare end"}));
 }
@@ -166,8 +166,8 @@ TEST_F(BCompareTest, ASingleFileWhoseSourceIsGoneIsFoundOnTheDestinationOnly) {
     s.settings.ExistFile = 2;
     ScanSource(s, i);
     RecheckDest(s, i);
-    Compare(s, i);
-    BCompare(s, i);
+    Compare(s, options, i);
+    BCompare(s, options, i);
     EXPECT_FALSE(s.BackupSet[i].sourceScanIncomplete);
     EXPECT_EQ(itemNames(s.BackupSet[i].deleteList.get()), Lines{"report.doc"});
 }
@@ -194,9 +194,9 @@ TEST_P(IncompleteSource, PlansNoDeletionAndNoCopyBack) {
     s.settings.ExistFile = c.existFile;
     ScanSource(s, i);
     RecheckDest(s, i);
-    Compare(s, i);
+    Compare(s, options, i);
     t.clearLog();
-    BCompare(s, i);
+    BCompare(s, options, i);
     EXPECT_TRUE(s.BackupSet[i].sourceScanIncomplete);
     EXPECT_EQ(s.BackupSet[i].deleteList, nullptr);
     EXPECT_EQ(itemNames(s.BackupSet[i].copyList.get()), Lines{});
@@ -231,8 +231,8 @@ TEST_F(BCompareTest, AnUnreadableSourceFolderKeepsItsBackup) {
     const int result = runUnprivileged([&session, i] {
         ScanSource(session, i);
         RecheckDest(session, i);
-        Compare(session, i);
-        BCompare(session, i);
+        Compare(session, RunOptions{}, i);
+        BCompare(session, RunOptions{}, i);
         const tslot1& e = session.BackupSet[i];
         if (!e.sourceScanIncomplete) return 1;
         if (e.destList->Count() != 2) return 2;
@@ -265,7 +265,7 @@ TEST(BCompareQuestion, AsksWithTheCaptionTextAndButtonsOfTheDestinationOnlyWindo
     e.copyList = std::make_unique<Plan>();
     e.destList->AddObject("Sub\\old.doc", std::make_unique<tfileinfo>());
     port.answerQuestion(4);
-    BCompare(s, i);
+    BCompare(s, RunOptions{}, i);
     ASSERT_EQ(port.questions().size(), 1u);
     const Question& q = port.questions()[0];
     EXPECT_EQ(q.caption, kDestOnlyCaption);

@@ -25,8 +25,8 @@ class CaseTwins : public testkit::TwoTrees, public ::testing::Test {
     void compareBoth() {
         s.settings.ExistFile = 2;
         scanBoth();
-        Compare(s, entry);
-        BCompare(s, entry);
+        Compare(s, options, entry);
+        BCompare(s, options, entry);
     }
     Lines deleted() { return itemNames(e().deleteList.get()); }
 };
@@ -52,8 +52,8 @@ TEST_F(CaseTwins, BothTwinsAreCopiedAndListedEachUnderItsName) {
     writeFile(src + "Makefile", "upper", kBaseTime);
     writeFile(src + "makefile", "lower", kBaseTime);
     scanBoth();
-    Compare(s, entry);
-    CopyAll(s, false);
+    Compare(s, options, entry);
+    CopyAll(s, options, false);
     EXPECT_EQ(testkit::listTree(dst), (Lines{"Makefile", "makefile"}));
     EXPECT_EQ(testkit::readFile(dst + "Makefile"), "upper");
     EXPECT_EQ(testkit::readFile(dst + "makefile"), "lower");
@@ -61,7 +61,7 @@ TEST_F(CaseTwins, BothTwinsAreCopiedAndListedEachUnderItsName) {
     e().discardPlans();
     // The next run finds both backed up.
     ScanSource(s, entry);
-    Compare(s, entry);
+    Compare(s, options, entry);
     EXPECT_EQ(itemNames(e().copyList.get()), Lines{});
 }
 
@@ -75,8 +75,8 @@ TEST_F(CaseTwins, OnADestinationFoldingCaseOneTwinIsBackedUpAndTheOthersReported
     // No file system here folds case: the entry is told so, as a probe of one would find.
     e().destinationCase = DestinationCase::Folds;
     s.settings.ExistFile = 2;
-    Compare(s, entry);
-    BCompare(s, entry);
+    Compare(s, options, entry);
+    BCompare(s, options, entry);
     // index.html is the twin of the destination's spelling, and changed; of the FAQ twins,
     // which the destination lacks, the first is backed up.
     EXPECT_EQ(itemNames(e().copyList.get()), (Lines{"FAQ.html", "index.html"}));
@@ -93,12 +93,12 @@ TEST_F(CaseTwins, OnADestinationFoldingCaseOneTwinIsBackedUpAndTheOthersReported
 TEST_F(CaseTwins, ADestinationIsAskedOnlyWhenTheSourceHoldsTwins) {
     writeFile(src + "a.txt", "a", kBaseTime);
     scanBoth();
-    Compare(s, entry);
+    Compare(s, options, entry);
     EXPECT_FALSE(e().destinationCase.has_value());
     e().discardPlans();
     writeFile(src + "A.txt", "A", kBaseTime);
     scanBoth();
-    Compare(s, entry);
+    Compare(s, options, entry);
     EXPECT_EQ(e().destinationCase, DestinationCase::TellsApart);
     EXPECT_EQ(itemNames(e().copyList.get()), (Lines{"A.txt", "a.txt"}));
     // The probe leaves nothing behind on the destination.

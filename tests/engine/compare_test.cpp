@@ -64,11 +64,11 @@ TEST_P(CompareCases, PlansEachSourceFileByItsDestinationCopy) {
     if (c.dst) make(dst, *c.dst);
     scanBoth();
     s.settings.CheckAttr = c.checkAttr;
-    s.settings.NewerFile = c.newerFile;
-    s.CompareOnly = c.compareOnly;
+    options.NewerFile = c.newerFile;
+    options.CompareOnly = c.compareOnly;
     if (c.answer) t.port.answerQuestion(*c.answer);
 
-    Compare(s, entry);
+    Compare(s, options, entry);
 
     ASSERT_NE(e().copyList, nullptr);
     const Plan& plan = *e().copyList;
@@ -222,7 +222,7 @@ TEST_F(CompareTest, PlansFollowNameOrderAndCountEveryDecision) {
     writeFile(dst + "same.txt", "same.txt", kBaseTime);
     writeFile(dst + "dest_only.txt", "x", kBaseTime);
     scanBoth();
-    Compare(s, entry);
+    Compare(s, options, entry);
     const Plan& plan = *e().copyList;
     EXPECT_EQ(itemNames(&plan), (Lines{"a.txt", "B.txt", "d.txt", "Sub\\c.txt"}));
     std::vector<int> actions;
@@ -239,7 +239,7 @@ TEST_F(CompareTest, PlansFollowNameOrderAndCountEveryDecision) {
 TEST_F(CompareTest, AnEmptySourceGivesAnEmptyPlan) {
     writeFile(dst + "a.txt", "a");
     scanBoth();
-    Compare(s, entry);
+    Compare(s, options, entry);
     ASSERT_NE(e().copyList, nullptr);
     EXPECT_EQ(e().copyList->Count(), 0);
     EXPECT_EQ(s.totals.NewCount + s.totals.UpdatedCount, 0);
@@ -251,7 +251,7 @@ TEST_F(CompareTest, ADestinationNeverListedCountsAsEmpty) {
     writeFile(dst + "a.txt", "a");
     ScanSource(s, entry);
     ASSERT_EQ(e().destList, nullptr);
-    Compare(s, entry);
+    Compare(s, options, entry);
     EXPECT_EQ(itemNames(e().copyList.get()), Lines{"a.txt"});
     EXPECT_EQ(e().copyList->Record(0)->action, acNew);
     EXPECT_EQ(s.totals.NewCount, 1);
@@ -260,12 +260,12 @@ TEST_F(CompareTest, ADestinationNeverListedCountsAsEmpty) {
 TEST_F(CompareTest, EachCallMakesANewPlan) {
     writeFile(src + "a.txt", "a", kBaseTime);
     scanBoth();
-    Compare(s, entry);
+    Compare(s, options, entry);
     ASSERT_EQ(itemNames(e().copyList.get()), Lines{"a.txt"});
     writeFile(dst + "a.txt", "a", kBaseTime + 60);
-    s.settings.NewerFile = 1;
+    options.NewerFile = 1;
     RecheckDest(s, entry);
-    Compare(s, entry);
+    Compare(s, options, entry);
     EXPECT_EQ(itemNames(e().copyList.get()), Lines{});
 }
 
@@ -285,7 +285,7 @@ TEST_F(CompareTest, ListingsOfDifferentCollatorsAreMatchedByName) {
         rec->time = 100;
         e().destList->AddObject(n, std::move(rec));
     }
-    Compare(s, entry);
+    Compare(s, options, entry);
     EXPECT_EQ(itemNames(e().copyList.get()), Lines{"B.txt"});
     // The lists go before the collator they were made with.
     e().discardPlans();
@@ -297,7 +297,8 @@ TEST(CompareQuestion, AsksWithTheCaptionTextAndButtonsOfTheNewerFileWindow) {
     ScriptedPort port;
     Session s(port);
     s.log.LogFileName = dir / "dorvan.log";
-    s.settings.NewerFile = 0;
+    RunOptions options;
+    options.NewerFile = 0;
     const int i = s.BackupSet.add("x", "/src/", "/dst/", "", false);
     tslot1& e = s.BackupSet[i];
     e.sourceList = std::make_unique<Listing>();
@@ -307,7 +308,7 @@ TEST(CompareQuestion, AsksWithTheCaptionTextAndButtonsOfTheNewerFileWindow) {
     newer->time = 1;
     e.destList->AddObject("sub\\Report.doc", std::move(newer));
     port.answerQuestion(5);
-    Compare(s, i);
+    Compare(s, options, i);
     ASSERT_EQ(port.questions().size(), 1u);
     const Question& q = port.questions()[0];
     EXPECT_EQ(q.caption, kNewerCaption);

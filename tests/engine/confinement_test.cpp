@@ -157,8 +157,8 @@ INSTANTIATE_TEST_SUITE_P(
                                     f.linkOut("other/sub");
                                     planCopy(f.e(), "sub\\b.txt", acNew);
                                 },
-                                [](Confinement& f) { CopyAll(f.s, true); }, "other/sub",
-                                "other/sub"},
+                                [](Confinement& f) { CopyAll(f.s, RunOptions{}, true); },
+                                "other/sub", "other/sub"},
                       Placement{"folder of the file to delete",
                                 [](Confinement& f) {
                                     writeFile(f.dst + "sub/b.txt", "listed");

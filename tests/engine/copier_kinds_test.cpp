@@ -50,9 +50,9 @@ class CopierKinds : public testkit::TwoTrees, public ::testing::Test {
     // one the last run left), the copy run; the plan then goes, as a command's does.
     Lines backup() {
         ScanSource(s, entry);
-        Compare(s, entry);
+        Compare(s, options, entry);
         const Lines planned = itemNames(e().copyList.get());
-        CopyAll(s, false);
+        CopyAll(s, options, false);
         e().discardPlans();
         return planned;
     }
@@ -195,10 +195,10 @@ TEST_F(CopierKinds, LinksAndEmptyFoldersOnlyOnTheDestinationAreDeletedAsThemselv
     // A file lands in a folder that was listed empty: it is no empty folder any more.
     writeFile(dst + "filled/late.txt", "l");
     s.settings.ExistFile = 2;
-    Compare(s, entry);
-    BCompare(s, entry);
+    Compare(s, options, entry);
+    BCompare(s, options, entry);
     EXPECT_EQ(itemNames(e().deleteList.get()), (Lines{"empty", "filled", "link"}));
-    CopyAll(s, false);
+    CopyAll(s, options, false);
     DeleteAll(s);
     EXPECT_FALSE(testkit::exists(dst + "empty"));
     EXPECT_EQ(::access((dst + "link").c_str(), F_OK), -1);

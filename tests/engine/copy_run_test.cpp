@@ -45,12 +45,13 @@ class CopyRunTest : public ::testing::Test {
 
     testkit::TestSession t;
     Session& s = t.session;
+    RunOptions options;
 };
 
 TEST_F(CopyRunTest, ProgressWindowCountsOverTheWholeRun) {
     addEntry("one", {{"a.txt", acNew}});
     addEntry("two", {{"b.txt", acNew}, {"c.txt", acUpdated}});
-    CopyAll(s, false);
+    CopyAll(s, options, false);
     EXPECT_EQ(t.port.events().front(), "progress: Copy... | Copying...");
     EXPECT_EQ(eventsWith(t.port.events(), "progress text"),
               (Lines{"progress text: 0% - a.txt", "progress text: 33% - b.txt",
@@ -63,7 +64,7 @@ TEST_F(CopyRunTest, ProgressWindowCountsOverTheWholeRun) {
 }
 
 TEST_F(CopyRunTest, ModifiedEvenWhenNothingIsCopied) {
-    CopyAll(s, false);
+    CopyAll(s, options, false);
     EXPECT_TRUE(s.Modified);
     EXPECT_EQ(s.CopyTotal, 0);
     EXPECT_EQ(t.port.events(), (Lines{"progress: Copy... | Copying...", "progress closed"}));
@@ -74,7 +75,7 @@ TEST_F(CopyRunTest, DontTouchItemsArePrunedFromTheEnd) {
     const int mixed =
         addEntry("mixed", {{"a.txt", acDontTouch}, {"b.txt", acNew}, {"c.txt", acDontTouch}});
     const int marked = addEntry("marked", {{"x.txt", acDontTouch}, {"y.txt", acDontTouch}});
-    CopyAll(s, false);
+    CopyAll(s, options, false);
     EXPECT_EQ(t.logWith("remove from copy list "),
               (Lines{"remove from copy list c.txt", "remove from copy list a.txt",
                      "remove from copy list y.txt", "remove from copy list x.txt"}));
@@ -90,7 +91,7 @@ TEST_F(CopyRunTest, SkippedEntryIsNeitherPrunedNorCountedNorCopied) {
     const int skipped = addEntry("skipped", {{"a.txt", acDontTouch}, {"b.txt", acNew}});
     addEntry("done", {{"c.txt", acNew}});
     s.BackupSet[skipped].skipApply = true;
-    CopyAll(s, false);
+    CopyAll(s, options, false);
     EXPECT_EQ(t.logWith("remove from copy list "), Lines{});
     EXPECT_EQ(namesOf(s.BackupSet[skipped].copyList.get()), (Lines{"a.txt", "b.txt"}));
     EXPECT_EQ(s.CopyTotal, 1);
@@ -114,8 +115,8 @@ TEST_P(CopyRunOther, OtherDestinationOnlyWhenTickedSetAndNotSynchronizing) {
     tslot1& e = s.BackupSet[i];
     const std::string own = e.destination, otherDir = e.adestination;
     if (std::string(c.other) != "*") e.adestination = c.other;
-    s.Synchronizing = c.synchronizing;
-    CopyAll(s, c.ticked);
+    options.Synchronizing = c.synchronizing;
+    CopyAll(s, options, c.ticked);
     EXPECT_EQ(e.destination, own);
     EXPECT_EQ(listTree(own), c.toOther ? Lines{} : Lines{"sub/f.txt"});
     EXPECT_EQ(listTree(otherDir), c.toOther ? Lines{"sub/f.txt"} : Lines{});
@@ -146,7 +147,7 @@ TEST_F(CopyRunTest, AbortOnAFullDiskStopsTheLaterEntries) {
     entries.push_back(addEntry("e2", {{"b.txt", acNew}, {"c.txt", acNew}}));
     for (const char* tag : {"e3", "e4", "e5"}) entries.push_back(addEntry(tag, {{"d.txt", acNew}}));
     t.port.answerConfirm(Answer::Abort);
-    CopyAll(s, false);
+    CopyAll(s, options, false);
     EXPECT_EQ(s.DiskFullCount, -1);
     EXPECT_EQ(s.totals.CopiedCount, 1);
     EXPECT_EQ(s.totals.ErrorCount, 1);
@@ -161,7 +162,7 @@ TEST_F(CopyRunTest, AbortOnAFullDiskStopsTheLaterEntries) {
 TEST_F(CopyRunTest, WithNTCopyTheRunStillCopies) {
     s.settings.NTCopy = true;
     addEntry("e", {{"a.txt", acNew}});
-    CopyAll(s, false);
+    CopyAll(s, options, false);
     EXPECT_EQ(t.port.messages(), Lines{}) << "nothing to enable here, so nothing to report";
     EXPECT_EQ(s.totals.CopiedCount, 1);
 }

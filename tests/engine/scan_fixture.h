@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/run_options.h"
 #include "engine/scanner.h"
 #include "testkit/test_session.h"
 
@@ -67,6 +68,8 @@ class TwoTrees {
 
     TestSession t;
     Session& s = t.session;
+    // How the command under test runs.
+    RunOptions options;
     std::string src = t.dir / "src/";
     std::string dst = t.dir / "dst/";
     int entry = 0;

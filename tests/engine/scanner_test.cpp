@@ -35,17 +35,18 @@ class ScannerTest : public ::testing::Test {
   protected:
     // Scans root (or one file) and gives the names found, in list order.
     Lines search(const std::string& path, bool single = false) {
-        Search(s, path, single);
-        return itemNames(s.FoundList.get());
+        last = Search(s, path, single);
+        return itemNames(last.list.get());
     }
     const tfileinfo& found(const std::string& name) {
-        const int at = s.FoundList->IndexOf(name);
+        const int at = last.list->IndexOf(name);
         EXPECT_GE(at, 0) << name;
-        return *s.FoundList->Record(at < 0 ? 0 : at);
+        return *last.list->Record(at < 0 ? 0 : at);
     }
 
     testkit::TestSession t;
     Session& s = t.session;
+    Scanned last;  // what the latest search() found
     std::string root = t.dir / "root/";
 };
 
@@ -66,7 +67,7 @@ TEST_P(ScanTrees, ListsFilesByRelativeNameInNameOrder) {
     for (const auto& f : c.files) writeFile(root + f, f);
     for (const auto& d : c.dirs) makeDirs(root + d);
     EXPECT_EQ(search(root), c.names);
-    EXPECT_FALSE(s.FoundListIncomplete);
+    EXPECT_FALSE(last.incomplete);
     // Without the trailing separator the root is the same.
     EXPECT_EQ(search(root.substr(0, root.size() - 1)), c.names);
 }
@@ -156,7 +157,7 @@ TEST_F(ScannerTest, PerFileLinesFollowTheLogLevel) {
     EXPECT_EQ(t.log(), (Lines{"search " + root, "search done."}));
 }
 
-TEST_F(ScannerTest, ALeftOverFoundListIsReplaced) {
+TEST_F(ScannerTest, EachScanGivesAListingOfItsOwn) {
     writeFile(root + "one/a.txt", "a");
     writeFile(root + "two/b.txt", "b");
     EXPECT_EQ(search(root + "one/"), Lines{"a.txt"});
@@ -170,7 +171,7 @@ TEST_F(ScannerTest, ASingleFileScanListsTheBareFileName) {
     writeFile(root + "data/other.doc", "other");
     const std::string path = root + "data/report.doc";
     EXPECT_EQ(search(path, true), Lines{"report.doc"});
-    EXPECT_FALSE(s.FoundListIncomplete);
+    EXPECT_FALSE(last.incomplete);
     EXPECT_EQ(found("report.doc").realSize, 6);
     EXPECT_EQ(t.log(), (Lines{"search " + path, "search path - single: " + path,
                               "found file " + path, "search done."}));
@@ -180,13 +181,13 @@ TEST_F(ScannerTest, ASingleFileScanListsTheBareFileName) {
 TEST_F(ScannerTest, AMissingSingleFileGivesAnEmptyCompleteListing) {
     makeDirs(root + "data");
     EXPECT_EQ(search(root + "data/report.doc", true), Lines{});
-    ASSERT_NE(s.FoundList, nullptr);
-    EXPECT_FALSE(s.FoundListIncomplete);
+    ASSERT_NE(last.list, nullptr);
+    EXPECT_FALSE(last.incomplete);
 }
 
 TEST_F(ScannerTest, ASingleFileInAMissingFolderGivesAnIncompleteListing) {
     EXPECT_EQ(search(root + "gone/report.doc", true), Lines{});
-    EXPECT_TRUE(s.FoundListIncomplete);
+    EXPECT_TRUE(last.incomplete);
     EXPECT_EQ(only(t.log(), "search root"), Lines{"search root not found " + root + "gone/"});
 }
 
@@ -219,7 +220,6 @@ TEST_F(ScannerTest, RecheckDestOfASingleEntryEndsItsDestinationWithTheSeparator)
     EXPECT_EQ(e.destList->Record(0)->realSize, 8);
     EXPECT_TRUE(e.destListed);
     EXPECT_TRUE(s.Modified);
-    EXPECT_EQ(s.FoundList, nullptr);
     EXPECT_EQ(t.logWith("search ").front(), "search " + t.dir / "dst/report.doc");
 }
 
@@ -240,7 +240,6 @@ TEST_F(ScannerTest, ScanSourceTakesTheListingOverAndNotesWhetherItIsComplete) {
     ScanSource(s, i);
     EXPECT_EQ(itemNames(s.BackupSet[i].sourceList.get()), Lines{"a.txt"});
     EXPECT_FALSE(s.BackupSet[i].sourceScanIncomplete);
-    EXPECT_EQ(s.FoundList, nullptr);
     EXPECT_EQ(only(t.log(), "source scan"), Lines{});
 
     ScanSource(s, missing);
@@ -281,10 +280,8 @@ TEST_F(ScannerTest, EqualTreesGiveEqualListingsWhateverOrderTheSystemGivesEntrie
     }
     if (enumerationOrder(one) == enumerationOrder(two))
         GTEST_SKIP() << "the file system gives both folders in the same order";
-    Search(s, one, false);
-    auto first = std::move(s.FoundList);
-    Search(s, two, false);
-    auto second = std::move(s.FoundList);
+    auto first = Search(s, one, false).list;
+    auto second = Search(s, two, false).list;
     ASSERT_EQ(itemNames(first.get()), itemNames(second.get()));
     for (int k = 0; k < first->Count(); ++k) {
         EXPECT_EQ(first->Record(k)->time, second->Record(k)->time) << first->Name(k);
@@ -329,7 +326,7 @@ TEST_F(ScannerTest, LinksAreListedAsLinksAndFifosSocketsAndDevicesSkipped) {
     const bool device = ::mknod((root + "null").c_str(), S_IFCHR | 0644, makedev(1, 3)) == 0;
 
     EXPECT_EQ(search(root), (Lines{"dangling", "link.txt", "linked_dir", "real.txt"}));
-    EXPECT_FALSE(s.FoundListIncomplete);
+    EXPECT_FALSE(last.incomplete);
     const uint32_t linkAttr = platform::kAttrReparsePoint | platform::kAttrArchive;
     EXPECT_EQ(found("link.txt").attr, linkAttr);
     EXPECT_EQ(found("link.txt").size, 8);
@@ -395,10 +392,10 @@ TEST_P(ScanTwins, NamesEqualButForCaseAreAllListedEachWithItsOwnRecord) {
     const TwinCase& c = GetParam();
     for (const auto& f : c.files) writeFile(root + f, f);
     EXPECT_EQ(search(root), c.names);
-    for (int i = 0; i < s.FoundList->Count(); ++i) {
-        const std::string native = platform::toNativeName(s.FoundList->Name(i));
-        EXPECT_EQ(s.FoundList->Record(i)->realSize, static_cast<int64_t>(native.size())) << native;
-        EXPECT_EQ(s.FoundList->IndexOf(s.FoundList->Name(i)), i);
+    for (int i = 0; i < last.list->Count(); ++i) {
+        const std::string native = platform::toNativeName(last.list->Name(i));
+        EXPECT_EQ(last.list->Record(i)->realSize, static_cast<int64_t>(native.size())) << native;
+        EXPECT_EQ(last.list->IndexOf(last.list->Name(i)), i);
     }
     EXPECT_EQ(only(t.log(), "skip file"), Lines{});
 }
@@ -423,15 +420,15 @@ TEST_F(ScannerTest, FoldersEqualButForCaseAreBothScanned) {
 
 TEST_F(ScannerTest, AMissingRootGivesAnEmptyIncompleteListing) {
     EXPECT_EQ(search(root + "missing/"), Lines{});
-    EXPECT_TRUE(s.FoundListIncomplete);
+    EXPECT_TRUE(last.incomplete);
     EXPECT_EQ(t.log(), (Lines{"search " + root + "missing/",
                               "search root not found " + root + "missing/", "search done."}));
     writeFile(root + "file", "a file is no folder");
     EXPECT_EQ(search(root + "file"), Lines{});
-    EXPECT_TRUE(s.FoundListIncomplete);
+    EXPECT_TRUE(last.incomplete);
     makeDirs(root + "now");
     search(root + "now");
-    EXPECT_FALSE(s.FoundListIncomplete);
+    EXPECT_FALSE(last.incomplete);
 }
 
 // Root reads every folder: this runs the scan as a user that permissions bind.
@@ -450,11 +447,11 @@ TEST_F(ScannerTest, UnreadableFoldersAreReportedAndMakeTheListingIncomplete) {
     Session& session = s;
     const std::string tree = root, closed = t.dir / "closed/";
     const int result = runUnprivileged([&] {
-        Search(session, tree, false);
-        if (!session.FoundListIncomplete) return 1;
-        if (itemNames(session.FoundList.get()) != Lines{"ok.txt", "open\\deeper\\y.txt"}) return 2;
-        Search(session, closed, false);
-        if (!session.FoundListIncomplete || session.FoundList->Count() != 0) return 3;
+        const Scanned open = Search(session, tree, false);
+        if (!open.incomplete) return 1;
+        if (itemNames(open.list.get()) != Lines{"ok.txt", "open\\deeper\\y.txt"}) return 2;
+        const Scanned shut = Search(session, closed, false);
+        if (!shut.incomplete || shut.list->Count() != 0) return 3;
         return 0;
     });
     ASSERT_EQ(result, 0);
