@@ -305,7 +305,7 @@ CopyItem itemAt(const CopyContext& c, const Plan& plan, int k) {
                     belowRoot(name),
                     belowRoot(destName),
                     towardSource,
-                    plan.hasTwin(k),
+                    plan.hasTwin(k) || (!towardSource && sourceHoldsTwinOf(c.entry, plan, k)),
                     kindOf(rec)};
 }
 

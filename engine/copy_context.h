@@ -67,7 +67,9 @@ struct CopyItem {
     std::string sourceRelative;
     std::string destRelative;
     bool towardSource;
-    bool twin;  // the plan holds a name that differs from this one only in case
+    // The plan, or the source of a copy toward the destination, holds a name that differs
+    // from this one only in case.
+    bool twin;
     ItemKind kind;
 
     const std::string& originRelative() const {

@@ -27,6 +27,17 @@ std::string_view destinationSpelling(const tslot1& entry, const Plan& plan, int 
     return at < 0 ? plan.Name(k) : entry.destList->Name(at);
 }
 
+bool sourceHoldsTwinOf(const tslot1& entry, const Plan& plan, int k) {
+    if (!entry.sourceList) return false;
+    const Listing& source = *entry.sourceList;
+    const auto [first, last] = plan.sharesKeysWith(source)
+                                   ? source.rangeOfKey(plan.Key(k))
+                                   : source.rangeOfKey(source.collator().sortKey(plan.Name(k)));
+    for (int i = first; i < last; ++i)
+        if (source.Name(i) != plan.Name(k)) return true;
+    return false;
+}
+
 bool toOtherDestination(const tslot1& entry) {
     return entry.hasOtherDestination() && entry.destination == entry.adestination;
 }

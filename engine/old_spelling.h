@@ -13,6 +13,11 @@ namespace dorvan {
 // that has another spelling, else the item's own name.
 std::string_view destinationSpelling(const tslot1& entry, const Plan& plan, int k);
 
+// Whether the entry's source listing holds, beside plan item k, a name that differs from it
+// only in case: then the destination file of that spelling is the twin's backup, not a
+// file renamed in case, and it stays.
+bool sourceHoldsTwinOf(const tslot1& entry, const Plan& plan, int k);
+
 // After the item's copy went into place on the destination under its own spelling: the
 // file of the old spelling destList holds, when there is one, is removed (kept in the
 // versions folder with Versions on), or, where both spellings are one file, renamed to the

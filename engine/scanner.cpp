@@ -347,10 +347,20 @@ namespace {
 // An empty mount point reads as an empty folder: a source that holds no file while its
 // backup holds some is far more likely a disk that is not mounted than a user who deleted
 // everything, and it must not empty the backup.
+// Files are what is counted: a folder record stands for no content, and a mount point inside
+// a disk that is not mounted, or a tree emptied down to one folder, holds folders alone.
+int fileCount(const Listing* list) {
+    int files = 0;
+    if (list)
+        for (int k = 0; k < list->Count(); ++k)
+            if (!list->Record(k)->isFolder()) ++files;
+    return files;
+}
+
 void reportEmptySource(RunState& session, tslot1& entry) {
-    const int listed = entry.destList ? entry.destList->Count() : 0;
+    const int listed = fileCount(entry.destList.get());
     entry.sourceEmpty = !entry.sourceScanIncomplete && entry.sourceList &&
-                        entry.sourceList->Count() == 0 && listed > 0;
+                        fileCount(entry.sourceList.get()) == 0 && listed > 0;
     if (!entry.sourceEmpty) return;
     const std::string message = "source " + entry.source + " holds no file while " +
                                 std::to_string(listed) + " are listed for " + entry.destination +

@@ -58,6 +58,8 @@ struct EmptySourceCase {
     const char* what;
     int existFile;
     bool synchronize;
+    // Folders the source holds with no file in any of them.
+    std::vector<std::string> folders = {};
 };
 
 class EmptySource : public ::testing::TestWithParam<EmptySourceCase>, protected GuardRun {};
@@ -67,6 +69,7 @@ TEST_P(EmptySource, DeletesNothingCopiesNothingBackAndFails) {
     entry("src", "dst");
     makeTree(path("dst/"), {{"a.txt", "a", kOld}, {"sub/b.txt", "b", kOld}});
     listDestinations();
+    for (const std::string& folder : c.folders) testkit::makeDirs(path("src/" + folder));
     s().settings.ExistFile = c.existFile;
     s().BatchMode = true;
 
@@ -78,6 +81,7 @@ TEST_P(EmptySource, DeletesNothingCopiesNothingBackAndFails) {
 
     EXPECT_EQ(tree("dst"), (Lines{"a.txt", "sub/b.txt"}));
     EXPECT_EQ(tree("src"), Lines{});
+    for (const std::string& folder : c.folders) EXPECT_TRUE(testkit::exists(path("src/" + folder)));
     const Lines said = messagesWith("holds no file while 2 are listed for " + path("dst/"));
     EXPECT_EQ(said.size(), 1u) << testing::PrintToString(messages());
     EXPECT_EQ(logWith("holds no file while 2 are listed").size(), 1u);
@@ -91,7 +95,10 @@ TEST_P(EmptySource, DeletesNothingCopiesNothingBackAndFails) {
 INSTANTIATE_TEST_SUITE_P(Cases, EmptySource,
                          ::testing::Values(EmptySourceCase{"synchronize deleting", 2, true},
                                            EmptySourceCase{"synchronize copying back", 3, true},
-                                           EmptySourceCase{"backup", 2, false}),
+                                           EmptySourceCase{"backup", 2, false},
+                                           EmptySourceCase{"one empty folder", 2, true, {"mnt"}},
+                                           EmptySourceCase{
+                                               "folders in folders", 2, true, {"a/b/c", "d"}}),
                          testkit::caseName<EmptySourceCase>);
 
 TEST_F(Guards, ASourceWithOneFileIsSynchronizedAsBefore) {
