@@ -56,15 +56,22 @@ int keepInsteadOfDeleting(RunState& s, tslot1& entry, const platform::ConfinedDi
 // Deletes the file below the destination root, reached by descriptor: a link standing in
 // one of its folders is refused and named, and never leads the deletion elsewhere. A link
 // is deleted itself; a folder (the record of an empty one) only while it is empty.
+// A file or folder gone already, below a root that is there (a run killed during its
+// deletions, or the user), counts as deleted: gone gives it.
 int deleteBelowRoot(RunState& s, tslot1& entry, std::string_view name, bool folder,
-                    std::string& keptAs) {
+                    std::string& keptAs, bool& gone) {
     int rc = 0;
+    gone = false;
     const platform::ConfinedDir* root = entry.roots.open(entry.destination, rc);
     if (!root) return rc;
     const std::string relative = belowRoot(name);
     rc = folder                ? platform::removeEmptyFolder(*root, relative)
          : s.settings.Versions ? keepInsteadOfDeleting(s, entry, *root, relative, keptAs)
                                : root->deleteFileRefusingReadOnly(relative);
+    if (rc == ENOENT) {
+        gone = true;
+        return 0;
+    }
     if (rc != ELOOP) return rc;
     const std::string link = root->linkIn(folderBelowRoot(relative));
     if (!link.empty()) {
@@ -90,7 +97,8 @@ void deleteItem(RunState& s, tslot1& entry, std::string_view name, const tfilein
     const std::string path = platform::joinNative(entry.destination, name);
     const bool folder = rec.isFolder();
     std::string keptAs;
-    const int rc = deleteBelowRoot(s, entry, name, folder, keptAs);
+    bool gone = false;
+    const int rc = deleteBelowRoot(s, entry, name, folder, keptAs, gone);
     if (folder && (rc == ENOTEMPTY || rc == EEXIST)) {
         // Files came into it since it was listed empty: it is no empty folder any more,
         // and what it holds is left to the listing of those files.
@@ -108,7 +116,9 @@ void deleteItem(RunState& s, tslot1& entry, std::string_view name, const tfilein
         s.feedback.processMessages();
     }
     ++s.totals.DeletedCount;
-    s.WriteLog(std::string(folder ? "delete folder " : "delete file ") + path, 2);
+    s.WriteLog(std::string(folder ? "delete folder " : "delete file ") + path +
+                   (gone ? ": it was gone already" : ""),
+               2);
     if (!keptAs.empty()) {
         ++s.totals.VersionsKept;
         s.WriteLog("keep version " + path + " as " + keptPath(s, entry.destination, keptAs), 2);

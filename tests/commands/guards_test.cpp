@@ -264,5 +264,44 @@ TEST_F(Guards, ADestinationWithAFileKeepsItsListing) {
     EXPECT_EQ(logWith("search " + path("dst/")), Lines{});
 }
 
+// ---- deletions of files gone already -------------------------------------------------------
+
+// A run killed during its deletions leaves a stored listing that still names what it
+// deleted; so does a user deleting backups by hand. Deleting them again is done.
+TEST_F(Guards, DeletingWhatIsGoneAlreadyCountsAsDeletedAndFixesTheListing) {
+    entry("src", "dst");
+    makeTree(path("src/"), {{"kept.txt", "k", kOld}});
+    makeTree(path("dst/"), {{"kept.txt", "k", kOld},
+                            {"gone1.txt", "g", kOld},
+                            {"sub/gone2.txt", "g", kOld},
+                            {"left.txt", "l", kOld}});
+    testkit::makeDirs(path("dst/empty"));
+    listDestinations();
+    testkit::shell("rm -r '" + path("dst/gone1.txt") + "' '" + path("dst/sub") + "' '" +
+                   path("dst/empty") + "'");
+    s().settings.ExistFile = 2;
+    s().settings.MaxDelete = 100;
+    s().BatchMode = true;
+
+    SynchronizeCommand(s());
+
+    EXPECT_EQ(tree("dst"), Lines{"kept.txt"});
+    EXPECT_EQ(tree("src"), Lines{"kept.txt"});
+    EXPECT_EQ(testkit::namesOf(*at(0).destList), Lines{"kept.txt"});
+    EXPECT_EQ(s().totals.DeletedCount, 4);
+    EXPECT_EQ(logWith(": it was gone already"),
+              (Lines{"delete folder " + path("dst/empty") + ": it was gone already",
+                     "delete file " + path("dst/gone1.txt") + ": it was gone already",
+                     "delete file " + path("dst/sub/gone2.txt") + ": it was gone already"}));
+    EXPECT_EQ(logWith("Can't delete"), Lines{});
+    EXPECT_FALSE(s().RunFailed());
+
+    ts.clearLog();
+    SynchronizeCommand(s());
+    EXPECT_EQ(logWith(": it was gone already"), Lines{});
+    EXPECT_EQ(s().totals.DeletedCount, 0);
+    EXPECT_FALSE(s().RunFailed());
+}
+
 }  // namespace
 }  // namespace dorvan
