@@ -12,7 +12,9 @@
 // and group; a new file gets the mode 0666 less the umask. A symbolic link is written
 // through: its target is replaced and the link stays. A target that exists but is
 // read-only (its owner-write bit clear, as the read-only attribute reads) or not writable
-// by this process is refused with EACCES, so a file the user protected stays as it is.
+// by this process is refused with EACCES, so a file the user protected stays as it is; so
+// is a file in a folder whose owner-write bit is clear, for root too, who would otherwise
+// pass over it (a set file in a 0555 folder stays as it is).
 //
 // While it is written, the temporary file holds an exclusive flock; temporary files of the
 // same target that nobody holds are what a killed run left, and are removed when the same

@@ -52,7 +52,8 @@ int followLinks(const std::string& path, std::string& target) {
 }
 
 // Whether the file at target may be replaced: a missing one may be created; an existing
-// one must be a regular file this process can write whose read-only mark is not set.
+// one must be a regular file this process can write whose read-only mark is not set (root
+// is held to that mark too).
 // Fills st (st_mode 0 for a missing file). Gives 0 or an errno.
 int checkReplaceable(const std::string& target, struct stat& st) {
     if (::stat(target.c_str(), &st) != 0) {
@@ -63,6 +64,16 @@ int checkReplaceable(const std::string& target, struct stat& st) {
     if (!S_ISREG(st.st_mode)) return EINVAL;
     if ((st.st_mode & S_IWUSR) == 0) return EACCES;
     return ::access(target.c_str(), W_OK) == 0 ? 0 : errno;
+}
+
+// Whether a file may be made or replaced in the folder. Root passes over the folder's mode,
+// but a folder its owner made read-only (0555) is meant to keep its files as they are: root
+// is stopped there as its owner would be.
+int checkFolderWritable(const std::string& folder) {
+    struct stat st {};
+    if (::stat(folder.c_str(), &st) != 0) return errno;
+    if (::geteuid() == 0 && (st.st_mode & S_IWUSR) == 0) return EACCES;
+    return 0;
 }
 
 // The name of every temporary file of target, less its random letters; shortened so that
@@ -188,8 +199,9 @@ FileReplacement::FileReplacement(const std::string& path) {
     m_error = followLinks(path, m_target);
     struct stat old {};
     if (m_error == 0) m_error = checkReplaceable(m_target, old);
-    if (m_error != 0) return;
     const std::string folder = folderOf(m_target);
+    if (m_error == 0) m_error = checkFolderWritable(folder);
+    if (m_error != 0) return;
     const std::string prefix = tempPrefix(m_target);
     removeStaleTemps(folder, prefix);
     const bool replacing = old.st_mode != 0;

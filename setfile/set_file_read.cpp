@@ -109,6 +109,8 @@ class Reader {
     // The first line that is not blank showed that the file is not a set: no line after
     // it is to be read.
     bool notASet() const { return m_notASet; }
+    void markNotASet() { m_notASet = true; }
+    bool sawHeader() const { return m_current >= 0; }
 
   private:
     tslot1& current() { return m_session.BackupSet[m_current]; }
@@ -278,11 +280,17 @@ void Reader::finishListing() {
 
 // Reads every line into the session; gives false, with the set empty, for a file that
 // is not a set or could not be read to its end.
-bool readLines(Session& session, SetFileLines& lines, const std::string& path, int* reportedLines) {
+bool readLines(Session& session, SetFileLines& lines, const std::string& path, bool hasContent,
+               int* reportedLines) {
     Reader reader(session, path);
     std::string_view line;
     while (!reader.notASet() && lines.next(line)) reader.line(line);
     reader.end();
+    // Only a file of no bytes at all is an empty set: one that holds bytes but no header
+    // (NUL bytes, a byte 26, blanks: a disk image, a file cut short) is not a set, and
+    // saving over it with an empty set would lose whatever it is.
+    if (hasContent && !reader.sawHeader() && reader.reported() == 0 && lines.error() == 0)
+        reader.markNotASet();
     if (reportedLines) *reportedLines = reader.reported();
     session.SetFileIncomplete = reader.reported() > 0;
     if (reader.notASet()) {
@@ -311,7 +319,8 @@ bool ReadSetFile(Session& session, const std::string& path, int* reportedLines) 
         return false;
     }
     SetFileLines lines(file);
-    const bool read = readLines(session, lines, path, reportedLines);
+    const bool hasContent = std::fgetc(file) != EOF && std::fseek(file, 0, SEEK_SET) == 0;
+    const bool read = readLines(session, lines, path, hasContent, reportedLines);
     std::fclose(file);
     return read;
 }
@@ -321,7 +330,7 @@ bool ReadSetText(Session& session, std::string_view text, const std::string& nam
     if (reportedLines) *reportedLines = 0;
     session.SetFileIncomplete = false;
     SetFileLines lines(text);
-    return readLines(session, lines, name, reportedLines);
+    return readLines(session, lines, name, !text.empty(), reportedLines);
 }
 
 }  // namespace dorvan

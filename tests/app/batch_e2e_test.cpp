@@ -324,14 +324,15 @@ TEST_F(Batch, AnUnreadableSetFileIsNeverWrittenBack) {
     EXPECT_EQ(readFile(set), before);
 }
 
-// A file that is not a set, a set whose first header is damaged and a read-only set are
-// each left byte for byte as they were.
+// A file that is not a set, a set whose first header is damaged and a read-only set (or one
+// in a read-only folder) are each left byte for byte as they were.
 TEST_F(Batch, AFileThatIsNotAWholeWritableSetIsLeftAsItWas) {
     struct Case {
         const char* what;
         std::string text;
         mode_t mode;
         std::string message;
+        mode_t folderMode = 0755;
     };
     const std::string entry =
         "*source=" + data("src/") + "\r\n*destination=" + data("dst/") + "\r\n*adestination=\r\n";
@@ -341,6 +342,11 @@ TEST_F(Batch, AFileThatIsNotAWholeWritableSetIsLeftAsItWas) {
         {"a damaged first header", "[Lsit0]\r\n" + entry + "[List1]\r\n" + entry, 0644,
          "Error in set.dvk line 1 \"[Lsit0]\""},
         {"a read-only set", "[List0]\r\n" + entry, 0444, "Error save set.dvk"},
+        {"a set in a read-only folder", "[List0]\r\n" + entry, 0644, "Error save set.dvk", 0555},
+        {"a disk image of NUL bytes", std::string(65536, '\0'), 0644,
+         "Not a backup set file: set.dvk"},
+        {"a byte 26", "\x1a", 0644, "Not a backup set file: set.dvk"},
+        {"blanks", std::string(100, ' ') + "\r\n\t\r\n", 0644, "Not a backup set file: set.dvk"},
     };
     makeTree(data("src/"), {{"a.txt", "1", kOld}});
     for (const Case& c : cases) {
@@ -349,8 +355,10 @@ TEST_F(Batch, AFileThatIsNotAWholeWritableSetIsLeftAsItWas) {
         fs::remove(set);
         writeFile(set, c.text);
         chmod(set.c_str(), c.mode);
+        chmod(bin().c_str(), c.folderMode);
 
         const Result r = run("B set.dvk");
+        chmod(bin().c_str(), 0755);
 
         EXPECT_EQ(r.status, 1) << r.err;
         EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;

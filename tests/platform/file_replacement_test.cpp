@@ -108,18 +108,43 @@ TEST(FileReplacement, AnAbsoluteLinkIsWrittenThrough) {
     EXPECT_EQ(readFile(dir / "set.dvk"), "new");
 }
 
-TEST(FileReplacement, AReadOnlyFileIsRefusedEvenForRoot) {
+struct ReadOnlyCase {
+    const char* what;
+    mode_t fileMode;    // 0: no file there yet
+    mode_t folderMode;  // of the folder holding it
+};
+
+class ReadOnly : public ::testing::TestWithParam<ReadOnlyCase> {};
+
+// Root passes over modes, but a file or folder made read-only stays as it is for root too.
+TEST_P(ReadOnly, IsRefusedEvenForRoot) {
+    const ReadOnlyCase& c = GetParam();
     TempDir dir;
-    const std::string path = dir / "set.dvk";
-    writeFile(path, "keep me");
-    ASSERT_EQ(::chmod(path.c_str(), 0444), 0);
+    testkit::makeDirs(dir / "sets");
+    const std::string path = dir / "sets/set.dvk";
+    if (c.fileMode != 0) {
+        writeFile(path, "keep me");
+        ASSERT_EQ(::chmod(path.c_str(), c.fileMode), 0);
+    }
+    ASSERT_EQ(::chmod((dir / "sets").c_str(), c.folderMode), 0);
     FileReplacement file(path);
     EXPECT_EQ(file.error(), EACCES);
     file.write("lost");
     EXPECT_EQ(file.commit(), EACCES);
-    EXPECT_EQ(readFile(path), "keep me");
-    EXPECT_EQ(listTree(dir.path()), std::vector<std::string>{"set.dvk"});
+    ::chmod((dir / "sets").c_str(), 0755);
+    EXPECT_EQ(listTree(dir.path()), c.fileMode != 0 ? std::vector<std::string>{"sets/set.dvk"}
+                                                    : std::vector<std::string>{});
+    if (c.fileMode != 0) {
+        EXPECT_EQ(readFile(path), "keep me");
+    }
 }
+
+INSTANTIATE_TEST_SUITE_P(Cases, ReadOnly,
+                         ::testing::Values(ReadOnlyCase{"a read-only file", 0444, 0755},
+                                           ReadOnlyCase{"a file in a read-only folder", 0644, 0555},
+                                           ReadOnlyCase{"a new file in a read-only folder", 0,
+                                                        0555}),
+                         testkit::caseName<ReadOnlyCase>);
 
 TEST(FileReplacement, AFileOrFolderThisUserCannotWriteIsLeftAsItIs) {
     if (::geteuid() != 0) GTEST_SKIP() << "needs root to make a file of another user";

@@ -195,7 +195,6 @@ INSTANTIATE_TEST_SUITE_P(
                  "\r\n[Lsit0]\r\n*source=/x\r\nfoo | 1 | 2 | 3\r\n*single\r\n\r\n[List0]\r\n",
                  "[List0] src= dst= adst=\n",
                  {2, 3, 4, 5}},
-        ReadCase{"blank lines only: an empty set", "\r\n \t\r\n\n\x1a[List0]\r\n", ""},
         ReadCase{"exclusion lines give the entry's rules; a second adds to the first",
                  kSet + "*EXCLUDE = *.tmp;cache/ \r\n*exclude=/build/\r\n*exclude=\r\n",
                  kEntry + " exclude=*.tmp;cache/;/build/\n"},
@@ -338,15 +337,18 @@ TEST_P(NotASetFile, IsRefusedWithOneMessageAndNothingRead) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, NotASetFile,
-    ::testing::Values(NotASetCase{"a letter",
-                                  "Dear Ann,\r\n\r\nthe set [List0] is below.\r\n" + kSet},
-                      NotASetCase{"LF lines of text", "notes\nmore notes\n"},
-                      NotASetCase{"a key line first", "*source=/x\r\n" + kSet},
-                      NotASetCase{"a byte-order mark before the header", "\xef\xbb\xbf" + kSet},
-                      NotASetCase{"binary bytes", std::string("\x7f"
-                                                              "ELF\x02\x01\x01\0\0\0",
-                                                              10)},
-                      NotASetCase{"a bracket that is no section", "[see below\r\n" + kSet}),
+    ::testing::Values(
+        NotASetCase{"a letter", "Dear Ann,\r\n\r\nthe set [List0] is below.\r\n" + kSet},
+        NotASetCase{"LF lines of text", "notes\nmore notes\n"},
+        NotASetCase{"a key line first", "*source=/x\r\n" + kSet},
+        NotASetCase{"a byte-order mark before the header", "\xef\xbb\xbf" + kSet},
+        NotASetCase{"binary bytes", std::string("\x7f"
+                                                "ELF\x02\x01\x01\0\0\0",
+                                                10)},
+        NotASetCase{"a bracket that is no section", "[see below\r\n" + kSet},
+        NotASetCase{"NUL bytes only", std::string(4096, '\0')},
+        NotASetCase{"a byte 26 only", "\x1a"}, NotASetCase{"blanks only", "  \t \r\n \r\n"},
+        NotASetCase{"blank lines, then a byte 26 before a header", "\r\n \t\r\n\n\x1a[List0]\r\n"}),
     testkit::caseName<NotASetCase>);
 
 TEST(ReadSetFile, DirectoryCannotBeRead) {
