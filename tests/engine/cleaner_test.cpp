@@ -56,16 +56,16 @@ TEST_F(CleanerTest, EachKindOfItem) {
     DeleteAll(s);
 
     EXPECT_EQ(listTree(dst), (Lines{"kept.txt", "ro.txt"}));
-    EXPECT_EQ(namesOf(e().destList.get()), (Lines{"gone.txt", "kept.txt", "ro.txt"}));
+    EXPECT_EQ(namesOf(e().destList.get()), (Lines{"kept.txt", "ro.txt"}));
     EXPECT_EQ(t.log(),
-              (Lines{"delete file " + dst + "a_first.txt", "Can't delete file " + dst + "gone.txt",
+              (Lines{"delete file " + dst + "a_first.txt",
+                     "delete file " + dst + "gone.txt: it was gone already",
                      "delete file " + dst + "plain.txt", "Can't delete file " + dst + "ro.txt",
                      "delete file " + dst + "sub/deep.txt"}));
-    EXPECT_EQ(t.port.messages(), (Lines{"Can't delete file " + dst + "gone.txt",
-                                        "Can't delete file " + dst + "ro.txt"}));
-    EXPECT_EQ(s.totals.DeletedCount, 3);
+    EXPECT_EQ(t.port.messages(), (Lines{"Can't delete file " + dst + "ro.txt"}));
+    EXPECT_EQ(s.totals.DeletedCount, 4);
     EXPECT_EQ(s.totals.ErrorCount, 0);
-    EXPECT_EQ(s.OtherFailures, 2);
+    EXPECT_EQ(s.OtherFailures, 1);
     EXPECT_TRUE(s.Modified);
     // The plan still holds every item, and its records are still valid.
     ASSERT_EQ(e().deleteList->Count(), 6);
@@ -164,10 +164,12 @@ TEST_F(CleanerTest, OnlyTheDestinationIsTouched) {
 
 TEST_F(CleanerTest, WithoutShowErrorsFailuresAreOnlyLogged) {
     s.settings.ShowErrors = false;
-    planDelete(e(), "never.txt");
+    makeTree(dst, {{"ro.txt", "r"}});
+    ::chmod((dst + "ro.txt").c_str(), 0444);
+    planDelete(e(), "ro.txt");
     DeleteAll(s);
     EXPECT_EQ(t.port.messages(), Lines{});
-    EXPECT_EQ(t.log(), Lines{"Can't delete file " + dst + "never.txt"});
+    EXPECT_EQ(t.log(), Lines{"Can't delete file " + dst + "ro.txt"});
     EXPECT_EQ(s.OtherFailures, 1);
 }
 
