@@ -52,15 +52,24 @@ bool checkDestinations(Session& session, const RunOptions& run, const PrepareOpt
     return true;
 }
 
-void scanAndCompare(Session& session, const RunOptions& run) {
+// Gives false when the command was asked to stop before every plan was made.
+bool scanAndCompare(Session& session, const RunOptions& run) {
     tnsbackup& set = session.BackupSet;
-    for (int i = 0; i < set.Count(); ++i)
+    for (int i = 0; i < set.Count() && !session.port.stopRequested(); ++i)
         if (!set[i].rootsRefused) ScanSource(session, i);
     for (int i = 0; i < set.Count(); ++i) {
+        if (session.port.stopRequested()) return false;
         if (set[i].rootsRefused) continue;
         Compare(session, run, i);
         if (run.Synchronizing) BCompare(session, run, i);
     }
+    return !session.port.stopRequested();
+}
+
+// Stopped before the work began: no entry is carried out, and the command ends with its
+// totals as if it had nothing to do.
+void applyNothing(tnsbackup& set) {
+    for (int i = 0; i < set.Count(); ++i) set[i].skipApply = true;
 }
 
 // The review of every entry's plan; gives the number of planned items.
@@ -96,13 +105,17 @@ bool prepareCommand(Session& session, const RunOptions& run, const PrepareOption
     refuseOverlappingRoots(session);
     selectFirstRows(session.view);
     if (!checkDestinations(session, run, options)) return false;
-    scanAndCompare(session, run);
+    if (!scanAndCompare(session, run)) {
+        applyNothing(session.BackupSet);
+        return true;
+    }
     planned = reviewPlans(session, run);
     return true;
 }
 
 bool reportNoDifferences(Session& session, int planned) {
-    if (planned != 0 || !session.settings.ShowDifference) return false;
+    if (planned != 0 || !session.settings.ShowDifference || session.port.stopRequested())
+        return false;
     session.port.showMessage("no differences");
     return true;
 }

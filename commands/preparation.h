@@ -15,7 +15,9 @@ struct PrepareOptions {
 // Runs inside a started CommandScope, with its options: clears the totals, makes the
 // destination listings current, scans, compares and reviews. Synchronizing, no destination
 // question is asked and every entry gets Compare then BCompare. Gives false when the
-// destination question was cancelled; otherwise planned holds the number of planned items.
+// destination question was cancelled; otherwise planned holds the number of planned items. Asked to
+// stop (see FeedbackPort::stopRequested) before every plan was made, it marks every entry
+// skipApply and gives true with nothing planned, so that the command ends with its totals.
 bool prepareCommand(Session& session, const RunOptions& run, const PrepareOptions& options,
                     int& planned);
 

@@ -140,7 +140,7 @@ void DeleteAll(RunState& session) {
         const Plan& plan = *entry.deleteList;
         const int count = plan.Count();
         std::set<std::string> folders;
-        for (int k = 0; k < count; ++k) {
+        for (int k = 0; k < count && !session.feedback.stopRequested(); ++k) {
             if (entry.skipApply || isMarked(plan.Record(k)->action)) continue;
             deleteItem(session, entry, plan.Name(k), *plan.Record(k), *progress, folders);
         }

@@ -342,6 +342,15 @@ void submitAhead(CopyContext& c, const Plan& plan, CopyFolders& folders, CopyAhe
     if (next > first) ahead.wakeWorkers();
 }
 
+// A run that stops: the copies made ahead from item k on that are in place already are
+// taken as copied, in plan order; nothing more is placed.
+void takePlacedAhead(CopyContext& c, const Plan& plan, CopyFolders& folders, CopyAhead& ahead,
+                     int k) {
+    const int placed = ahead.stopPlacing();
+    for (int taken = 0; taken < placed; ++taken, ++k)
+        placedAhead(c, folders, itemAt(c, plan, k), ahead.takeOldest());
+}
+
 }  // namespace
 
 void CopyOne(RunState& session, int i, ProgressWindow& label) {
@@ -366,6 +375,12 @@ void CopyOne(RunState& session, int i, ProgressWindow& label) {
     CopyAhead ahead(workers);
     int next = 0;  // the first item not asked for
     for (int k = 0; k < count; ++k) {
+        // Stopped between two files: the copies already put in place are counted and listed
+        // as copied, and those made ahead but not placed go with their temporary files.
+        if (session.feedback.stopRequested()) {
+            if (next > k) takePlacedAhead(c, plan, folders, ahead, k);
+            break;
+        }
         // Topped up once half the window is taken, so that the workers are woken once for
         // many copies.
         if (next - k <= window / 2) submitAhead(c, plan, folders, ahead, next, k + window);

@@ -150,6 +150,21 @@ CopyAhead::Outcome CopyAhead::takeOldest() {
     return Outcome{job->placed, job->bytes, job->keptAs};
 }
 
+int CopyAhead::stopPlacing() {
+    std::unique_lock lock(m_mutex);
+    m_blocked = true;
+    m_draining = true;
+    m_done.wait(lock, [this] { return m_busy == 0; });
+    m_draining = false;
+    // Copies are placed strictly in order: those in place come first.
+    int placed = 0;
+    for (const auto& job : m_jobs) {
+        if (!job->placed) break;
+        ++placed;
+    }
+    return placed;
+}
+
 void CopyAhead::discardAll() {
     std::deque<std::shared_ptr<Job>> dropped;
     {

@@ -48,6 +48,10 @@ class CopyAhead {
     // Drops every copy not taken (none of them is in place), and returns once none of them
     // holds a file any more.
     void discardAll();
+    // For a run that stops: no copy is put in place from now on, and once no copy is being
+    // made or placed, gives how many of the oldest copies not taken are in place already.
+    // Those are taken with takeOldest() as usual; the others go with discardAll().
+    int stopPlacing();
 
   private:
     struct Job;

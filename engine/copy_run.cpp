@@ -63,7 +63,7 @@ void CopyAll(RunState& session, const RunOptions& options, bool toOtherDest) {
     const int count = session.BackupSet.Count();
     for (int i = 0; i < count; ++i) {
         if (!session.BackupSet[i].skipApply) copyEntry(session, options, i, *progress, toOtherDest);
-        if (session.DiskFullCount == -1) break;
+        if (session.DiskFullCount == -1 || session.feedback.stopRequested()) break;
     }
 }
 

@@ -57,6 +57,11 @@ class FeedbackPort {
     // A scan is done: the main window comes back in front of its progress window. A form
     // without windows has nothing to bring back.
     virtual void showMainWindow() {}
+    // The user asked the running command to stop (Cancel in a window, a signal in a batch
+    // run). The scan, the copy run and the deletions ask between files and then end as if
+    // their work were done: no file left half written, what was done listed and logged. A
+    // form that cannot be stopped never asks.
+    virtual bool stopRequested() { return false; }
 };
 
 }  // namespace dorvan

@@ -180,6 +180,12 @@ void Scan::tree() {
     m_reader = &reader;
     directory({}, true);
     while (!m_pending.empty()) {
+        // Stopped: what is left unread makes the listing incomplete, so nothing is deleted
+        // or copied back on the strength of it.
+        if (m_s.feedback.stopRequested()) {
+            m_result.incomplete = true;
+            break;
+        }
         const std::string next = m_pending.top().relative;
         m_pending.pop();
         directory(next, false);
@@ -381,7 +387,8 @@ void RecheckDest(RunState& session, int i) {
                                  exclusionRulesOf(session.settings, entry, entry.destinationRoot()),
                                  &entry.roots)
                          .list;
-    entry.destListed = true;
+    // A scan stopped halfway lists only part of the destination: the next run scans again.
+    entry.destListed = !session.feedback.stopRequested();
     session.Modified = true;
 }
 
@@ -391,7 +398,8 @@ void ScanSource(RunState& session, int i) {
         searchBelow(session, entry.source, entry.single,
                     exclusionRulesOf(session.settings, entry, entry.sourceRoot()), &entry.roots);
     entry.sourceScanIncomplete = found.incomplete;
-    if (entry.sourceScanIncomplete) {
+    // A scan stopped on request is no fault of the source; nothing is planned from it.
+    if (entry.sourceScanIncomplete && !session.feedback.stopRequested()) {
         // Part of the source was not backed up: a batch run reports it in its exit status.
         session.ReportFailure("source scan incomplete: " + entry.source +
                               " could not be read completely, Synchronize deletes nothing and "

@@ -7,6 +7,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "ports/main_view.h"
@@ -32,6 +33,12 @@ class ScriptedPort : public WindowPort, public HeldView {
     void answerDifferences(std::function<int(DifferencesTable&)> review);
     void answerArchiver(std::function<int(ArchiverDialog&)> fill);
     void answerOptions(std::function<int(OptionsDialog&)> fill);
+    // The user asks the running command to stop once condition holds (asked each time the
+    // work asks whether to stop); from then on it stays asked, until the next stopWhen.
+    void stopWhen(std::function<bool()> condition) {
+        m_stopWhen = std::move(condition);
+        m_stopped = false;
+    }
 
     // What happened, one line per event: "message: <text>", "confirm: <text>",
     // "question: <caption> | <text>", "progress: <caption> | <first text>",
@@ -61,6 +68,10 @@ class ScriptedPort : public WindowPort, public HeldView {
     std::unique_ptr<ProgressWindow> openProgress(const std::string& caption,
                                                  const std::string& firstText) override;
     void processMessages() override { ++m_pumps; }
+    bool stopRequested() override {
+        if (!m_stopped && m_stopWhen) m_stopped = m_stopWhen();
+        return m_stopped;
+    }
     void showMainWindow() override;
     void setTitle(const std::string& title) override;
     std::optional<std::string> openFileDialog(const FileDialogSetup& dialog) override;
@@ -117,6 +128,8 @@ class ScriptedPort : public WindowPort, public HeldView {
     std::string m_progressText;
     std::unique_ptr<DifferencesTable> m_lastTable;
     int m_pumps = 0;
+    std::function<bool()> m_stopWhen;
+    bool m_stopped = false;
 };
 
 }  // namespace dorvan
