@@ -31,7 +31,8 @@ struct Question {
     std::string buttons[3];
 };
 
-// One progress window; it cannot be closed by the user and goes when destroyed.
+// One progress window; it goes when destroyed. Its Cancel closes nothing: it asks the
+// command to stop (FeedbackPort::stopRequested).
 class ProgressWindow {
   public:
     virtual ~ProgressWindow() = default;

@@ -161,7 +161,14 @@ int QtPort::askQuestion(const Question& question) {
 
 std::unique_ptr<ProgressWindow> QtPort::openProgress(const std::string& caption,
                                                      const std::string& firstText) {
-    m_progress = new ProgressForm(owner(), q(caption), q(firstText));
+    auto* form = new ProgressForm(owner(), q(caption), q(firstText));
+    m_progress = form;
+    // Cancel asks the running command to stop; the window stays until the command ends.
+    QObject::connect(form, &ProgressForm::stopAsked, form, [this, form] {
+        if (m_main && m_session && m_session->busy() && m_main->gate().askToStop())
+            form->showStopping();
+    });
+    if (stopRequested()) form->showStopping();
     // The engine lets messages run once right after opening: that pump must not be skipped,
     // or a run without ShowProgress would leave the window unpainted until its end.
     m_pumpNow = true;
@@ -184,7 +191,11 @@ void QtPort::processMessages() {
 }
 
 void QtPort::showBusy(bool busy) {
-    if (m_main) m_main->setBusyText(q(busy ? kBusy : kReady));
+    if (m_main) m_main->showBusy(busy);
+}
+
+bool QtPort::stopRequested() {
+    return m_main && m_main->gate().stopRequested();
 }
 
 void QtPort::setTitle(const std::string& title) {

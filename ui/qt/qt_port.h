@@ -35,6 +35,8 @@ class QtPort : public WindowPort, public MainView {
     std::unique_ptr<ProgressWindow> openProgress(const std::string& caption,
                                                  const std::string& firstText) override;
     void processMessages() override;
+    // Cancel in the progress window, or the main window closed, and the stop agreed to.
+    bool stopRequested() override;
 
     void showMainWindow() override;
 

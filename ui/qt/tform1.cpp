@@ -53,7 +53,7 @@ class FocusWatcher : public QObject {
 }  // namespace
 
 TForm1::TForm1(Session& session, QtPort& port)
-    : m_session(session), m_port(port), m_client(new QWidget(this)) {
+    : m_session(session), m_port(port), m_client(new QWidget(this)), m_gate(session) {
     setObjectName("TForm1");
     setCentralWidget(m_client);
     QFont bold = font();
@@ -91,7 +91,9 @@ TForm1::TForm1(Session& session, QtPort& port)
     CheckBox1Click();
 
     auto on = [this](const char* name, auto command) {
-        connect(button(name), &QPushButton::clicked, this, [this, command] { run(command); });
+        QPushButton* b = button(name);
+        connect(b, &QPushButton::clicked, this,
+                [this, b, command] { run(Reach::Changes, shownCaption(b->text()), command); });
     };
     on("BackUp", BackupCommand);
     on("Compare", CompareCommand);
@@ -103,7 +105,9 @@ TForm1::TForm1(Session& session, QtPort& port)
     on("Button2Update", UpdateDestination1Click);
     on("Button3add", Button3addClick);
     connect(m_checkBox1, &QCheckBox::toggled, this, [this](bool checked) {
-        dorvan::CheckBox1Click(m_session, checked);
+        // A command that unchecks the box has already run this logic itself.
+        m_gate.run(Reach::Changes, shownCaption(m_checkBox1->text()).toStdString(),
+                   [checked](Session& s) { dorvan::CheckBox1Click(s, checked); });
         CheckBox1Click();
     });
     buildMenus();
@@ -157,6 +161,7 @@ void TForm1::buildMenus() {
         const char* name;
         void (*command)(Session&);
         QKeySequence keys = {};
+        Reach reach = Reach::Changes;
     };
     // The mnemonics are unique in each menu, and the menus' among themselves and the
     // window's buttons.
@@ -168,7 +173,8 @@ void TForm1::buildMenus() {
          standardKeys(QKeySequence::Save, "Ctrl+S")},
         {"&File", "Save &as...", "SaveAs1", [](Session& s) { SaveAs1Click(s); },
          standardKeys(QKeySequence::SaveAs, "Ctrl+Shift+S")},
-        {"&File", "E&xit", "Exit1", nullptr, standardKeys(QKeySequence::Quit, "Ctrl+Q")},
+        {"&File", "E&xit", "Exit1", nullptr, standardKeys(QKeySequence::Quit, "Ctrl+Q"),
+         Reach::Looks},
         {"&Source", "&Add...", "Add1", Button1addClick},
         {"&Source", "&Change...", "Change1", Button1changeClick},
         {"&Source", "&Delete...", "Delete1", Button1deleteClick},
@@ -197,7 +203,7 @@ void TForm1::buildMenus() {
          QKeySequence(Qt::Key_F9)},
         {"S&ynchronize", "&Compare", "Compare2", SyncCompareCommand},
         {"O&ptions", "&Options", "Options1", [](Session& s) { Options1Click(s); }},
-        {"&Help", "&About", "About1", [](Session& s) { s.port.showAbout(); }},
+        {"&Help", "&About", "About1", [](Session& s) { s.port.showAbout(); }, {}, Reach::Looks},
     };
     QMenu* menu = nullptr;
     QString current;
@@ -210,12 +216,17 @@ void TForm1::buildMenus() {
         QAction* action = menu->addAction(item.text);
         action->setObjectName(item.name);
         action->setShortcut(item.keys);
+        if (item.reach == Reach::Changes) m_changingActions.push_back(action);
         if (!item.command) {
+            // Closing asks to stop a running command first.
             connect(action, &QAction::triggered, this, &QWidget::close);
             continue;
         }
         auto command = item.command;
-        connect(action, &QAction::triggered, this, [this, command] { run(command); });
+        const Reach reach = item.reach;
+        const QString caption = shownCaption(item.text);
+        connect(action, &QAction::triggered, this,
+                [this, reach, caption, command] { run(reach, caption, command); });
     }
 }
 
@@ -247,8 +258,8 @@ void TForm1::buildKeys() {
 }
 
 template <class Command>
-void TForm1::run(Command command) {
-    command(m_session);
+void TForm1::run(Reach reach, const QString& caption, Command command) {
+    if (!m_gate.run(reach, caption.toStdString(), command)) return;
     m_checkBox1->blockSignals(true);
     m_checkBox1->setChecked(m_session.view.otherDestChecked());
     m_checkBox1->blockSignals(false);
@@ -259,8 +270,22 @@ void TForm1::run(Command command) {
 QString TForm1::busyText() const {
     return m_statusPanel->text();
 }
-void TForm1::setBusyText(const QString& text) {
-    m_statusPanel->setText(text);
+void TForm1::showBusy(bool busy) {
+    m_statusPanel->setText(busy ? kBusy : kReady);
+    enableChanges(!busy);
+    if (!busy && m_closeWhenReady) {
+        m_closeWhenReady = false;
+        // Once the stopped command has unwound.
+        QTimer::singleShot(0, this, &QWidget::close);
+    }
+}
+
+void TForm1::enableChanges(bool enabled) {
+    for (QAction* action : m_changingActions) action->setEnabled(enabled);
+    for (QPushButton* b : m_client->findChildren<QPushButton*>()) b->setEnabled(enabled);
+    m_checkBox1->setEnabled(enabled);
+    // The other destination's Change... follows its box as well.
+    CheckBox1Click();
 }
 
 QListWidget* TForm1::list(int tag) const {
@@ -343,7 +368,7 @@ void TForm1::CheckBox1Click() {
                                            : palette().color(QPalette::Disabled, QPalette::Text));
     m_checkBox1->setPalette(pal);
     list(kOtherDestList)->setEnabled(checked);
-    button("Button3add")->setEnabled(checked);
+    button("Button3add")->setEnabled(checked && m_gate.open(Reach::Changes));
     list(kOtherDestList)->viewport()->update();
 }
 
@@ -423,6 +448,12 @@ void TForm1::changeEvent(QEvent* event) {
 }
 
 void TForm1::closeEvent(QCloseEvent* event) {
+    if (m_session.busy()) {
+        // The window closes once the stopped command has ended.
+        m_closeWhenReady = m_gate.askToStop();
+        event->ignore();
+        return;
+    }
     if (FormCloseQuery(m_session))
         event->accept();
     else

@@ -6,6 +6,9 @@
 
 #include <QMainWindow>
 
+#include <vector>
+
+#include "ui/busy_gate.h"
 #include "ui/main_layout.h"
 
 class QCheckBox;
@@ -30,7 +33,11 @@ class TForm1 : public QMainWindow {
 
     // The window port's main-window state.
     QString busyText() const;
-    void setBusyText(const QString& text);
+    // The busy marker, and every control that would start or change something disabled
+    // while a command runs.
+    void showBusy(bool busy);
+    // The one gate every command, dialog and edit of the window passes.
+    BusyGate& gate() { return m_gate; }
     void refreshLists();
     void redrawRow(int list, int row);
     int selectedRow(int list) const;
@@ -66,9 +73,11 @@ class TForm1 : public QMainWindow {
     void ListBox1Enter(int tag);
     void followSelection(int tag, int row);
     void CheckBox1Click();
-    // Runs a command while keeping the window's own state in step.
+    // Runs a command through the busy gate while keeping the window's own state in step.
     template <class Command>
-    void run(Command command);
+    void run(Reach reach, const QString& caption, Command command);
+    // The controls the busy gate shuts while a command runs.
+    void enableChanges(bool enabled);
 
     Session& m_session;
     QtPort& m_port;
@@ -79,7 +88,11 @@ class TForm1 : public QMainWindow {
     QCheckBox* m_checkBox1;
     QListWidget* m_lists[3];
     MainMetrics m_metrics;
+    BusyGate m_gate;
+    std::vector<QAction*> m_changingActions;
     bool m_following = false;
+    // The user agreed to stop the running command in order to close the window.
+    bool m_closeWhenReady = false;
 };
 
 }  // namespace dorvan::qt

@@ -3,12 +3,14 @@
 #include <algorithm>
 
 #include <QCloseEvent>
+#include <QDialogButtonBox>
 #include <QFont>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTimer>
+#include <QVBoxLayout>
 
 #include "support/action_table.h"
 #include "ui/qt/caption_fit.h"
@@ -23,8 +25,8 @@ namespace {
 // The designed places, client-area sizes and pitches of the three patterns.
 constexpr QPoint kDesignedPlace{285, 285};
 constexpr QSize kProgressSize{551, 29};
-constexpr QRect kProgressBar{4, 27, 543, 18};
-constexpr int kProgressBelowBar = 5;
+// The designed width in average characters of the usual font.
+constexpr int kProgressTextChars = 64;
 constexpr QSize kQuestionSize{315, 100};
 constexpr QPoint kQuestionText{20, 10};
 constexpr QRect kQuestionButton{10, 40, 90, 25};
@@ -80,8 +82,15 @@ void TForm3::showEvent(QShowEvent* event) {
 }
 
 ProgressForm::ProgressForm(QWidget* owner, const QString& caption, const QString& firstText)
-    : TForm3(owner), m_label(new QLabel(this)), m_bar(new QProgressBar(this)), m_text(firstText) {
+    : TForm3(owner),
+      m_label(new QLabel(this)),
+      m_bar(new QProgressBar(this)),
+      m_cancel(new QPushButton("&Cancel", this)),
+      m_text(firstText) {
     setObjectName("ProgressForm");
+    m_cancel->setObjectName("Cancel");
+    m_cancel->setToolTip("Stops the command before its next file; what is done so far stays");
+    connect(m_cancel, &QPushButton::clicked, this, &ProgressForm::stopAsked);
     setWindowTitle(caption);
     setModal(false);
     m_label->setObjectName("Label");
@@ -89,24 +98,49 @@ ProgressForm::ProgressForm(QWidget* owner, const QString& caption, const QString
     m_bar->setRange(0, 1000);
     m_bar->setTextVisible(true);
     m_bar->hide();
+    buildLayout();
+}
+
+int ProgressForm::textWidth() const {
+    // The designed width at the desktop's usual font, wider for a larger one, never wider
+    // than the screen.
+    const int wanted =
+        std::max(kProgressSize.width(), fontMetrics().averageCharWidth() * kProgressTextChars);
+    return std::min(wanted, availableClientSize(*this).width() - 2 * kMargin);
+}
+
+void ProgressForm::buildLayout() {
+    auto* layout = new QVBoxLayout(this);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
+    // A long path is shortened to the label, never widens the window.
+    m_label->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    m_label->setMinimumWidth(textWidth());
+    layout->addWidget(m_label);
+    layout->addWidget(m_bar);
+    auto* buttons = new QDialogButtonBox(this);
+    buttons->addButton(m_cancel, QDialogButtonBox::RejectRole);
+    layout->addWidget(buttons);
     placeControls();
 }
 
 void ProgressForm::placeControls() {
-    const int width = kProgressSize.width();
-    m_label->setText(fontMetrics().elidedText(m_text, Qt::ElideMiddle, width));
-    // The shortening mark may come from a taller font than the text's own.
-    const int line = std::max(fontMetrics().height(),
-                              fontMetrics().size(Qt::TextSingleLine, m_label->text()).height());
-    m_label->setGeometry(0, 0, width, line);
-    int height = std::max(kProgressSize.height(), line + 2);
-    if (!m_bar->isHidden()) {
-        const int top = std::max(kProgressBar.top(), line + kLineGap);
-        const int barHeight = std::max(kProgressBar.height(), line + 4);
-        m_bar->setGeometry(kProgressBar.left(), top, kProgressBar.width(), barHeight);
-        height = top + barHeight + kProgressBelowBar;
-    }
-    setFixedSize(width, height);
+    m_label->setText(fontMetrics().elidedText(m_text, Qt::ElideMiddle, m_label->minimumWidth()));
+}
+
+void ProgressForm::closeEvent(QCloseEvent* event) {
+    event->ignore();
+    emit stopAsked();
+}
+
+void ProgressForm::keyPressEvent(QKeyEvent* event) {
+    if (event->key() != Qt::Key_Escape) return TForm3::keyPressEvent(event);
+    event->accept();
+    emit stopAsked();
+}
+
+void ProgressForm::showStopping() {
+    m_cancel->setEnabled(false);
+    m_cancel->setText("Stopping...");
 }
 
 void ProgressForm::setLabelText(const QString& text) {

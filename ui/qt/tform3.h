@@ -32,8 +32,10 @@ class TForm3 : public QDialog {
     bool m_refuseClose = true;
 };
 
-// The progress pattern: one label at the top-left corner and, where the work knows its
-// total, a progress bar below it. Text and progress changes are taken at once but reach the
+// The progress pattern: one label at the top-left corner, where the work knows its total a
+// progress bar below it, and Cancel. Cancel, Escape and the close box do not close the
+// window: they ask the command to stop (stopAsked), and the window goes when the command has
+// ended, between two files. Text and progress changes are taken at once but reach the
 // screen only at flush(), which the window port runs when it lets messages run, so a run
 // of many small files does not lay out and paint the window for every file. A text wider
 // than the window is shortened in its middle, so that both ends of a path stay in sight.
@@ -52,12 +54,26 @@ class ProgressForm : public TForm3 {
     int shownProgress() const;
     // Puts the latest text and progress on the window.
     void flush();
+    // The stop was agreed to: Cancel is done with.
+    void showStopping();
+
+  signals:
+    // Cancel, Escape or the close box.
+    void stopAsked();
+
+  protected:
+    void closeEvent(QCloseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
 
   private:
+    void buildLayout();
+    // The label's width: what a text may take before it is shortened.
+    int textWidth() const;
     void placeControls();
 
     QLabel* m_label;
     QProgressBar* m_bar;
+    QPushButton* m_cancel;
     QString m_text;
     int m_permille = -1;
     bool m_dirty = false;

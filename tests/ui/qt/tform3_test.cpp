@@ -5,6 +5,9 @@
 #include <QPushButton>
 #include <QTimer>
 
+#include <functional>
+#include <utility>
+
 #include <QProgressBar>
 #include <QTest>
 
@@ -17,20 +20,35 @@
 namespace dorvan::qt {
 namespace {
 
-TEST(ProgressWindow, RefusesToClose) {
-    ProgressForm form(nullptr, "Copy...", "Copying...");
-    form.show();
-    EXPECT_FALSE(form.close());
-    EXPECT_TRUE(form.isVisible());
-    EXPECT_EQ(form.labelText(), "Copying...");
-    EXPECT_EQ(form.windowTitle(), "Copy...");
+// Cancel, Escape and the close box each ask the command to stop; the window stays until the
+// command has ended.
+TEST(ProgressWindow, CancelEscapeAndTheCloseBoxAskToStop) {
+    const std::pair<const char*, std::function<void(ProgressForm&)>> ways[] = {
+        {"Cancel", [](ProgressForm& f) { testkit::ModalScript::click(&f, "Cancel"); }},
+        {"Escape", [](ProgressForm& f) { QTest::keyClick(&f, Qt::Key_Escape); }},
+        {"the close box", [](ProgressForm& f) { EXPECT_FALSE(f.close()); }},
+    };
+    for (const auto& [way, act] : ways) {
+        ProgressForm form(nullptr, "Copy...", "Copying...");
+        form.show();
+        int asked = 0;
+        QObject::connect(&form, &ProgressForm::stopAsked, [&asked] { ++asked; });
+        act(form);
+        EXPECT_EQ(asked, 1) << way;
+        EXPECT_TRUE(form.isVisible()) << way;
+        EXPECT_EQ(form.windowTitle(), "Copy...");
+        EXPECT_EQ(form.labelText(), "Copying...");
+    }
 }
 
-TEST(ProgressWindow, EscapeDoesNotCloseIt) {
-    ProgressForm form(nullptr, "Searching in /src/ ...", "Searching...");
+TEST(ProgressWindow, AStopAgreedToLeavesNoCancelToPress) {
+    ProgressForm form(nullptr, "Copy...", "Copying...");
     form.show();
-    QTest::keyClick(&form, Qt::Key_Escape);
-    EXPECT_TRUE(form.isVisible());
+    form.showStopping();
+    QAbstractButton* cancel = form.findChild<QAbstractButton*>("Cancel");
+    ASSERT_NE(cancel, nullptr);
+    EXPECT_FALSE(cancel->isEnabled());
+    EXPECT_EQ(cancel->text(), "Stopping...");
 }
 
 TEST(ProgressWindow, TakesEveryTextAtOnceAndShowsItWhenMessagesRun) {
@@ -47,11 +65,11 @@ TEST(ProgressWindow, ShowsABarOnceTheTotalIsKnown) {
     ProgressForm form(nullptr, "Copy...", "Copying...");
     form.show();
     EXPECT_EQ(form.shownProgress(), -1);
-    EXPECT_EQ(form.height(), 29);
+    const int withoutBar = form.sizeHint().height();
     form.setProgress(1, 4);
     form.flush();
     EXPECT_EQ(form.shownProgress(), 250);
-    EXPECT_GT(form.height(), 29) << "room for the bar below the text";
+    EXPECT_GT(form.sizeHint().height(), withoutBar) << "room for the bar below the text";
     form.setProgress(4, 4);
     form.flush();
     EXPECT_EQ(form.shownProgress(), 1000);

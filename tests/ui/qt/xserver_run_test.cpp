@@ -4,8 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QCheckBox>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QTimer>
 
@@ -29,15 +31,6 @@ namespace {
 
 // Polls of 10 ms before a run is given up: far beyond any real start or end.
 constexpr int kGiveUpPolls = 3000;
-
-// Notes that a window was asked to close.
-struct CloseWatcher : QObject {
-    bool seen = false;
-    bool eventFilter(QObject*, QEvent* event) override {
-        if (event->type() == QEvent::Close) seen = true;
-        return false;
-    }
-};
 
 TEST(XServer, InteractiveRuns) {
     if (runningOnXServer()) GTEST_SKIP() << "this is the run on the X server itself";
@@ -92,7 +85,10 @@ TEST_F(XServerRun, BackupLeavesTheRowMarkedDontTouch) {
               (std::vector<std::string>{"Total: Copied 3 bytes 6   Errors 0"}));
 }
 
-TEST_F(XServerRun, MenusAnswerWhileAScanRunsAndStartNoSecondCommand) {
+// A long Synchronize: while it runs, every menu item and button that would start a command
+// or change the set or the settings is disabled, and neither the mouse, nor its keys, nor a
+// trigger from elsewhere gets one through the gate; the window itself goes on answering.
+TEST_F(XServerRun, WhileSynchronizeRunsNothingStartsOrChangesTheSetOrTheSettings) {
     const std::string src = dir / "many";
     for (int d = 0; d < 40; ++d)
         for (int f = 0; f < 75; ++f)
@@ -100,6 +96,9 @@ TEST_F(XServerRun, MenusAnswerWhileAScanRunsAndStartNoSecondCommand) {
     makeDirs(dir / "dst");
     addEntry(src + "/", dir / "dst/");
     session.settings.ShowProgress = true;
+    const std::string settingsBefore = readFile(dir / "bin/dorvan.ini");
+    const char* const changing[] = {"Options1", "Add1",        "Delete1", "Open1",
+                                    "New1",     "Syncronize1", "BackUp1", "Compare1"};
 
     bool probed = false;
     QTimer probe;
@@ -110,48 +109,112 @@ TEST_F(XServerRun, MenusAnswerWhileAScanRunsAndStartNoSecondCommand) {
         probed = true;
         probe.stop();
         EXPECT_EQ(window.busyText(), "Wait...");
-        // The button answers, and its command sees the busy marker and does nothing.
-        QTest::mouseClick(window.button("BackUp"), Qt::LeftButton);
-        // So do the menus: BackUp > Compare opens and runs, and does nothing.
+        for (const char* name : changing) {
+            QAction* action = window.findChild<QAction*>(name);
+            ASSERT_NE(action, nullptr) << name;
+            EXPECT_FALSE(action->isEnabled()) << name;
+            action->trigger();
+        }
+        EXPECT_TRUE(window.findChild<QAction*>("About1")->isEnabled()) << "looking is allowed";
+        for (const char* name : {"Button1add", "Button1delete", "BackUp", "Compare"}) {
+            EXPECT_FALSE(window.button(name)->isEnabled()) << name;
+            QTest::mouseClick(window.button(name), Qt::LeftButton);
+        }
+        EXPECT_FALSE(window.otherDestBox()->isEnabled());
+        // The Options menu opens; its item is grey and a click on it does nothing.
         QMenuBar* bar = window.menuBar();
-        auto* menu = bar->findChild<QMenu*>("BackUp");
+        auto* menu = bar->findChild<QMenu*>("Options");
+        ASSERT_NE(menu, nullptr);
         QTest::mouseClick(bar, Qt::LeftButton, {},
                           bar->actionGeometry(menu->menuAction()).center());
         EXPECT_TRUE(menu->isVisible());
-        QAction* compare = window.findChild<QAction*>("Compare1");
-        QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(compare).center());
-        EXPECT_FALSE(menu->isVisible());
-        // File > New would take the entries away under the running command: it waits too.
-        window.findChild<QAction*>("New1")->trigger();
+        QAction* options = window.findChild<QAction*>("Options1");
+        QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(options).center());
+        menu->hide();
+        // Their keys do nothing either.
+        QTest::keyClick(&window, Qt::Key_O, Qt::ControlModifier);
+        QTest::keyClick(&window, Qt::Key_F9);
         EXPECT_EQ(session.BackupSet.Count(), 1);
-        EXPECT_EQ(visibleProgress(), progress) << "no second scan started";
-        // The close box of the progress window, as a window manager sends it, does nothing.
-        CloseWatcher watcher;
-        progress->installEventFilter(&watcher);
-        XWindows x;
-        ASSERT_EQ(x.problem(), "");
-        x.requestClose(static_cast<uint32_t>(progress->winId()));
-        for (int i = 0; i < kGiveUpPolls && !watcher.seen; ++i) QTest::qWait(10);
-        EXPECT_TRUE(watcher.seen) << "the close request did not arrive";
-        EXPECT_TRUE(progress->isVisible());
-        progress->removeEventFilter(&watcher);
+        EXPECT_EQ(visibleProgress(), progress) << "no second command started";
     });
     probe.start();
+    // No chooser, file dialog or Options dialog appears: only the run's own windows.
     script
         .window<qt::TForm2>("the differences window, cancelled",
-                            [](qt::TForm2& form) {
-                                // A title, the files and the total of each of the two sections, and
-                                // a row between.
-                                EXPECT_EQ(form.model()->rowCount(), 1 + 3000 + 1 + 1 + 1 + 1);
-                                ModalScript::click(&form, "Cancel");
-                            })
+                            [](qt::TForm2& form) { ModalScript::click(&form, "Cancel"); })
         .message("Total:", "OK");
-    QTest::mouseClick(window.button("BackUp"), Qt::LeftButton);
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    QTest::keyClick(&window, Qt::Key_F9);
     EXPECT_TRUE(script.done());
     EXPECT_TRUE(probed) << "the scan let no messages run";
-    EXPECT_EQ(logWith("Total: Copied").size(), 1u) << "one command ran";
-    EXPECT_TRUE(listTree(dir / "dst").empty());
+    EXPECT_EQ(logWith("SyncTotal:").size(), 1u) << "one command ran";
+    EXPECT_EQ(logWith("Total:").size(), 0u) << "no Backup ran";
+    EXPECT_EQ(readFile(dir / "bin/dorvan.ini"), settingsBefore);
+    ASSERT_EQ(session.BackupSet.Count(), 1);
+    EXPECT_EQ(session.BackupSet[0].source, src + "/");
+    EXPECT_EQ(session.BackupSet[0].destination, dir / "dst/");
     EXPECT_EQ(window.busyText(), "Ready");
+    for (const char* name : changing)
+        EXPECT_TRUE(window.findChild<QAction*>(name)->isEnabled()) << name << " after the run";
+    EXPECT_TRUE(window.button("BackUp")->isEnabled());
+}
+
+// A run is stopped from its progress window or by closing the main window, each only once
+// the user agrees; until then it goes on.
+TEST_F(XServerRun, ClosingOrEscapeAsksToStopTheRunningCommand) {
+    const std::string src = dir / "many";
+    for (int d = 0; d < 40; ++d)
+        for (int f = 0; f < 75; ++f)
+            writeFile(src + "/d" + std::to_string(d) + "/f" + std::to_string(f) + ".txt", "x");
+    makeDirs(dir / "dst");
+    addEntry(src + "/", dir / "dst/");
+    session.settings.ShowProgress = true;
+    session.settings.ShowDifference = false;
+
+    // The steps in the order the questions come: the close box of the main window, declined,
+    // then Escape in the progress window, agreed to, then the run's totals.
+    bool declined = false;
+    const auto stopQuestion = [](QWidget* w) {
+        auto* box = qobject_cast<QMessageBox*>(w);
+        return box && box->text() == "Stop the running BackUp?";
+    };
+    script
+        .then("the stop question, declined", stopQuestion,
+              [&](QWidget* w) {
+                  ModalScript::click(w, "No");
+                  declined = true;
+              })
+        .then("the stop question, agreed to", stopQuestion,
+              [](QWidget* w) { ModalScript::click(w, "Yes"); })
+        .message("Total:", "OK");
+    bool probed = false;
+    QTimer probe;
+    probe.setInterval(0);
+    QObject::connect(&probe, &QTimer::timeout, [&] {
+        qt::ProgressForm* progress = visibleProgress();
+        if (probed || !progress) return;
+        probed = true;
+        probe.stop();
+        // The main window's close box, as the window manager sends it.
+        XWindows x;
+        ASSERT_EQ(x.problem(), "");
+        x.requestClose(static_cast<uint32_t>(window.winId()));
+        for (int i = 0; i < kGiveUpPolls && !declined; ++i) QTest::qWait(10);
+        EXPECT_FALSE(port.stopRequested());
+        EXPECT_TRUE(window.isVisible());
+        QTest::keyClick(progress, Qt::Key_Escape);
+        EXPECT_TRUE(port.stopRequested());
+        auto* cancel = progress->findChild<QPushButton*>("Cancel");
+        ASSERT_NE(cancel, nullptr);
+        EXPECT_FALSE(cancel->isEnabled());
+    });
+    probe.start();
+    QTest::mouseClick(window.button("BackUp"), Qt::LeftButton);
+    script.waitUntilDone();
+    EXPECT_TRUE(probed);
+    EXPECT_EQ(window.busyText(), "Ready");
+    EXPECT_TRUE(window.isVisible()) << "closing was declined";
 }
 
 // What became of a run of the program on this X server: whether the window of the awaited
