@@ -161,7 +161,8 @@ TEST_F(XServerRun, WhileSynchronizeRunsNothingStartsOrChangesTheSetOrTheSettings
 }
 
 // A run is stopped from its progress window or by closing the main window, each only once
-// the user agrees; until then it goes on.
+// the user agrees; until then it goes on. Stopped during its copy, it ends between two files:
+// what is there is whole, and the rest was not copied.
 TEST_F(XServerRun, ClosingOrEscapeAsksToStopTheRunningCommand) {
     const std::string src = dir / "many";
     for (int d = 0; d < 40; ++d)
@@ -193,7 +194,7 @@ TEST_F(XServerRun, ClosingOrEscapeAsksToStopTheRunningCommand) {
     probe.setInterval(0);
     QObject::connect(&probe, &QTimer::timeout, [&] {
         qt::ProgressForm* progress = visibleProgress();
-        if (probed || !progress) return;
+        if (probed || !progress || progress->windowTitle() != "Copy...") return;
         probed = true;
         probe.stop();
         // The main window's close box, as the window manager sends it.
@@ -215,6 +216,12 @@ TEST_F(XServerRun, ClosingOrEscapeAsksToStopTheRunningCommand) {
     EXPECT_TRUE(probed);
     EXPECT_EQ(window.busyText(), "Ready");
     EXPECT_TRUE(window.isVisible()) << "closing was declined";
+    const std::vector<std::string> copied = listTree(dir / "dst");
+    EXPECT_LT(copied.size(), 3000u) << "the copy went on after the stop";
+    for (const std::string& name : copied) {
+        EXPECT_EQ(readFile(dir / ("dst/" + name)), "x") << name;
+        EXPECT_NE(name.find("/f"), std::string::npos) << "a temporary file was left: " << name;
+    }
 }
 
 // What became of a run of the program on this X server: whether the window of the awaited
