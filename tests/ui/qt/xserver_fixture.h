@@ -67,6 +67,19 @@ class XServerRun : public ::testing::Test {
         window.refreshLists();
     }
 
+    // An entry of 3,000 small files in 40 folders, to a destination that is empty, with the
+    // progress shown: a run long enough to act while it goes. Gives its source.
+    std::string addLongEntry() {
+        const std::string src = dir / "many";
+        for (int d = 0; d < 40; ++d)
+            for (int f = 0; f < 75; ++f)
+                writeFile(src + "/d" + std::to_string(d) + "/f" + std::to_string(f) + ".txt", "x");
+        makeDirs(dir / "dst");
+        addEntry(src + "/", dir / "dst/");
+        session.settings.ShowProgress = true;
+        return src;
+    }
+
     // The view row of the differences window that shows this name, or -1.
     static int viewRowOf(qt::TForm2& form, const QString& name) {
         const qt::DifferencesModel& m = *form.model();

@@ -89,13 +89,7 @@ TEST_F(XServerRun, BackupLeavesTheRowMarkedDontTouch) {
 // or change the set or the settings is disabled, and neither the mouse, nor its keys, nor a
 // trigger from elsewhere gets one through the gate; the window itself goes on answering.
 TEST_F(XServerRun, WhileSynchronizeRunsNothingStartsOrChangesTheSetOrTheSettings) {
-    const std::string src = dir / "many";
-    for (int d = 0; d < 40; ++d)
-        for (int f = 0; f < 75; ++f)
-            writeFile(src + "/d" + std::to_string(d) + "/f" + std::to_string(f) + ".txt", "x");
-    makeDirs(dir / "dst");
-    addEntry(src + "/", dir / "dst/");
-    session.settings.ShowProgress = true;
+    const std::string src = addLongEntry();
     const std::string settingsBefore = readFile(dir / "bin/dorvan.ini");
     const char* const changing[] = {"Options1", "Add1",        "Delete1", "Open1",
                                     "New1",     "Syncronize1", "BackUp1", "Compare1"};
@@ -164,13 +158,7 @@ TEST_F(XServerRun, WhileSynchronizeRunsNothingStartsOrChangesTheSetOrTheSettings
 // the user agrees; until then it goes on. Stopped during its copy, it ends between two files:
 // what is there is whole, and the rest was not copied.
 TEST_F(XServerRun, ClosingOrEscapeAsksToStopTheRunningCommand) {
-    const std::string src = dir / "many";
-    for (int d = 0; d < 40; ++d)
-        for (int f = 0; f < 75; ++f)
-            writeFile(src + "/d" + std::to_string(d) + "/f" + std::to_string(f) + ".txt", "x");
-    makeDirs(dir / "dst");
-    addEntry(src + "/", dir / "dst/");
-    session.settings.ShowProgress = true;
+    addLongEntry();
     session.settings.ShowDifference = false;
 
     // The steps in the order the questions come: the close box of the main window, declined,
