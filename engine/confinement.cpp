@@ -20,8 +20,7 @@ std::string belowRoot(std::string_view listingName) {
 }
 
 std::string_view folderBelowRoot(std::string_view relative) {
-    const size_t slash = relative.rfind(platform::kDirSep);
-    return slash == std::string_view::npos ? std::string_view() : relative.substr(0, slash);
+    return platform::splitLastLevel(relative).head;
 }
 
 std::string linkRefusal(const std::string& path, const std::string& link) {

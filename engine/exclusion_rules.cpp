@@ -56,10 +56,9 @@ void ExclusionRules::addRules(std::string_view rules) {
 }
 
 void ExclusionRules::addFolder(std::string_view nativeRelative) {
-    std::string folder = foldedPath(nativeRelative);
-    while (!folder.empty() && folder.back() == '/') folder.pop_back();
-    while (!folder.empty() && folder.front() == '/') folder.erase(0, 1);
-    if (!folder.empty()) m_folders.push_back(std::move(folder));
+    const std::string folded = foldedPath(nativeRelative);
+    const std::string_view folder = platform::trimSeparators(folded);
+    if (!folder.empty()) m_folders.emplace_back(folder);
 }
 
 bool ExclusionRules::excludes(std::string_view foldedPath, bool isFolder) const {
@@ -77,8 +76,8 @@ bool ExclusionRules::excludesListed(std::string_view listingName, bool isFolder)
     if (empty()) return false;
     const std::string path = foldedPath(platform::toNativeName(listingName));
     const std::string_view all = path;
-    for (size_t slash = all.find('/'); slash != std::string_view::npos;
-         slash = all.find('/', slash + 1)) {
+    for (size_t slash = all.find(platform::kDirSep); slash != std::string_view::npos;
+         slash = all.find(platform::kDirSep, slash + 1)) {
         if (excludes(all.substr(0, slash), true)) return true;
     }
     return excludes(all, isFolder);

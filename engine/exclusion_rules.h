@@ -42,7 +42,7 @@ class ExclusionRules {
 
   private:
     std::vector<GlobPattern> m_patterns;
-    std::vector<std::string> m_folders;  // folded, "/" between levels
+    std::vector<std::string> m_folders;  // folded native relative paths
     bool m_checksFiles = false;
 };
 

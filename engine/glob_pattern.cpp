@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/collation.h"
+#include "platform/paths.h"
 
 namespace dorvan {
 
@@ -67,22 +68,24 @@ bool GlobPattern::Level::matches(std::string_view name) const {
 
 GlobPattern::GlobPattern(std::string_view pattern) {
     std::string text = platform::foldedName(pattern);
-    std::replace(text.begin(), text.end(), '\\', '/');
+    // Either slash separates levels, as users of either system write them.
+    for (char& c : text)
+        if (c == '\\' || c == '/') c = platform::kDirSep;
     std::string_view rest = text;
-    while (!rest.empty() && rest.back() == '/') {
+    while (!rest.empty() && rest.back() == platform::kDirSep) {
         m_foldersOnly = true;
         rest.remove_suffix(1);
     }
     bool anchored = false;
-    while (!rest.empty() && rest.front() == '/') {
+    while (!rest.empty() && rest.front() == platform::kDirSep) {
         anchored = true;
         rest.remove_prefix(1);
     }
     while (!rest.empty()) {
-        const size_t slash = rest.find('/');
-        addLevel(rest.substr(0, slash));
-        if (slash == std::string_view::npos) break;
-        rest.remove_prefix(slash + 1);
+        const platform::RelativeSplit level = platform::splitFirstLevel(rest);
+        addLevel(level.head);
+        if (!level.split) break;
+        rest = level.tail;
     }
     if (m_levels.size() > 1) anchored = true;
     if (anchored || m_levels.empty()) return;
@@ -110,11 +113,7 @@ void GlobPattern::addLevel(std::string_view level) {
 bool GlobPattern::matches(std::string_view foldedPath, bool isFolder) const {
     if (m_levels.empty() || foldedPath.empty()) return false;
     if (m_foldersOnly && !isFolder) return false;
-    if (m_nameOnly) {
-        const size_t slash = foldedPath.rfind('/');
-        return m_levels.front().matches(
-            slash == std::string_view::npos ? foldedPath : foldedPath.substr(slash + 1));
-    }
+    if (m_nameOnly) return m_levels.front().matches(platform::splitLastLevel(foldedPath).tail);
     return matchFrom(0, foldedPath);
 }
 
@@ -127,16 +126,16 @@ bool GlobPattern::matchFrom(size_t level, std::string_view path) const {
         if (last) return !path.empty();
         for (std::string_view rest = path;;) {
             if (matchFrom(level + 1, rest)) return true;
-            const size_t slash = rest.find('/');
-            if (slash == std::string_view::npos) return false;
-            rest.remove_prefix(slash + 1);
+            const platform::RelativeSplit first = platform::splitFirstLevel(rest);
+            if (!first.split) return false;
+            rest = first.tail;
         }
     }
     if (path.empty()) return false;
-    const size_t slash = path.find('/');
-    if (!pattern.matches(path.substr(0, slash))) return false;
-    if (slash == std::string_view::npos) return last;
-    return !last && matchFrom(level + 1, path.substr(slash + 1));
+    const platform::RelativeSplit first = platform::splitFirstLevel(path);
+    if (!pattern.matches(first.head)) return false;
+    if (!first.split) return last;
+    return !last && matchFrom(level + 1, first.tail);
 }
 
 }  // namespace dorvan

@@ -1,6 +1,7 @@
 #pragma once
 // One exclusion pattern, read the way .gitignore reads its lines, matched against paths
-// relative to a root ("sub/dir/file.txt", "/" between levels, no leading "/").
+// relative to a root, native (platform/paths.h: "sub/dir/file.txt" on Linux, no leading
+// separator). In a pattern "/" and "\" both separate levels, whichever the system's is.
 //
 //   *        any run of characters within one level (never a "/")
 //   ?        any one character within one level
@@ -30,8 +31,8 @@ class GlobPattern {
     // naming no level ("", "/") matches nothing.
     explicit GlobPattern(std::string_view pattern);
 
-    // Whether the pattern matches the item at foldedPath: a folded relative path, "/"
-    // between levels, which is a folder when isFolder. Only the item itself is tested: a file
+    // Whether the pattern matches the item at foldedPath: a folded native relative path,
+    // which is a folder when isFolder. Only the item itself is tested: a file
     // inside a matching folder is not matched by this call (the caller walks the folders).
     bool matches(std::string_view foldedPath, bool isFolder) const;
 

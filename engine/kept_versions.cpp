@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <vector>
 
+#include "platform/clock_text.h"
 #include "platform/error_text.h"
 #include "platform/file_ops.h"
 #include "platform/paths.h"
@@ -51,7 +52,7 @@ void pruneFolder(RunState& s, const platform::ConfinedDir& root, const std::stri
             old.emplace_back(e.name);
     });
     for (const std::string& name : old) {
-        const std::string path = below.empty() ? name : below + platform::kDirSep + name;
+        const std::string path = platform::joinRelative(below, name);
         const std::string full = platform::withTrailingSeparator(shown) + name;
         if (const int rc = platform::removeTree(root, path)) {
             s.WriteLog(
@@ -97,27 +98,24 @@ std::string versionsFolderBelow(const Settings& settings, const std::string& roo
 }
 
 std::string runFolderName(std::time_t start) {
-    struct tm local {};
-    localtime_r(&start, &local);
-    char text[32];
-    std::strftime(text, sizeof text, "%Y-%m-%d %H%M%S", &local);
+    platform::LocalTime local;
+    if (!platform::localTimeOf(start, local)) local = platform::LocalTime{1900, 1, 0, 0, 0, 0};
+    char text[64];
+    std::snprintf(text, sizeof text, "%04d-%02d-%02d %02d%02d%02d", local.year, local.month,
+                  local.day, local.hour, local.minute, local.second);
     return text;
 }
 
 bool runFolderStart(std::string_view name, std::time_t& start) {
     if (name.size() != 17) return false;
-    struct tm local {};
+    platform::LocalTime local;
     int consumed = 0;
     const std::string text(name);
-    if (std::sscanf(text.c_str(), "%4d-%2d-%2d %2d%2d%2d%n", &local.tm_year, &local.tm_mon,
-                    &local.tm_mday, &local.tm_hour, &local.tm_min, &local.tm_sec, &consumed) != 6 ||
+    if (std::sscanf(text.c_str(), "%4d-%2d-%2d %2d%2d%2d%n", &local.year, &local.month, &local.day,
+                    &local.hour, &local.minute, &local.second, &consumed) != 6 ||
         consumed != 17)
         return false;
-    local.tm_year -= 1900;
-    local.tm_mon -= 1;
-    local.tm_isdst = -1;
-    start = std::mktime(&local);
-    return start != static_cast<std::time_t>(-1) && runFolderName(start) == name;
+    return platform::timeOfLocal(local, start) && runFolderName(start) == name;
 }
 
 platform::KeepPlace keepPlaceFor(RunState& session, tslot1& entry,

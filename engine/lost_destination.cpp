@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/directory.h"
+#include "platform/paths.h"
 
 namespace dorvan {
 
@@ -22,7 +23,7 @@ Holds holdsAnything(const std::string& root, int& rootError) {
         pending.pop_back();
         const int rc = platform::forEachEntry(folder, [&](const platform::DirEntry& e) {
             if (e.kind == platform::EntryKind::Directory)
-                pending.push_back(folder + std::string(e.name) + "/");
+                pending.push_back(platform::withTrailingSeparator(folder + std::string(e.name)));
             else
                 found = true;
         });
@@ -40,9 +41,8 @@ Holds holdsAnything(const std::string& root, int& rootError) {
 
 bool destinationLost(const tslot1& entry) {
     if (!entry.destList || entry.destList->Count() == 0) return false;
-    std::string root = entry.destination;
-    if (root.empty()) return false;
-    if (root.back() != '/') root += '/';
+    if (entry.destination.empty()) return false;
+    const std::string root = platform::withTrailingSeparator(entry.destination);
     int rootError = 0;
     const Holds holds = holdsAnything(root, rootError);
     if (holds == Holds::Unknown) return rootError == ENOENT || rootError == ENOTDIR;

@@ -105,7 +105,7 @@ class Scan {
     std::string m_printableDir;  // the same as log lines show it (run_log.h: printable)
     std::string m_spare;         // a name as log lines show it, where that differs
     std::string m_prefix;        // its path below the root in listing form ("Sub\")
-    std::string m_foldedPrefix;  // the same folded, "/" between levels, when rules apply
+    std::string m_foldedPrefix;  // the same folded, native separators, when rules apply
     std::string m_foldedPath;    // the entry's folded path, when rules apply
     bool m_holdsListed = false;  // the current directory holds a listed file, link or folder
 };
@@ -272,9 +272,7 @@ void Scan::visitDirectory(const platform::DirEntry& e) {
     const std::string path = m_dir + std::string(e.name);
     std::string key = m_found.collator().sortKey(path);
     if (m_s.log.LogLevel >= kLogFound) m_s.WriteLog("found " + printable(path), kLogFound);
-    std::string relative = m_relative.empty()
-                               ? std::string(e.name)
-                               : m_relative + platform::kDirSep + std::string(e.name);
+    std::string relative = platform::joinRelative(m_relative, e.name);
     m_reader->announce(key, relative);
     m_pending.push(PendingDir{std::move(key), std::move(relative)});
 }

@@ -93,7 +93,7 @@ int copyBetween(int from, int to) {
 // Opened to read and change its rights only: without blocking (a FIFO there must not hang
 // the run) and never through a link.
 int openForRights(const ConfinedDir& root, std::string_view relative, UniqueFd& fd) {
-    fd.reset(openBeneath(root.descriptor(), relative, O_RDONLY | O_NONBLOCK | O_NOCTTY));
+    fd.reset(openBeneath(descriptorOf(root), relative, O_RDONLY | O_NONBLOCK | O_NOCTTY));
     return fd.valid() ? 0 : errno;
 }
 

@@ -2,10 +2,11 @@
 // A text file kept open for appending while other programs may append to it too, rotate it
 // or remove it between two writes.
 
-#include <sys/types.h>
-
+#include <cstdint>
 #include <string>
 #include <string_view>
+
+#include "platform/native_handle.h"
 
 namespace dorvan::platform {
 
@@ -23,7 +24,7 @@ class AppendFile {
     int attach(const std::string& path);
 
     // The size the open file had when attach last looked at it; -1 when nothing is open.
-    long long size() const { return m_fd >= 0 ? m_size : -1; }
+    long long size() const { return m_handle.valid() ? m_size : -1; }
 
     // Renames the open file, still at the path it was attached by, to aside (replacing what
     // is there) and closes it, so that the next attach begins a fresh file. Another writer
@@ -39,9 +40,11 @@ class AppendFile {
     void close();
 
   private:
-    int m_fd = -1;
-    dev_t m_device = 0;
-    ino_t m_inode = 0;
+    NativeHandle m_handle;
+    // Which file is open, so that one put in its place at the path is told apart: its
+    // device and file number on POSIX, its volume and file index on Windows.
+    uint64_t m_device = 0;
+    uint64_t m_inode = 0;
     long long m_size = 0;
     std::string m_path;
 };

@@ -7,6 +7,8 @@
 
 #include <cerrno>
 
+#include "platform/native_handle_posix.h"
+
 namespace dorvan::platform {
 
 namespace {
@@ -31,8 +33,8 @@ AppendFile::~AppendFile() {
 }
 
 void AppendFile::close() {
-    if (m_fd >= 0) ::close(m_fd);
-    m_fd = -1;
+    if (m_handle.valid()) ::close(descriptorOf(m_handle));
+    m_handle = NativeHandle();
     m_path.clear();
 }
 
@@ -43,7 +45,8 @@ int AppendFile::attach(const std::string& path) {
     }
     struct stat st;
     const bool named = ::stat(path.c_str(), &st) == 0;
-    if (m_fd >= 0 && named && path == m_path && st.st_dev == m_device && st.st_ino == m_inode) {
+    if (m_handle.valid() && named && path == m_path && st.st_dev == m_device &&
+        st.st_ino == m_inode) {
         m_size = st.st_size;
         return 0;
     }
@@ -62,7 +65,7 @@ int AppendFile::attach(const std::string& path) {
         ::close(fd);
         return err;
     }
-    m_fd = fd;
+    m_handle = handleOfDescriptor(fd);
     m_device = st.st_dev;
     m_inode = st.st_ino;
     m_size = st.st_size;
@@ -71,9 +74,9 @@ int AppendFile::attach(const std::string& path) {
 }
 
 int AppendFile::moveAside(const std::string& aside) {
-    if (m_fd < 0) return EBADF;
+    if (!m_handle.valid()) return EBADF;
     // Without a lock (a file system that has none) the rename goes ahead all the same.
-    while (::flock(m_fd, LOCK_EX) != 0 && errno == EINTR) {
+    while (::flock(descriptorOf(m_handle), LOCK_EX) != 0 && errno == EINTR) {
     }
     int err = 0;
     struct stat st;
@@ -85,10 +88,10 @@ int AppendFile::moveAside(const std::string& aside) {
 }
 
 int AppendFile::append(std::string_view data) {
-    if (m_fd < 0) return EBADF;
+    if (!m_handle.valid()) return EBADF;
     size_t done = 0;
     while (done < data.size()) {
-        const ssize_t n = ::write(m_fd, data.data() + done, data.size() - done);
+        const ssize_t n = ::write(descriptorOf(m_handle), data.data() + done, data.size() - done);
         if (n < 0 && errno == EINTR) continue;
         if (n < 0) return errno;
         done += static_cast<size_t>(n);

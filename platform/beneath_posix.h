@@ -11,9 +11,15 @@
 
 #include "platform/confined_dir.h"
 #include "platform/directory.h"
+#include "platform/native_handle_posix.h"
 #include "platform/unique_fd_posix.h"
 
 namespace dorvan::platform {
+
+// The descriptor of an open folder; valid while the folder's object lives.
+inline int descriptorOf(const ConfinedDir& folder) {
+    return descriptorOf(folder.nativeHandle());
+}
 
 // True for a relative path of the form confined_dir.h describes; "" is not one.
 bool validRelative(std::string_view relative);

@@ -10,6 +10,7 @@
 #include <memory>
 #include <string_view>
 
+#include "platform/beneath_posix.h"
 #include "platform/paths.h"
 #include "platform/unique_fd_posix.h"
 
@@ -95,8 +96,8 @@ CaseSense fromAProbeFile(int fd) {
 
 CaseSense caseSenseOf(const ConfinedDir& folder) {
     if (!folder.isOpen()) return CaseSense::Unknown;
-    const CaseSense found = fromNamesHeld(folder.descriptor());
-    return found != CaseSense::Unknown ? found : fromAProbeFile(folder.descriptor());
+    const CaseSense found = fromNamesHeld(descriptorOf(folder));
+    return found != CaseSense::Unknown ? found : fromAProbeFile(descriptorOf(folder));
 }
 
 CaseSense caseSenseOfRoot(const std::string& root) {

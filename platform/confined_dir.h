@@ -1,5 +1,5 @@
 #pragma once
-// A folder held by its descriptor, below which every path is resolved from that descriptor,
+// A folder held by its handle, below which every path is resolved from that handle,
 // never leaving the folder and never following a symbolic link at any level: the handle of
 // a source or destination root, and of the folders below one. Once a root is open, what
 // its path or the paths below it are renamed or replaced with afterwards (a folder swapped
@@ -17,16 +17,17 @@
 
 #include "platform/directory.h"
 #include "platform/file_facts.h"
+#include "platform/native_handle.h"
 
 namespace dorvan::platform {
 
 enum class BeneathResolution {
-    Kernel,  // one openat2 call with RESOLVE_BENEATH | RESOLVE_NO_SYMLINKS per path
-    Walk,    // level by level, each opened with O_NOFOLLOW from the one before
+    Kernel,  // the system resolves the whole path beneath the folder in one call
+    Walk,    // level by level, each opened from the one before without following a link
 };
 // Chooses how paths below a folder are resolved from now on. Kernel is the default and
-// turns into Walk by itself where the kernel has no openat2; tests choose Walk to run what
-// such kernels run.
+// turns into Walk by itself where the system has no such call; tests choose Walk to run
+// what such systems run. Both give the same results.
 void setBeneathResolution(BeneathResolution how);
 BeneathResolution beneathResolution();
 
@@ -44,9 +45,10 @@ class ConfinedDir {
     // no folder.
     static int openRoot(const std::string& path, ConfinedDir& out);
 
-    bool isOpen() const { return m_fd >= 0; }
-    // The descriptor, for the platform's own files; valid while the handle lives.
-    int descriptor() const { return m_fd; }
+    bool isOpen() const { return m_handle.valid(); }
+    // The system's handle of the folder, for the platform's own files; valid while this
+    // object lives, and closed by it.
+    NativeHandle nativeHandle() const { return m_handle; }
 
     // The folder below as a handle of its own ("" gives a second handle of this one).
     int openFolder(std::string_view relative, ConfinedDir& out) const;
@@ -70,8 +72,8 @@ class ConfinedDir {
     std::string linkIn(std::string_view relative) const;
 
   private:
-    explicit ConfinedDir(int fd) : m_fd(fd) {}
-    int m_fd = -1;
+    explicit ConfinedDir(NativeHandle handle) : m_handle(handle) {}
+    NativeHandle m_handle;
 };
 
 }  // namespace dorvan::platform

@@ -182,32 +182,32 @@ int openFolderOfPath(const std::string& path, ConfinedDir& folder, std::string_v
     return ConfinedDir::openRoot(slash == 0 ? "/" : path.substr(0, slash), folder);
 }
 
-ConfinedDir::ConfinedDir(ConfinedDir&& other) noexcept : m_fd(std::exchange(other.m_fd, -1)) {}
+ConfinedDir::ConfinedDir(ConfinedDir&& other) noexcept : m_handle(other.m_handle.release()) {}
 
 ConfinedDir& ConfinedDir::operator=(ConfinedDir&& other) noexcept {
     if (this != &other) {
-        if (m_fd >= 0) ::close(m_fd);
-        m_fd = std::exchange(other.m_fd, -1);
+        if (m_handle.valid()) ::close(descriptorOf(m_handle));
+        m_handle = other.m_handle.release();
     }
     return *this;
 }
 
 ConfinedDir::~ConfinedDir() {
-    if (m_fd >= 0) ::close(m_fd);
+    if (m_handle.valid()) ::close(descriptorOf(m_handle));
 }
 
 int ConfinedDir::openRoot(const std::string& path, ConfinedDir& out) {
     // O_PATH: a root that may be searched but not listed still serves its folders below.
     const int fd = ::open(path.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0) return errno;
-    out = ConfinedDir(fd);
+    out = ConfinedDir(handleOfDescriptor(fd));
     return 0;
 }
 
 int ConfinedDir::openFolder(std::string_view relative, ConfinedDir& out) const {
-    const int fd = openBeneath(m_fd, relative, O_PATH | O_DIRECTORY);
+    const int fd = openBeneath(descriptorOf(m_handle), relative, O_PATH | O_DIRECTORY);
     if (fd < 0) return errno;
-    out = ConfinedDir(fd);
+    out = ConfinedDir(handleOfDescriptor(fd));
     return 0;
 }
 
@@ -215,12 +215,12 @@ int ConfinedDir::makeFolders(std::string_view relative) const {
     if (relative.empty()) return 0;
     {
         // The usual case, a folder that is there already, costs one lookup.
-        UniqueFd there(openBeneath(m_fd, relative, O_PATH | O_DIRECTORY));
+        UniqueFd there(openBeneath(descriptorOf(m_handle), relative, O_PATH | O_DIRECTORY));
         if (there.valid()) return 0;
         if (errno != ENOENT) return errno;
     }
     UniqueFd held;
-    int current = m_fd;
+    int current = descriptorOf(m_handle);
     for (;;) {
         const size_t slash = relative.find('/');
         const std::string level(relative.substr(0, slash));
@@ -242,12 +242,12 @@ int ConfinedDir::statEntry(std::string_view relative, FileFacts& facts, EntryKin
                            OtherKind& other) const {
     struct stat st {};
     if (relative.empty()) {
-        if (::fstat(m_fd, &st) != 0) return errno;
+        if (::fstat(descriptorOf(m_handle), &st) != 0) return errno;
         factsFromStat(st, {}, facts, kind, other);
         return 0;
     }
     BeneathParent parent;
-    if (const int rc = openParentBeneath(m_fd, relative, parent)) return rc;
+    if (const int rc = openParentBeneath(descriptorOf(m_handle), relative, parent)) return rc;
     if (::fstatat(parent.fd, parent.name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) return errno;
     factsFromStat(st, parent.name, facts, kind, other);
     return 0;
@@ -255,14 +255,14 @@ int ConfinedDir::statEntry(std::string_view relative, FileFacts& facts, EntryKin
 
 int ConfinedDir::forEachEntry(std::string_view relative,
                               const std::function<void(const DirEntry&)>& visit) const {
-    const int fd = openBeneath(m_fd, relative, O_RDONLY | O_DIRECTORY);
+    const int fd = openBeneath(descriptorOf(m_handle), relative, O_RDONLY | O_DIRECTORY);
     if (fd < 0) return errno;
     return forEachEntryOfDescriptor(fd, visit);
 }
 
 int ConfinedDir::deleteFileRefusingReadOnly(std::string_view relative) const {
     BeneathParent parent;
-    if (const int rc = openParentBeneath(m_fd, relative, parent)) return rc;
+    if (const int rc = openParentBeneath(descriptorOf(m_handle), relative, parent)) return rc;
     struct stat st {};
     if (::fstatat(parent.fd, parent.name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) return errno;
     if (S_ISDIR(st.st_mode)) return EISDIR;
@@ -272,7 +272,7 @@ int ConfinedDir::deleteFileRefusingReadOnly(std::string_view relative) const {
 
 int ConfinedDir::setAttributes(std::string_view relative, uint32_t attr) const {
     // Without blocking: what stands there may have become a FIFO.
-    UniqueFd fd(openBeneath(m_fd, relative, O_RDONLY | O_NONBLOCK | O_NOCTTY));
+    UniqueFd fd(openBeneath(descriptorOf(m_handle), relative, O_RDONLY | O_NONBLOCK | O_NOCTTY));
     if (!fd.valid()) return errno;
     struct stat st {};
     if (::fstat(fd.get(), &st) != 0) return errno;
@@ -290,7 +290,7 @@ int ConfinedDir::setAttributes(std::string_view relative, uint32_t attr) const {
 std::string ConfinedDir::linkIn(std::string_view relative) const {
     if (!validRelative(relative)) return {};
     UniqueFd held;
-    int current = m_fd;
+    int current = descriptorOf(m_handle);
     size_t end = 0;
     for (;;) {
         const size_t slash = relative.find('/', end);

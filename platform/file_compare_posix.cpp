@@ -67,9 +67,9 @@ int compareFiles(const ConfinedDir& aRoot, std::string_view a, const ConfinedDir
                  std::string_view b, bool& same) {
     same = false;
     struct stat st;
-    const UniqueFd fa(openRegularBeneath(aRoot.descriptor(), a, st));
+    const UniqueFd fa(openRegularBeneath(descriptorOf(aRoot), a, st));
     if (!fa.valid()) return errno;
-    const UniqueFd fb(openRegularBeneath(bRoot.descriptor(), b, st));
+    const UniqueFd fb(openRegularBeneath(descriptorOf(bRoot), b, st));
     if (!fb.valid()) return errno;
     return compareOpenFiles(fa.get(), fb.get(), false, same);
 }
@@ -102,8 +102,8 @@ int compareLinks(const ConfinedDir& aRoot, std::string_view a, const ConfinedDir
                  std::string_view b, bool& same) {
     same = false;
     std::string ta, tb;
-    if (const int rc = linkTarget(aRoot.descriptor(), a, ta)) return rc;
-    if (const int rc = linkTarget(bRoot.descriptor(), b, tb)) return rc;
+    if (const int rc = linkTarget(descriptorOf(aRoot), a, ta)) return rc;
+    if (const int rc = linkTarget(descriptorOf(bRoot), b, tb)) return rc;
     same = ta == tb;
     return 0;
 }

@@ -5,6 +5,8 @@
 
 #include <string>
 
+#include "platform/native_handle.h"
+
 namespace dorvan::platform {
 
 class FileLock {
@@ -21,14 +23,14 @@ class FileLock {
     // a file that cannot be opened or locked (ENOENT, ENOLCK...). A file replaced by another
     // one of the same path while it was being locked is locked again under its new form.
     int tryLock(const std::string& path);
-    bool held() const { return m_fd >= 0; }
+    bool held() const { return m_handle.valid(); }
     // Whether the lock held is on the file that path names now (false once a save put a
     // new file in its place).
     bool isFileOf(const std::string& path) const;
     void release();
 
   private:
-    int m_fd = -1;
+    NativeHandle m_handle;
 };
 
 }  // namespace dorvan::platform

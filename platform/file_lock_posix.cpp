@@ -8,6 +8,8 @@
 #include <cerrno>
 #include <utility>
 
+#include "platform/native_handle_posix.h"
+
 namespace dorvan::platform {
 
 namespace {
@@ -20,12 +22,12 @@ bool sameFile(const struct stat& a, const struct stat& b) {
 
 }  // namespace
 
-FileLock::FileLock(FileLock&& other) noexcept : m_fd(std::exchange(other.m_fd, -1)) {}
+FileLock::FileLock(FileLock&& other) noexcept : m_handle(other.m_handle.release()) {}
 
 FileLock& FileLock::operator=(FileLock&& other) noexcept {
     if (this != &other) {
         release();
-        m_fd = std::exchange(other.m_fd, -1);
+        m_handle = other.m_handle.release();
     }
     return *this;
 }
@@ -44,7 +46,7 @@ int FileLock::tryLock(const std::string& path) {
         }
         // A save renames a new file over the old one: the lock must be on the file that
         // the path names now, or the next run would lock the other one.
-        m_fd = fd;
+        m_handle = handleOfDescriptor(fd);
         if (isFileOf(path)) return 0;
         release();
     }
@@ -53,13 +55,13 @@ int FileLock::tryLock(const std::string& path) {
 
 bool FileLock::isFileOf(const std::string& path) const {
     struct stat locked, named;
-    return m_fd >= 0 && ::fstat(m_fd, &locked) == 0 && ::stat(path.c_str(), &named) == 0 &&
-           sameFile(locked, named);
+    return m_handle.valid() && ::fstat(descriptorOf(m_handle), &locked) == 0 &&
+           ::stat(path.c_str(), &named) == 0 && sameFile(locked, named);
 }
 
 void FileLock::release() {
-    if (m_fd >= 0) ::close(m_fd);
-    m_fd = -1;
+    if (m_handle.valid()) ::close(descriptorOf(m_handle));
+    m_handle = NativeHandle();
 }
 
 }  // namespace dorvan::platform

@@ -3,12 +3,12 @@
 // Every function gives 0 on success or an errno value.
 
 #include <cstdint>
-#include <ctime>
 #include <string>
 #include <string_view>
 
 #include "platform/confined_dir.h"
 #include "platform/kept_files.h"
+#include "platform/native_handle.h"
 
 namespace dorvan::platform {
 
@@ -67,7 +67,7 @@ int copyFileReplacing(const std::string& from, const std::string& to, int64_t& b
 // A copy made but not yet in place: the data, mode and last-write time are in a file
 // without a name (or with a temporary one) in the target's folder, and the target is as it
 // was. commit() puts it in place; a copy destroyed or discarded before leaves no trace.
-// The copy holds the target's folder by its descriptor: whatever happens to the folder's
+// The copy holds the target's folder by its handle: whatever happens to the folder's
 // path meanwhile, the copy lands in the folder it was made in.
 class PreparedCopy {
   public:
@@ -102,10 +102,15 @@ class PreparedCopy {
     friend PreparedCopy prepareLinkCopy(const ConfinedDir& fromRoot, std::string_view from,
                                         const ConfinedDir& toRoot, std::string_view to,
                                         const CopyOptions& options);
+    // A file time as the system keeps it: seconds since 1970 and the nanoseconds past them.
+    struct Time {
+        int64_t seconds = 0;
+        int64_t nanoseconds = 0;
+    };
     struct SourceFacts {  // as the source was when it was opened
         unsigned mode = 0;
         int64_t size = 0;
-        std::timespec accessed{}, modified{};
+        Time accessed, modified;
     };
     // The copy is read back and compared with the source before it counts as made.
     int verifyNamed();
@@ -116,12 +121,12 @@ class PreparedCopy {
     KeepPlace m_keep;
     std::string m_keptAs;
     bool m_keepFailed = false;
-    int m_source = -1;  // kept for the named way, should the unnamed file not link
+    NativeHandle m_source;  // kept for the named way, should the unnamed file not link
     SourceFacts m_facts;
-    int m_unnamed = -1;
-    int m_folder = -1;   // the target's folder
-    std::string m_name;  // the target's name in it
-    std::string m_temp;  // the named way: the complete temporary file's name in the folder
+    NativeHandle m_unnamed;
+    NativeHandle m_folder;  // the target's folder
+    std::string m_name;     // the target's name in it
+    std::string m_temp;     // the named way: the complete temporary file's name in the folder
     int64_t m_bytes = 0;
 };
 

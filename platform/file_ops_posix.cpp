@@ -19,7 +19,9 @@
 #include "platform/content_compare_posix.h"
 #include "platform/file_data_posix.h"
 #include "platform/file_facts.h"
+#include "platform/kept_files_posix.h"
 #include "platform/link_copy_posix.h"
+#include "platform/paths.h"
 #include "platform/temp_names_posix.h"
 
 namespace dorvan::platform {
@@ -155,12 +157,10 @@ int linkInPlace(int& out, int folder, const std::string& name) {
 
 // The folder part of a relative path ("" for a single level) and its last level.
 std::string_view folderOf(std::string_view relative) {
-    const size_t slash = relative.rfind('/');
-    return slash == std::string_view::npos ? std::string_view() : relative.substr(0, slash);
+    return splitLastLevel(relative).head;
 }
 std::string_view lastLevelOf(std::string_view path) {
-    const size_t slash = path.rfind('/');
-    return slash == std::string_view::npos ? path : path.substr(slash + 1);
+    return splitLastLevel(path).tail;
 }
 
 }  // namespace
@@ -259,33 +259,40 @@ PreparedCopy prepareCopy(const ConfinedDir& fromRoot, std::string_view from,
     struct stat st;
     // A source that became a link, a FIFO or a device since the scan is refused instead of
     // read through or hanging the run.
-    copy.m_source = openRegularBeneath(fromRoot.descriptor(), from, st);
-    if (copy.m_source < 0) {
+    copy.m_source = handleOfDescriptor(openRegularBeneath(descriptorOf(fromRoot), from, st));
+    if (!copy.m_source.valid()) {
         copy.m_error = errno;
         return copy;
     }
-    copy.m_folder = openBeneath(toRoot.descriptor(), folderOf(to), O_PATH | O_DIRECTORY);
-    if (copy.m_folder < 0) {
+    copy.m_folder =
+        handleOfDescriptor(openBeneath(descriptorOf(toRoot), folderOf(to), O_PATH | O_DIRECTORY));
+    if (!copy.m_folder.valid()) {
         copy.m_error = errno;
         copy.discard();
         return copy;
     }
     copy.m_name.assign(lastLevelOf(to));
-    copy.m_facts = PreparedCopy::SourceFacts{st.st_mode, st.st_size, st.st_atim, st.st_mtim};
-    copy.m_unnamed = prepareUnnamed(copy.m_source, st, copy.m_folder, copy.m_bytes);
-    if (copy.m_unnamed >= 0) {
-        if (verify) copy.m_error = readBack(copy.m_source, copy.m_unnamed);
+    copy.m_facts = PreparedCopy::SourceFacts{st.st_mode,
+                                             st.st_size,
+                                             {st.st_atim.tv_sec, st.st_atim.tv_nsec},
+                                             {st.st_mtim.tv_sec, st.st_mtim.tv_nsec}};
+    copy.m_unnamed = handleOfDescriptor(
+        prepareUnnamed(descriptorOf(copy.m_source), st, descriptorOf(copy.m_folder), copy.m_bytes));
+    if (copy.m_unnamed.valid()) {
+        if (verify)
+            copy.m_error = readBack(descriptorOf(copy.m_source), descriptorOf(copy.m_unnamed));
         if (copy.m_error != 0) copy.discard();
         return copy;
     }
     if (errno != kNoUnnamedFile) {
         copy.m_error = errno;
-    } else if (::lseek(copy.m_source, 0, SEEK_SET) != 0) {
+    } else if (::lseek(descriptorOf(copy.m_source), 0, SEEK_SET) != 0) {
         copy.m_error = errno;
     } else {
         copy.m_bytes = 0;
-        copy.m_error = prepareNamedTemp(copy.m_source, st, copy.m_folder, copy.m_name, copy.m_temp,
-                                        copy.m_bytes);
+        copy.m_error =
+            prepareNamedTemp(descriptorOf(copy.m_source), st, descriptorOf(copy.m_folder),
+                             copy.m_name, copy.m_temp, copy.m_bytes);
         if (copy.m_error == 0) copy.m_error = copy.verifyNamed();
     }
     if (copy.m_error != 0) copy.discard();
@@ -294,9 +301,10 @@ PreparedCopy prepareCopy(const ConfinedDir& fromRoot, std::string_view from,
 
 int PreparedCopy::verifyNamed() {
     if (!m_verify) return 0;
-    const UniqueFd copy(::openat(m_folder, m_temp.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
+    const UniqueFd copy(
+        ::openat(descriptorOf(m_folder), m_temp.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
     if (!copy.valid()) return errno;
-    return readBack(m_source, copy.get());
+    return readBack(descriptorOf(m_source), copy.get());
 }
 
 PreparedCopy::PreparedCopy(PreparedCopy&& other) noexcept {
@@ -311,9 +319,9 @@ PreparedCopy& PreparedCopy::operator=(PreparedCopy&& other) noexcept {
     m_keep = std::move(other.m_keep);
     m_keptAs = std::move(other.m_keptAs);
     m_keepFailed = other.m_keepFailed;
-    m_source = std::exchange(other.m_source, -1);
-    m_unnamed = std::exchange(other.m_unnamed, -1);
-    m_folder = std::exchange(other.m_folder, -1);
+    m_source = other.m_source.release();
+    m_unnamed = other.m_unnamed.release();
+    m_folder = other.m_folder.release();
     m_name = std::move(other.m_name);
     m_temp = std::move(other.m_temp);
     other.m_temp.clear();
@@ -327,27 +335,28 @@ PreparedCopy::~PreparedCopy() {
 }
 
 void PreparedCopy::dropCopy() {
-    if (m_unnamed >= 0) ::close(m_unnamed);  // an unnamed file goes with its last descriptor
-    m_unnamed = -1;
-    if (!m_temp.empty()) ::unlinkat(m_folder, m_temp.c_str(), 0);
+    if (m_unnamed.valid())
+        ::close(descriptorOf(m_unnamed));  // an unnamed file goes with its last descriptor
+    m_unnamed = NativeHandle();
+    if (!m_temp.empty()) ::unlinkat(descriptorOf(m_folder), m_temp.c_str(), 0);
     m_temp.clear();
 }
 
 void PreparedCopy::discard() {
     dropCopy();
-    if (m_source >= 0) ::close(m_source);
-    m_source = -1;
-    if (m_folder >= 0) ::close(m_folder);
-    m_folder = -1;
+    if (m_source.valid()) ::close(descriptorOf(m_source));
+    m_source = NativeHandle();
+    if (m_folder.valid()) ::close(descriptorOf(m_folder));
+    m_folder = NativeHandle();
 }
 
 int PreparedCopy::commit() {
     m_keptAs.clear();
     m_keepFailed = false;
-    if (m_keep.root && m_folder >= 0) {
+    if (m_keep.root && m_folder.valid()) {
         // Moved aside just before the copy takes its name; a target that is not there
         // leaves nothing to keep.
-        const int rc = keepFileAt(m_folder, m_name, m_keep, false, m_keptAs);
+        const int rc = keepFileAt(descriptorOf(m_folder), m_name, m_keep, false, m_keptAs);
         if (rc != 0 && rc != ENOENT) {
             m_keepFailed = true;
             discard();
@@ -355,7 +364,8 @@ int PreparedCopy::commit() {
         }
     }
     const int rc = place();
-    if (rc != 0 && !m_keptAs.empty() && putBackAt(m_folder, m_name, m_keep, m_keptAs) == 0)
+    if (rc != 0 && !m_keptAs.empty() &&
+        putBackAt(descriptorOf(m_folder), m_name, m_keep, m_keptAs) == 0)
         m_keptAs.clear();
     // The descriptors of the source and the folder go with the object, so that copies put
     // in place one after the other do not wait for them to close.
@@ -365,28 +375,34 @@ int PreparedCopy::commit() {
 
 int PreparedCopy::place() {
     int rc = 0;
-    if (m_unnamed >= 0) {
-        rc = linkInPlace(m_unnamed, m_folder, m_name);
+    if (m_unnamed.valid()) {
+        int unnamed = descriptorOf(m_unnamed);
+        rc = linkInPlace(unnamed, descriptorOf(m_folder), m_name);
+        m_unnamed = handleOfDescriptor(unnamed);
         if (rc == kNoUnnamedFile) {
-            ::close(m_unnamed);
-            m_unnamed = -1;
+            ::close(descriptorOf(m_unnamed));
+            m_unnamed = NativeHandle();
             // The source is read again into a named temporary file.
             struct stat st {};
             st.st_mode = m_facts.mode;
             st.st_size = m_facts.size;
-            st.st_atim = m_facts.accessed;
-            st.st_mtim = m_facts.modified;
+            st.st_atim.tv_sec = static_cast<time_t>(m_facts.accessed.seconds);
+            st.st_atim.tv_nsec = static_cast<long>(m_facts.accessed.nanoseconds);
+            st.st_mtim.tv_sec = static_cast<time_t>(m_facts.modified.seconds);
+            st.st_mtim.tv_nsec = static_cast<long>(m_facts.modified.nanoseconds);
             m_bytes = 0;
-            if (::lseek(m_source, 0, SEEK_SET) != 0) {
+            if (::lseek(descriptorOf(m_source), 0, SEEK_SET) != 0) {
                 rc = errno;
             } else {
-                rc = prepareNamedTemp(m_source, st, m_folder, m_name, m_temp, m_bytes);
+                rc = prepareNamedTemp(descriptorOf(m_source), st, descriptorOf(m_folder), m_name,
+                                      m_temp, m_bytes);
                 if (rc == 0) rc = verifyNamed();
             }
         }
     }
     if (rc == 0 && !m_temp.empty()) {
-        if (::renameat(m_folder, m_temp.c_str(), m_folder, m_name.c_str()) == 0) {
+        if (::renameat(descriptorOf(m_folder), m_temp.c_str(), descriptorOf(m_folder),
+                       m_name.c_str()) == 0) {
             m_temp.clear();
         } else {
             rc = errno;

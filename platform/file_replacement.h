@@ -23,6 +23,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/native_handle.h"
+
 namespace dorvan::platform {
 
 class FileReplacement {
@@ -50,7 +52,7 @@ class FileReplacement {
     void flush();
 
     int m_error = 0;
-    int m_fd = -1;
+    NativeHandle m_handle;
     std::string m_target;
     std::string m_temp;
     std::string m_buffer;

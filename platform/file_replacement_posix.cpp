@@ -13,6 +13,8 @@
 #include <ctime>
 #include <utility>
 
+#include "platform/native_handle_posix.h"
+
 namespace dorvan::platform {
 
 namespace {
@@ -205,13 +207,14 @@ FileReplacement::FileReplacement(const std::string& path) {
     const std::string prefix = tempPrefix(m_target);
     removeStaleTemps(folder, prefix);
     const bool replacing = old.st_mode != 0;
-    m_fd = createLockedTemp(folder, prefix, replacing ? 0600 : 0666, m_temp);
-    if (m_fd < 0) {
+    m_handle =
+        handleOfDescriptor(createLockedTemp(folder, prefix, replacing ? 0600 : 0666, m_temp));
+    if (!m_handle.valid()) {
         m_error = errno;
         m_temp.clear();
         return;
     }
-    if (replacing) m_error = keepOwnerAndMode(m_fd, old);
+    if (replacing) m_error = keepOwnerAndMode(descriptorOf(m_handle), old);
     if (m_error != 0) discard();
 }
 
@@ -220,21 +223,21 @@ FileReplacement::~FileReplacement() {
 }
 
 void FileReplacement::write(std::string_view data) {
-    if (m_error != 0 || m_fd < 0) return;
+    if (m_error != 0 || !m_handle.valid()) return;
     m_buffer.append(data);
     if (m_buffer.size() >= kBlock) flush();
 }
 
 void FileReplacement::flush() {
     if (m_error == 0 && !m_buffer.empty())
-        m_error = writeAll(m_fd, m_buffer.data(), m_buffer.size());
+        m_error = writeAll(descriptorOf(m_handle), m_buffer.data(), m_buffer.size());
     m_buffer.clear();
 }
 
 int FileReplacement::commit() {
-    if (m_fd < 0) return m_error != 0 ? m_error : EBADF;  // committed or discarded already
+    if (!m_handle.valid()) return m_error != 0 ? m_error : EBADF;  // committed or discarded already
     flush();
-    if (m_error == 0 && ::fsync(m_fd) != 0) m_error = errno;
+    if (m_error == 0 && ::fsync(descriptorOf(m_handle)) != 0) m_error = errno;
     if (m_error == 0 && ::rename(m_temp.c_str(), m_target.c_str()) != 0) m_error = errno;
     if (m_error != 0) {
         const int err = m_error;
@@ -242,16 +245,16 @@ int FileReplacement::commit() {
         return err;
     }
     m_temp.clear();
-    ::close(m_fd);  // the lock goes with it; the temporary name is gone already
-    m_fd = -1;
+    ::close(descriptorOf(m_handle));  // the lock goes with it; the temporary name is gone already
+    m_handle = NativeHandle();
     return syncFolder(folderOf(m_target));
 }
 
 void FileReplacement::discard() {
     if (!m_temp.empty()) ::unlink(m_temp.c_str());
     m_temp.clear();
-    if (m_fd >= 0) ::close(m_fd);
-    m_fd = -1;
+    if (m_handle.valid()) ::close(descriptorOf(m_handle));
+    m_handle = NativeHandle();
     m_buffer.clear();
 }
 

@@ -49,18 +49,18 @@ int makeFoldersLike(const ConfinedDir* like, const ConfinedDir& root, std::strin
     if (!validRelative(relative)) return EINVAL;
     {
         // The usual case, a folder that is there already, costs one lookup.
-        const UniqueFd there(openBeneath(root.descriptor(), relative, O_PATH | O_DIRECTORY));
+        const UniqueFd there(openBeneath(descriptorOf(root), relative, O_PATH | O_DIRECTORY));
         if (there.valid()) return 0;
         if (errno != ENOENT) return errno;
     }
     UniqueFd held;
-    int current = root.descriptor();
+    int current = descriptorOf(root);
     size_t begin = 0;
     for (;;) {
         const size_t slash = relative.find('/', begin);
         const std::string level(relative.substr(begin, slash - begin));
         const std::string_view prefix = relative.substr(0, slash);
-        const UniqueFd model(like ? openFolderBeneath(like->descriptor(), prefix) : -1);
+        const UniqueFd model(like ? openFolderBeneath(descriptorOf(*like), prefix) : -1);
         bool madeNow = false;
         if (const int rc = makeLevel(current, level, model.get(), madeNow)) return rc;
         if (madeNow) made.emplace_back(prefix);
@@ -79,9 +79,9 @@ int makeFoldersLike(const ConfinedDir* like, const ConfinedDir& root, std::strin
 
 int finishFolderLike(const ConfinedDir& like, const ConfinedDir& root, std::string_view relative,
                      bool exactBits) {
-    const UniqueFd model(openFolderBeneath(like.descriptor(), relative));
+    const UniqueFd model(openFolderBeneath(descriptorOf(like), relative));
     if (!model.valid()) return errno;
-    const UniqueFd folder(openFolderBeneath(root.descriptor(), relative));
+    const UniqueFd folder(openFolderBeneath(descriptorOf(root), relative));
     if (!folder.valid()) return errno;
     struct stat st {};
     if (::fstat(model.get(), &st) != 0) return errno;
@@ -99,14 +99,14 @@ int makeRootLike(const ConfinedDir* like, const std::string& path) {
     ConfinedDir parent;
     if (const int rc = ConfinedDir::openRoot(above.empty() ? "." : above, parent)) return rc;
     const UniqueFd model(
-        like ? ::openat(like->descriptor(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC) : -1);
+        like ? ::openat(descriptorOf(*like), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC) : -1);
     bool made = false;
-    return makeLevel(parent.descriptor(), level, model.get(), made);
+    return makeLevel(descriptorOf(parent), level, model.get(), made);
 }
 
 int removeEmptyFolder(const ConfinedDir& root, std::string_view relative) {
     BeneathParent parent;
-    if (const int rc = openParentBeneath(root.descriptor(), relative, parent)) return rc;
+    if (const int rc = openParentBeneath(descriptorOf(root), relative, parent)) return rc;
     struct stat st {};
     if (::fstatat(parent.fd, parent.name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) return errno;
     if (!S_ISDIR(st.st_mode)) return ENOTDIR;

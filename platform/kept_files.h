@@ -28,13 +28,6 @@ struct KeepPlace {
 int keepFile(const ConfinedDir& root, std::string_view relative, const KeepPlace& place,
              bool refuseReadOnly, std::string& keptAs);
 
-// The POSIX core of keepFile for a file named name in the open folder dir.
-int keepFileAt(int dir, const std::string& name, const KeepPlace& place, bool refuseReadOnly,
-               std::string& keptAs);
-// Moves a kept file (keptAs below place.root) back to name in the open folder dir, which
-// must be free.
-int putBackAt(int dir, const std::string& name, const KeepPlace& place, const std::string& keptAs);
-
 // Removes the folder at relative below root with everything in it; links inside are
 // removed themselves, never followed.
 int removeTree(const ConfinedDir& root, std::string_view relative);

@@ -1,4 +1,4 @@
-#include "platform/kept_files.h"
+#include "platform/kept_files_posix.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -83,7 +83,7 @@ int keepFileAt(int dir, const std::string& name, const KeepPlace& place, bool re
         if (const int rc = place.root->makeFolders(folder)) return rc;
     }
     BeneathParent target;
-    if (const int rc = openParentBeneath(place.root->descriptor(), place.path, target)) return rc;
+    if (const int rc = openParentBeneath(descriptorOf(*place.root), place.path, target)) return rc;
     for (int n = 1; n <= kNameAttempts; ++n) {
         const std::string as = n == 1 ? target.name : numberedName(target.name, n);
         const int rc = renameNoReplace(dir, name, target.fd, as);
@@ -97,7 +97,7 @@ int keepFileAt(int dir, const std::string& name, const KeepPlace& place, bool re
 int putBackAt(int dir, const std::string& name, const KeepPlace& place, const std::string& keptAs) {
     if (!place.root) return EINVAL;
     BeneathParent kept;
-    if (const int rc = openParentBeneath(place.root->descriptor(), keptAs, kept)) return rc;
+    if (const int rc = openParentBeneath(descriptorOf(*place.root), keptAs, kept)) return rc;
     return renameNoReplace(kept.fd, kept.name, dir, name);
 }
 
@@ -105,13 +105,13 @@ int keepFile(const ConfinedDir& root, std::string_view relative, const KeepPlace
              bool refuseReadOnly, std::string& keptAs) {
     keptAs.clear();
     BeneathParent parent;
-    if (const int rc = openParentBeneath(root.descriptor(), relative, parent)) return rc;
+    if (const int rc = openParentBeneath(descriptorOf(root), relative, parent)) return rc;
     return keepFileAt(parent.fd, parent.name, place, refuseReadOnly, keptAs);
 }
 
 int removeTree(const ConfinedDir& root, std::string_view relative) {
     BeneathParent parent;
-    if (const int rc = openParentBeneath(root.descriptor(), relative, parent)) return rc;
+    if (const int rc = openParentBeneath(descriptorOf(root), relative, parent)) return rc;
     return removeTreeAt(parent.fd, parent.name);
 }
 

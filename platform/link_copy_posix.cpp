@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/beneath_posix.h"
+#include "platform/native_handle_posix.h"
 #include "platform/temp_names_posix.h"
 
 namespace dorvan::platform {
@@ -50,8 +51,8 @@ PreparedCopy prepareLinkCopy(const ConfinedDir& fromRoot, std::string_view from,
     PreparedCopy copy;
     copy.m_keep = options.keep;
     BeneathParent origin, target;
-    copy.m_error = openParentBeneath(fromRoot.descriptor(), from, origin);
-    if (copy.m_error == 0) copy.m_error = openParentBeneath(toRoot.descriptor(), to, target);
+    copy.m_error = openParentBeneath(descriptorOf(fromRoot), from, origin);
+    if (copy.m_error == 0) copy.m_error = openParentBeneath(descriptorOf(toRoot), to, target);
     if (copy.m_error != 0) return copy;
     struct stat st {};
     if (::fstatat(origin.fd, origin.name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
@@ -66,21 +67,21 @@ PreparedCopy prepareLinkCopy(const ConfinedDir& fromRoot, std::string_view from,
     if ((copy.m_error = readTarget(origin.fd, origin.name, static_cast<size_t>(st.st_size), text)))
         return copy;
     // The copy holds the target's folder as its own descriptor, as a file's copy does.
-    copy.m_folder =
-        target.owned.valid() ? target.owned.release() : ::fcntl(target.fd, F_DUPFD_CLOEXEC, 0);
-    if (copy.m_folder < 0) {
+    copy.m_folder = handleOfDescriptor(
+        target.owned.valid() ? target.owned.release() : ::fcntl(target.fd, F_DUPFD_CLOEXEC, 0));
+    if (!copy.m_folder.valid()) {
         copy.m_error = errno;
         return copy;
     }
     copy.m_name = target.name;
     std::string temp;
-    if ((copy.m_error = makeTempLink(text, copy.m_folder, copy.m_name, temp))) {
+    if ((copy.m_error = makeTempLink(text, descriptorOf(copy.m_folder), copy.m_name, temp))) {
         copy.discard();
         return copy;
     }
     copy.m_temp = temp;
     const struct timespec times[2] = {st.st_atim, st.st_mtim};
-    if (::utimensat(copy.m_folder, temp.c_str(), times, AT_SYMLINK_NOFOLLOW) != 0) {
+    if (::utimensat(descriptorOf(copy.m_folder), temp.c_str(), times, AT_SYMLINK_NOFOLLOW) != 0) {
         copy.m_error = errno;
         copy.discard();
         return copy;

@@ -62,6 +62,33 @@ bool isFullPath(std::string_view path) {
     return !path.empty() && path.front() == kDirSep;
 }
 
+std::string joinRelative(std::string_view folder, std::string_view name) {
+    std::string out;
+    out.reserve(folder.size() + 1 + name.size());
+    out.append(folder);
+    if (!folder.empty()) out.push_back(kDirSep);
+    out.append(name);
+    return out;
+}
+
+RelativeSplit splitFirstLevel(std::string_view relative) {
+    const size_t pos = relative.find(kDirSep);
+    if (pos == std::string_view::npos) return {relative, {}, false};
+    return {relative.substr(0, pos), relative.substr(pos + 1), true};
+}
+
+RelativeSplit splitLastLevel(std::string_view relative) {
+    const size_t pos = relative.rfind(kDirSep);
+    if (pos == std::string_view::npos) return {{}, relative, false};
+    return {relative.substr(0, pos), relative.substr(pos + 1), true};
+}
+
+std::string_view trimSeparators(std::string_view path) {
+    while (!path.empty() && path.front() == kDirSep) path.remove_prefix(1);
+    while (!path.empty() && path.back() == kDirSep) path.remove_suffix(1);
+    return path;
+}
+
 std::string expandHome(std::string_view typed, std::string_view home) {
     if (typed.empty() || typed.front() != '~') return std::string(typed);
     if (typed.size() > 1 && typed[1] != kDirSep) return std::string(typed);

@@ -34,6 +34,25 @@ bool endsWithSeparator(std::string_view path);
 std::string withTrailingSeparator(std::string path);
 // A path that does not depend on the current folder: it begins at the root.
 bool isFullPath(std::string_view path);
+// Paths below a root: native, relative ("sub/file.txt"), one kDirSep between levels and
+// none at either end. Everything above this folder joins and splits them here, so that no
+// other code knows the separator.
+
+// The path of name inside folder: "sub" + "f.txt" -> "sub/f.txt"; "" + "f.txt" -> "f.txt".
+std::string joinRelative(std::string_view folder, std::string_view name);
+// A relative path cut at one of its separators.
+struct RelativeSplit {
+    std::string_view head;  // before the separator
+    std::string_view tail;  // after it
+    bool split = false;     // whether there was a separator
+};
+// At the first separator: "a/b/c" -> "a", "b/c"; without one, head is the whole path.
+RelativeSplit splitFirstLevel(std::string_view relative);
+// At the last separator: "a/b/c" -> "a/b", "c"; without one, tail is the whole path.
+RelativeSplit splitLastLevel(std::string_view relative);
+// The path without the separators at either end: "/a/b/" -> "a/b".
+std::string_view trimSeparators(std::string_view path);
+
 // "~" and "~/..." with home in place of the "~"; any other text as it is (also "~name").
 std::string expandHome(std::string_view typed, std::string_view home);
 

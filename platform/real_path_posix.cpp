@@ -9,6 +9,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/beneath_posix.h"
+
 namespace dorvan::platform {
 
 namespace {
@@ -44,7 +46,7 @@ std::string appendLevels(std::string base, std::string_view tail) {
 
 std::string realPathOf(const ConfinedDir& folder) {
     char proc[40];
-    std::snprintf(proc, sizeof proc, "/proc/self/fd/%d", folder.descriptor());
+    std::snprintf(proc, sizeof proc, "/proc/self/fd/%d", descriptorOf(folder));
     char target[PATH_MAX];
     const ssize_t n = ::readlink(proc, target, sizeof target);
     if (n <= 0 || static_cast<size_t>(n) >= sizeof target || target[0] != '/') return {};

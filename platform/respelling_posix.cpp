@@ -15,7 +15,7 @@ namespace {
 
 int statBelow(const ConfinedDir& root, std::string_view relative, struct stat& st) {
     BeneathParent parent;
-    if (const int rc = openParentBeneath(root.descriptor(), relative, parent)) return rc;
+    if (const int rc = openParentBeneath(descriptorOf(root), relative, parent)) return rc;
     return ::fstatat(parent.fd, parent.name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 ? 0 : errno;
 }
 
@@ -43,8 +43,8 @@ int oldSpellingOf(const ConfinedDir& root, std::string_view oldName, std::string
 
 int respellLastLevel(const ConfinedDir& root, std::string_view oldName, std::string_view newName) {
     BeneathParent from, to;
-    if (const int rc = openParentBeneath(root.descriptor(), oldName, from)) return rc;
-    if (const int rc = openParentBeneath(root.descriptor(), newName, to)) return rc;
+    if (const int rc = openParentBeneath(descriptorOf(root), oldName, from)) return rc;
+    if (const int rc = openParentBeneath(descriptorOf(root), newName, to)) return rc;
     if (from.name == to.name) return 0;
     return ::renameat(from.fd, from.name.c_str(), to.fd, to.name.c_str()) == 0 ? 0 : errno;
 }
@@ -52,7 +52,7 @@ int respellLastLevel(const ConfinedDir& root, std::string_view oldName, std::str
 int removeOldSpelling(const ConfinedDir& root, std::string_view oldName, std::string_view newName) {
     {
         BeneathParent parent;
-        if (const int rc = openParentBeneath(root.descriptor(), oldName, parent)) return rc;
+        if (const int rc = openParentBeneath(descriptorOf(root), oldName, parent)) return rc;
         struct stat st {};
         if (::fstatat(parent.fd, parent.name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) return errno;
         if (S_ISDIR(st.st_mode)) return EISDIR;
@@ -62,7 +62,7 @@ int removeOldSpelling(const ConfinedDir& root, std::string_view oldName, std::st
     std::string_view oldFolder = folderOf(oldName), newFolder = folderOf(newName);
     while (!oldFolder.empty() && oldFolder != newFolder) {
         BeneathParent parent;
-        if (openParentBeneath(root.descriptor(), oldFolder, parent) != 0) break;
+        if (openParentBeneath(descriptorOf(root), oldFolder, parent) != 0) break;
         // Still holding something: it stays, and so do the folders above it.
         if (::unlinkat(parent.fd, parent.name.c_str(), AT_REMOVEDIR) != 0) break;
         oldFolder = folderOf(oldFolder);

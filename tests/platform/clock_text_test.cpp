@@ -4,7 +4,11 @@
 
 #include <clocale>
 #include <ctime>
+#include <optional>
 #include <string>
+#include <tuple>
+
+#include "testkit/scoped_env.h"
 
 namespace dorvan::platform {
 namespace {
@@ -59,6 +63,55 @@ TEST_F(ClockText, FollowsTheLocaleWhereInstalled) {
     if (!std::setlocale(LC_TIME, "de_DE.UTF-8")) GTEST_SKIP() << "de_DE.UTF-8 is not installed";
     EXPECT_EQ(logTimestamp(localTime(2024, 3, 5, 13, 45, 10)), "05.03.2024 13:45:10");
     EXPECT_EQ(logTimestamp(localTime(2024, 3, 5, 0, 0, 0)), "05.03.2024");
+}
+
+// Central European time without the time-zone database: UTC+1, and UTC+2 from the last
+// Sunday of March to the last of October.
+class InCentralEurope : public ::testing::Test {
+  protected:
+    InCentralEurope() { ::tzset(); }
+    ~InCentralEurope() override {
+        m_zone.reset();
+        ::tzset();
+    }
+
+  private:
+    std::optional<testkit::ScopedEnv> m_zone{std::in_place, "TZ", "CET-1CEST,M3.5.0,M10.5.0/3"};
+};
+
+struct CalendarCase {
+    std::time_t moment;
+    LocalTime local;
+};
+
+TEST_F(InCentralEurope, LocalTimeBothWays) {
+    const CalendarCase cases[] = {
+        {1705316400, {2024, 1, 15, 12, 0, 0}},  // winter: 11:00 UTC
+        {1721037600, {2024, 7, 15, 12, 0, 0}},  // summer: 10:00 UTC
+        {1711846800, {2024, 3, 31, 3, 0, 0}},   // the first moment of summer time
+    };
+    for (const CalendarCase& c : cases) {
+        LocalTime local;
+        ASSERT_TRUE(localTimeOf(c.moment, local)) << c.moment;
+        EXPECT_EQ(
+            std::tie(local.year, local.month, local.day, local.hour, local.minute, local.second),
+            std::tie(c.local.year, c.local.month, c.local.day, c.local.hour, c.local.minute,
+                     c.local.second))
+            << c.moment;
+        std::time_t back = 0;
+        ASSERT_TRUE(timeOfLocal(c.local, back));
+        EXPECT_EQ(back, c.moment);
+    }
+}
+
+TEST_F(InCentralEurope, FieldsOutOfRangeCarryOver) {
+    std::time_t t = 0;
+    ASSERT_TRUE(timeOfLocal({2024, 1, 15, 11, 61, 0}, t));
+    EXPECT_EQ(t, 1705316400 + 60);
+    ASSERT_TRUE(timeOfLocal({2024, 12, 32, 12, 0, 0}, t));
+    LocalTime local;
+    ASSERT_TRUE(localTimeOf(t, local));
+    EXPECT_EQ(std::tie(local.year, local.month, local.day), std::make_tuple(2025, 1, 1));
 }
 
 }  // namespace

@@ -106,5 +106,55 @@ TEST(Paths, HomeAndFullPaths) {
     }
 }
 
+struct RelativeCase {
+    const char* path;
+    const char* firstHead;
+    const char* firstTail;
+    const char* lastHead;
+    const char* lastTail;
+    bool split;
+};
+
+class SplitsRelativePaths : public ::testing::TestWithParam<RelativeCase> {};
+
+TEST_P(SplitsRelativePaths, AtTheFirstAndTheLastSeparator) {
+    const RelativeCase& c = GetParam();
+    const RelativeSplit first = splitFirstLevel(c.path);
+    EXPECT_EQ(first.head, c.firstHead);
+    EXPECT_EQ(first.tail, c.firstTail);
+    EXPECT_EQ(first.split, c.split);
+    const RelativeSplit last = splitLastLevel(c.path);
+    EXPECT_EQ(last.head, c.lastHead);
+    EXPECT_EQ(last.tail, c.lastTail);
+    EXPECT_EQ(last.split, c.split);
+    // Joining the last split gives the path back.
+    if (c.split) {
+        EXPECT_EQ(joinRelative(last.head, last.tail), c.path);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Paths, SplitsRelativePaths,
+                         ::testing::Values(RelativeCase{"", "", "", "", "", false},
+                                           RelativeCase{"f.txt", "f.txt", "", "", "f.txt", false},
+                                           RelativeCase{"a/f.txt", "a", "f.txt", "a", "f.txt",
+                                                        true},
+                                           RelativeCase{"a/b/c", "a", "b/c", "a/b", "c", true},
+                                           // A "\" is part of a Linux name, no separator.
+                                           RelativeCase{"a\\b/c", "a\\b", "c", "a\\b", "c", true}));
+
+TEST(Paths, JoinRelativePutsOneSeparatorBetweenFolderAndName) {
+    EXPECT_EQ(joinRelative("sub", "f.txt"), "sub/f.txt");
+    EXPECT_EQ(joinRelative("a/b", "c"), "a/b/c");
+    EXPECT_EQ(joinRelative("", "f.txt"), "f.txt");
+}
+
+TEST(Paths, TrimSeparatorsDropsThemAtBothEndsOnly) {
+    EXPECT_EQ(trimSeparators("/a/b/"), "a/b");
+    EXPECT_EQ(trimSeparators("//a//"), "a");
+    EXPECT_EQ(trimSeparators("a/b"), "a/b");
+    EXPECT_EQ(trimSeparators("///"), "");
+    EXPECT_EQ(trimSeparators(""), "");
+}
+
 }  // namespace
 }  // namespace dorvan::platform
