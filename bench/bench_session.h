@@ -58,18 +58,18 @@ struct FirstBackupTimes {
 // copies recorded is kept.
 inline FirstBackupTimes firstBackup(Session& s) {
     FirstBackupTimes t;
+    SetRun run(s.BackupSet);
     const auto start = Clock::now();
-    ScanSource(s, 0);
+    ScanSource(s, 0, run[0]);
     t.scanned = secondsSince(start);
     s.BackupSet[0].destList = std::make_unique<Listing>();
     s.BackupSet[0].destListed = true;
     const RunOptions options;
-    Compare(s, options, 0);
+    Compare(s, options, 0, run[0]);
     t.compared = secondsSince(start);
-    CopyAll(s, options, false);
+    CopyAll(s, options, run, false);
     s.log.Flush();
     t.copied = secondsSince(start);
-    s.BackupSet[0].discardPlans();
     return t;
 }
 

@@ -15,7 +15,7 @@ int main(int argc, char** argv) {
     bench::PlannedReview review(files);
     DifferencesTable& table = review.table;
     auto start = bench::Clock::now();
-    buildDifferencesTable(review.entry, table, review.session);
+    buildDifferencesTable(review.entry, review.run, table, review.session);
     std::printf("differences table of %d files: %d rows built in %.3f s\n", files, table.rowCount(),
                 bench::secondsSince(start));
 

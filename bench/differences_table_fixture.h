@@ -13,7 +13,7 @@
 
 namespace dorvan::bench {
 
-inline void planManyFiles(tslot1& entry, int n) {
+inline void planManyFiles(tslot1& entry, EntryRun& run, int n) {
     entry.sourceList = std::make_unique<Listing>();
     entry.destList = std::make_unique<Listing>();
     std::mt19937 random(7);
@@ -29,16 +29,16 @@ inline void planManyFiles(tslot1& entry, int n) {
     }
     entry.sourceList->finish();
     entry.destList->finish();
-    entry.copyList = std::make_unique<Plan>();
-    entry.deleteList = std::make_unique<Plan>();
+    run.copyList = std::make_unique<Plan>();
+    run.deleteList = std::make_unique<Plan>();
     for (int i = 0; i < entry.sourceList->Count(); ++i) {
         entry.sourceList->Record(i)->action = acNew;
-        entry.copyList->AddObject(entry.sourceList->Name(i), entry.sourceList->Record(i));
+        run.copyList->AddObject(entry.sourceList->Name(i), entry.sourceList->Record(i));
     }
     for (int i = 0; i < entry.destList->Count(); ++i) {
         tfileinfo* rec = entry.destList->Record(i);
         rec->action = i % 2 ? acNewToSource : acDelete;
-        Plan& plan = i % 2 ? *entry.copyList : *entry.deleteList;
+        Plan& plan = i % 2 ? *run.copyList : *run.deleteList;
         plan.AddObject(entry.destList->Name(i), rec);
     }
 }
@@ -54,11 +54,12 @@ inline int filesOption(int argc, char** argv) {
 struct PlannedReview {
     explicit PlannedReview(int n) {
         session.log.LogLevel = 0;
-        planManyFiles(entry, n);
+        planManyFiles(entry, run, n);
     }
     QuietPort port;
     Session session{port};
     tslot1 entry;
+    EntryRun run;  // declared after entry: the plans go before the listings they point into
     DifferencesTable table;
 };
 

@@ -201,13 +201,13 @@ double EngineBench::firstCopy(int level, const std::string& tree, CopyRun& run) 
 double EngineBench::noChangePass(BenchSession& bs) {
     Session& s = bs.session;
     s.totals.reset();
+    SetRun run(s.BackupSet);
     const auto start = Clock::now();
-    ScanSource(s, 0);
-    Compare(s, RunOptions{}, 0);
+    ScanSource(s, 0, run[0]);
+    Compare(s, RunOptions{}, 0, run[0]);
     s.log.Flush();
     const double took = secondsSince(start);
-    const int planned = s.BackupSet[0].copyList ? s.BackupSet[0].copyList->Count() : -1;
-    s.BackupSet[0].discardPlans();
+    const int planned = run[0].copyList ? run[0].copyList->Count() : -1;
     if (planned == 0) return took;
     std::fprintf(stderr, "error: the pass with nothing changed planned %d copies\n", planned);
     return -1;

@@ -86,15 +86,15 @@ double FeaturesBench::noChangePass(BenchSession& bs, const char* rules) {
     Session& s = bs.session;
     s.totals.reset();
     s.settings.Exclude = rules;
+    SetRun run(s.BackupSet);
     const auto start = Clock::now();
-    ScanSource(s, 0);
-    Compare(s, RunOptions{}, 0);
+    ScanSource(s, 0, run[0]);
+    Compare(s, RunOptions{}, 0, run[0]);
     s.log.Flush();
     const double took = secondsSince(start);
     const tslot1& entry = s.BackupSet[0];
-    const int planned = entry.copyList ? entry.copyList->Count() : -1;
+    const int planned = run[0].copyList ? run[0].copyList->Count() : -1;
     const int listed = entry.sourceList ? entry.sourceList->Count() : -1;
-    s.BackupSet[0].discardPlans();
     if (planned == 0 && listed == m_o.files) return took;
     std::fprintf(stderr, "error: the no-change pass listed %d files and planned %d copies\n",
                  listed, planned);

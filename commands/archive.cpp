@@ -59,13 +59,14 @@ bool startArchiver(Session& session, const std::string& commandLine) {
 }
 
 // Records every listed file in its entry's destList as if it had been copied there.
-void recordArchived(Session& session) {
+void recordArchived(Session& session, const SetRun& run) {
     tnsbackup& set = session.BackupSet;
     for (int i = 0; i < set.Count(); ++i) {
         tslot1& entry = set[i];
-        if (!entry.copyList || entry.copyList->empty()) continue;
+        const Plan* planned = run[i].copyList.get();
+        if (!planned || planned->empty()) continue;
         if (!entry.destList) entry.destList = std::make_unique<Listing>();
-        const Plan& plan = *entry.copyList;
+        const Plan& plan = *planned;
         for (int k = 0; k < plan.Count(); ++k) {
             const tfileinfo& from = *plan.Record(k);
             session.totals.CopiedCount += 1;
@@ -91,7 +92,8 @@ TotalsReport archiveTotals(const Totals& t) {
 }
 
 // Steps after the preparation, inside the command's scope.
-void archiveChanges(Session& session, const SettingsFile& settings, int planned) {
+void archiveChanges(Session& session, const SettingsFile& settings, const SetRun& run,
+                    int planned) {
     if (reportNoDifferences(session, planned)) return;
     ArchiverDialog dialog(settings);
     fillArchiverDialog(session, dialog, settings);
@@ -108,7 +110,7 @@ void archiveChanges(Session& session, const SettingsFile& settings, int planned)
 
     const std::string section = archiverSection(dialog.chosen);
     const std::string listFile = settings.readString(section, "listfile", "list");
-    if (!WriteListFile(session, listFile)) {
+    if (!WriteListFile(session, run, listFile)) {
         reportListFileError(session, listFile);
         return;
     }
@@ -119,7 +121,7 @@ void archiveChanges(Session& session, const SettingsFile& settings, int planned)
                             settings.readString(section, "comm", "u"), listFile);
     if (startArchiver(session, commandLine)) {
         if (session.port.confirm(kAddArchivedQuestion, Buttons::YesNo) == Answer::Yes)
-            recordArchived(session);
+            recordArchived(session, run);
         session.Modified = true;
     }
     reportTotals(session, archiveTotals(session.totals));
@@ -182,8 +184,8 @@ void Archive1Click(Session& session) {
     PrepareOptions options;
     options.askDestinationInBatch = true;
     int planned = 0;
-    if (prepareCommand(session, scope.options(), options, planned))
-        archiveChanges(session, settings, planned);
+    if (prepareCommand(session, scope.options(), scope.run(), options, planned))
+        archiveChanges(session, settings, scope.run(), planned);
 }
 
 }  // namespace dorvan

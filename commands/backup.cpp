@@ -30,11 +30,11 @@ void runBackup(Session& session, bool compareOnly) {
     const CommandScope scope(session, options);
     if (!scope.started()) return;
     int planned = 0;
-    if (!prepareCommand(session, options, PrepareOptions{}, planned)) return;
+    if (!prepareCommand(session, options, scope.run(), PrepareOptions{}, planned)) return;
     reportNoDifferences(session, planned);
     if (!options.CompareOnly) {
-        CopyAll(session, options, session.view.otherDestChecked());
-        pruneVersions(session);
+        CopyAll(session, options, scope.run(), session.view.otherDestChecked());
+        pruneVersions(session, scope.run());
     }
     reportTotals(session, backupTotals(session, options, planned));
 }

@@ -50,13 +50,13 @@ CommandScope::CommandScope(Session& session, const RunOptions& options, StartChe
     m_runLock.emplace(session, setFileOf(session));
     if (m_runLock->refused()) return;
     session.setBusy(true);
+    m_run = std::make_unique<SetRun>(session.BackupSet);
     m_started = true;
 }
 
 CommandScope::~CommandScope() {
     if (!m_started) return;
-    tnsbackup& set = m_session.BackupSet;
-    for (int i = 0; i < set.Count(); ++i) set[i].discardPlans();
+    m_run.reset();
     m_session.setBusy(false);
 }
 

@@ -3,15 +3,18 @@
 //
 // A command starts only on a set whose every entry has both paths, while no other command
 // runs and while no other Dorvane run works on the set's file (the scope holds the file's
-// lock); from then until the scope ends the session is busy. However the command ends (done,
-// cancelled, refused halfway), the plans it made are discarded and "Ready" is put back.
+// lock); from then until the scope ends the session is busy. The scope owns the command's run
+// records (engine/entry_run.h): however the command ends (done, cancelled, refused halfway),
+// they go with the scope, with the plans and roots they hold, and "Ready" is put back.
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "engine/entry_run.h"
 #include "engine/run_options.h"
 #include "setfile/run_lock.h"
 #include "setfile/session.h"
@@ -37,7 +40,7 @@ class CommandScope {
     // its own mode set).
     CommandScope(Session& session, const RunOptions& options,
                  StartCheck check = StartCheck::SetAndPaths);
-    // When started: every entry's plans are discarded and the session is ready again.
+    // When started: the run records go and the session is ready again.
     ~CommandScope();
     CommandScope(const CommandScope&) = delete;
     CommandScope& operator=(const CommandScope&) = delete;
@@ -45,10 +48,13 @@ class CommandScope {
     bool started() const { return m_started; }
     // How this command runs, fixed when it started.
     const RunOptions& options() const { return m_options; }
+    // The command's run records, one for each entry; only while started.
+    SetRun& run() const { return *m_run; }
 
   private:
     Session& m_session;
     const RunOptions m_options;
+    std::unique_ptr<SetRun> m_run;
     std::optional<RunLock> m_runLock;
     bool m_started = false;
 };

@@ -14,8 +14,8 @@ constexpr const char* kAddUpdatePrompt =
     "This add files from the path to backup set.\renter the path";
 constexpr int kAddUpdateMaxLength = 255;
 
-void recheck(Session& session, int i) {
-    RecheckDest(session, i);
+void recheck(Session& session, const CommandScope& scope, int i) {
+    RecheckDest(session, i, scope.run()[i]);
     session.view.redrawRow(kDestList, i);
 }
 
@@ -32,8 +32,9 @@ void updateAll(Session& session, bool force) {
         }
     }
     const CommandScope scope(session, StartCheck::None);
+    if (!scope.started()) return;
     for (int i = 0; i < set.Count(); ++i)
-        if (force || !set[i].destListed) recheck(session, i);
+        if (force || !set[i].destListed) recheck(session, scope, i);
 }
 
 // Moves copies of the found records whose names destList lacks into it; gives how many.
@@ -63,7 +64,7 @@ void UpdateDestination1Click(Session& session) {
     const int i = selectedEntry(session);
     if (i < 0 || session.BackupSet[i].destination.empty()) return;
     const CommandScope scope(session, StartCheck::None);
-    if (scope.started()) recheck(session, i);
+    if (scope.started()) recheck(session, scope, i);
 }
 
 void UpdateAlldestinations1Click(Session& session) {

@@ -14,13 +14,14 @@ namespace {
 constexpr const char* kSaveTitle = "Save  list file";
 
 // Writes every line; gives 0 or the errno of the first failure.
-int writeLines(Session& session, const std::string& path) {
+int writeLines(Session& session, const SetRun& run, const std::string& path) {
     platform::FileReplacement file(path);
     for (int i = 0; i < session.BackupSet.Count() && file.error() == 0; ++i) {
         const tslot1& entry = session.BackupSet[i];
-        if (!entry.copyList) continue;
-        for (int k = 0; k < entry.copyList->Count(); ++k) {
-            const std::string line = listFileLine(entry, entry.copyList->Name(k));
+        const Plan* plan = run[i].copyList.get();
+        if (!plan) continue;
+        for (int k = 0; k < plan->Count(); ++k) {
+            const std::string line = listFileLine(entry, plan->Name(k));
             // A path holding a line end would reach the archiver as two paths, neither one
             // of the file.
             if (line.find_first_of("\r\n") != std::string::npos) {
@@ -42,8 +43,8 @@ std::string listFileLine(const tslot1& entry, std::string_view name) {
     return platform::joinNative(root, name);
 }
 
-bool WriteListFile(Session& session, const std::string& path, int* errorCode) {
-    const int error = writeLines(session, path);
+bool WriteListFile(Session& session, const SetRun& run, const std::string& path, int* errorCode) {
+    const int error = writeLines(session, run, path);
     if (errorCode) *errorCode = error;
     return error == 0;
 }
@@ -57,7 +58,7 @@ void reportListFileError(Session& session, const std::string& path) {
 namespace {
 
 // Steps after the preparation, inside the command's scope.
-void listChanges(Session& session, int planned) {
+void listChanges(Session& session, const SetRun& run, int planned) {
     if (reportNoDifferences(session, planned)) return;
     FileDialogSetup dialog;
     dialog.title = kSaveTitle;
@@ -67,7 +68,7 @@ void listChanges(Session& session, int planned) {
     dialog.startFolder = setFolder(session);
     dialog.confirmOverwrite = true;
     if (const auto path = session.port.saveFileDialog(dialog)) {
-        if (!WriteListFile(session, *path)) {
+        if (!WriteListFile(session, run, *path)) {
             reportListFileError(session, *path);
             return;
         }
@@ -81,8 +82,8 @@ void Changestofile1Click(Session& session) {
     const CommandScope scope(session);
     if (!scope.started()) return;
     int planned = 0;
-    if (prepareCommand(session, scope.options(), PrepareOptions{}, planned))
-        listChanges(session, planned);
+    if (prepareCommand(session, scope.options(), scope.run(), PrepareOptions{}, planned))
+        listChanges(session, scope.run(), planned);
 }
 
 }  // namespace dorvan

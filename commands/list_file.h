@@ -1,13 +1,15 @@
 #pragma once
 // The list file of the planned files, and the Changes to file command that writes one.
 //
-// A list file holds one line per item of every entry's copyList, in set order and then in
+// A list file holds one line per item of every entry's copyList (in the command's run
+// records), in set order and then in
 // plan order: the full native path of the file on the source side, in the OEM code page,
 // ended by CR LF. Nothing else is written.
 
 #include <string>
 #include <string_view>
 
+#include "engine/entry_run.h"
 #include "setfile/session.h"
 
 namespace dorvan {
@@ -21,7 +23,8 @@ std::string listFileLine(const tslot1& entry, std::string_view name);
 // full disk, a read-only file) leaves whatever was at path untouched and no partial file
 // behind, and a symbolic link, the mode and the owner are kept. Gives false when the file
 // could not be written; errorCode, when given, then receives the errno.
-bool WriteListFile(Session& session, const std::string& path, int* errorCode = nullptr);
+bool WriteListFile(Session& session, const SetRun& run, const std::string& path,
+                   int* errorCode = nullptr);
 
 // The failure of WriteListFile as the commands report it: "Error create list file " + path
 // in the log at level 1 and, when ShowErrors is on, in a message.

@@ -43,12 +43,12 @@ void addLines(const Plan& plan, bool deletions, std::string& out,
 
 }  // namespace
 
-std::string planText(const tslot1& entry, const std::string& heading) {
+std::string planText(const EntryRun& run, const std::string& heading) {
     std::string out = heading + '\n';
     std::array<SectionTotal, kSectionCount> totals{};
-    if (entry.copyList) addLines(*entry.copyList, false, out, totals);
-    if (entry.deleteList) addLines(*entry.deleteList, true, out, totals);
-    const size_t sections = entry.deleteList ? kSectionCount : kSectionCount - 1;
+    if (run.copyList) addLines(*run.copyList, false, out, totals);
+    if (run.deleteList) addLines(*run.deleteList, true, out, totals);
+    const size_t sections = run.deleteList ? kSectionCount : kSectionCount - 1;
     for (size_t s = 0; s < sections; ++s) {
         out += std::string("total ") + kSectionNames[s] + ": " +
                counted(totals[s].files, "file", "files") + ", " +

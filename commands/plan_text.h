@@ -12,14 +12,14 @@
 // A file line is the action's letter (as the differences window draws it), the size in
 // bytes and the name with "/" between levels, separated by tabs; no other line begins with
 // a letter and a tab. The totals name each section of the differences window: to the
-// destination and to the source always, the deletions when the entry has a deletion plan.
+// destination and to the source always, the deletions when the run has a deletion plan.
 
 #include <string>
 
-#include "engine/backup_set.h"
+#include "engine/entry_run.h"
 
 namespace dorvan {
 
-std::string planText(const tslot1& entry, const std::string& heading);
+std::string planText(const EntryRun& run, const std::string& heading);
 
 }  // namespace dorvan

@@ -21,11 +21,12 @@ void selectFirstRows(MainView& view) {
 
 // Rescans the destinations whose listing is not current, or no longer true (the destination
 // is missing or empty while its listing holds files); false when the user cancelled.
-bool checkDestinations(Session& session, const RunOptions& run, const PrepareOptions& options) {
+bool checkDestinations(Session& session, const RunOptions& run, SetRun& records,
+                       const PrepareOptions& options) {
     const bool ask = !run.Synchronizing && (!run.BatchMode || options.askDestinationInBatch);
     for (int i = 0; i < session.BackupSet.Count(); ++i) {
         tslot1& entry = session.BackupSet[i];
-        if (entry.rootsRefused) continue;
+        if (records[i].rootsRefused) continue;
         std::string question =
             "Destination path changed. Check files on destination?\r(" + entry.destination + ")";
         if (entry.destListed && destinationLost(entry)) {
@@ -46,49 +47,50 @@ bool checkDestinations(Session& session, const RunOptions& run, const PrepareOpt
             if (answer == Answer::No) continue;
             if (answer != Answer::Yes) return false;
         }
-        RecheckDest(session, i);
+        RecheckDest(session, i, records[i]);
         session.view.redrawRow(kDestList, i);
     }
     return true;
 }
 
 // Gives false when the command was asked to stop before every plan was made.
-bool scanAndCompare(Session& session, const RunOptions& run) {
-    tnsbackup& set = session.BackupSet;
-    for (int i = 0; i < set.Count() && !session.port.stopRequested(); ++i)
-        if (!set[i].rootsRefused) ScanSource(session, i);
-    for (int i = 0; i < set.Count(); ++i) {
+bool scanAndCompare(Session& session, const RunOptions& run, SetRun& records) {
+    const int count = session.BackupSet.Count();
+    for (int i = 0; i < count && !session.port.stopRequested(); ++i)
+        if (!records[i].rootsRefused) ScanSource(session, i, records[i]);
+    for (int i = 0; i < count; ++i) {
         if (session.port.stopRequested()) return false;
-        if (set[i].rootsRefused) continue;
-        Compare(session, run, i);
-        if (run.Synchronizing) BCompare(session, run, i);
+        if (records[i].rootsRefused) continue;
+        Compare(session, run, i, records[i]);
+        if (run.Synchronizing) BCompare(session, run, i, records[i]);
     }
     return !session.port.stopRequested();
 }
 
 // Stopped before the work began: no entry is carried out, and the command ends with its
 // totals as if it had nothing to do.
-void applyNothing(tnsbackup& set) {
-    for (int i = 0; i < set.Count(); ++i) set[i].skipApply = true;
+void applyNothing(const tnsbackup& set, SetRun& records) {
+    for (int i = 0; i < set.Count(); ++i) records[i].skipApply = true;
 }
 
 // The review of every entry's plan; gives the number of planned items.
-int reviewPlans(Session& session, const RunOptions& run) {
+int reviewPlans(Session& session, const RunOptions& run, SetRun& records) {
     int planned = 0;
     for (int i = 0; i < session.BackupSet.Count(); ++i) {
-        tslot1& entry = session.BackupSet[i];
-        entry.skipApply = entry.rootsRefused;
-        if (entry.rootsRefused) continue;
+        const tslot1& entry = session.BackupSet[i];
+        EntryRun& record = records[i];
+        record.skipApply = record.rootsRefused;
+        if (record.rootsRefused) continue;
         std::string title = "differences from " + entry.source + " to " + entry.destination;
         if (!run.CompareOnly) title = "Apply " + title;
-        const int copies = entry.copyList ? entry.copyList->Count() : 0;
+        const int copies = record.copyList ? record.copyList->Count() : 0;
         const bool reviewed =
-            run.Synchronizing ? (copies > 0 || entry.deleteList != nullptr) : copies > 0;
+            run.Synchronizing ? (copies > 0 || record.deleteList != nullptr) : copies > 0;
         if (!reviewed) continue;
         planned += copies;
-        if (run.Synchronizing && entry.deleteList) planned += entry.deleteList->Count();
+        if (run.Synchronizing && record.deleteList) planned += record.deleteList->Count();
         if (session.settings.ShowDifference || run.CompareOnly) {
-            entry.skipApply = ShowList(session, entry, title) == 2;
+            record.skipApply = ShowList(session, entry, record, title) == 2;
         }
     }
     return planned;
@@ -96,20 +98,20 @@ int reviewPlans(Session& session, const RunOptions& run) {
 
 }  // namespace
 
-bool prepareCommand(Session& session, const RunOptions& run, const PrepareOptions& options,
-                    int& planned) {
+bool prepareCommand(Session& session, const RunOptions& run, SetRun& records,
+                    const PrepareOptions& options, int& planned) {
     planned = 0;
     session.totals.reset();
     // The versions this command keeps go to a folder named after this moment.
     session.RunStarted = std::time(nullptr);
-    refuseOverlappingRoots(session);
+    refuseOverlappingRoots(session, records);
     selectFirstRows(session.view);
-    if (!checkDestinations(session, run, options)) return false;
-    if (!scanAndCompare(session, run)) {
-        applyNothing(session.BackupSet);
+    if (!checkDestinations(session, run, records, options)) return false;
+    if (!scanAndCompare(session, run, records)) {
+        applyNothing(session.BackupSet, records);
         return true;
     }
-    planned = reviewPlans(session, run);
+    planned = reviewPlans(session, run, records);
     return true;
 }
 

@@ -3,6 +3,7 @@
 // CommandScope has started: the totals, the destination check, the source scans, the
 // comparisons and the review of each entry's plan.
 
+#include "engine/entry_run.h"
 #include "engine/run_options.h"
 #include "setfile/session.h"
 
@@ -12,14 +13,15 @@ struct PrepareOptions {
     bool askDestinationInBatch = false;  // Archive asks even in batch mode
 };
 
-// Runs inside a started CommandScope, with its options: clears the totals, makes the
-// destination listings current, scans, compares and reviews. Synchronizing, no destination
-// question is asked and every entry gets Compare then BCompare. Gives false when the
-// destination question was cancelled; otherwise planned holds the number of planned items. Asked to
-// stop (see FeedbackPort::stopRequested) before every plan was made, it marks every entry
-// skipApply and gives true with nothing planned, so that the command ends with its totals.
-bool prepareCommand(Session& session, const RunOptions& run, const PrepareOptions& options,
-                    int& planned);
+// Runs inside a started CommandScope, with its options and its run records: clears the
+// totals, makes the destination listings current, scans, compares and reviews.
+// Synchronizing, no destination question is asked and every entry gets Compare then
+// BCompare. Gives false when the destination question was cancelled; otherwise planned holds
+// the number of planned items. Asked to stop (see FeedbackPort::stopRequested) before every
+// plan was made, it marks every entry's run record skipApply and gives true with nothing
+// planned, so that the command ends with its totals.
+bool prepareCommand(Session& session, const RunOptions& run, SetRun& records,
+                    const PrepareOptions& options, int& planned);
 
 // The message shown instead of the totals' own when the review found nothing to do; gives
 // whether it was shown.

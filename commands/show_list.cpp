@@ -95,10 +95,11 @@ void markRows(const DifferencesTable& table, int first, int last, const Plan& pl
 
 }  // namespace
 
-void buildDifferencesTable(const tslot1& entry, DifferencesTable& table, Session& session) {
+void buildDifferencesTable(const tslot1& entry, const EntryRun& run, DifferencesTable& table,
+                           Session& session) {
     const Plan noCopies;
-    const Plan& copies = entry.copyList ? *entry.copyList : noCopies;
-    const Plan* deletions = entry.deleteList.get();
+    const Plan& copies = run.copyList ? *run.copyList : noCopies;
+    const Plan* deletions = run.deleteList.get();
     table.setRowCount(copies.Count() + (deletions ? deletions->Count() : 0) + 2);
     table.versionsFolder = session.settings.Versions
                                ? versionsFolderOf(session.settings, entry.destinationRoot())
@@ -137,23 +138,24 @@ void buildDifferencesTable(const tslot1& entry, DifferencesTable& table, Session
     }
 }
 
-void writeBackMarks(const DifferencesTable& table, tslot1& entry) {
-    if (entry.copyList) markRows(table, 1, table.b, *entry.copyList);
-    if (entry.deleteList) markRows(table, table.b + 1, table.c, *entry.deleteList);
+void writeBackMarks(const DifferencesTable& table, const EntryRun& run) {
+    if (run.copyList) markRows(table, 1, table.b, *run.copyList);
+    if (run.deleteList) markRows(table, table.b + 1, table.c, *run.deleteList);
 }
 
-int ShowList(Session& session, tslot1& entry, const std::string& caption) {
+int ShowList(Session& session, const tslot1& entry, const EntryRun& run,
+             const std::string& caption) {
     session.WriteLog("Showlist begin", 5);
     if (session.planOutput) {
-        *session.planOutput << planText(entry, caption) << std::flush;
+        *session.planOutput << planText(run, caption) << std::flush;
         session.WriteLog("Showlist end", 5);
         return 2;
     }
     DifferencesTable table;
-    buildDifferencesTable(entry, table, session);
+    buildDifferencesTable(entry, run, table, session);
     session.WriteLog("showlist show", 5);
     const int result = session.port.showDifferences(table, caption);
-    writeBackMarks(table, entry);
+    writeBackMarks(table, run);
     session.WriteLog("Showlist end", 5);
     return result;
 }

@@ -29,12 +29,12 @@ TotalsReport synchronizeTotals(const Session& session, const RunOptions& options
     return report;
 }
 
-void carryOut(Session& session, const RunOptions& options) {
+void carryOut(Session& session, const RunOptions& options, SetRun& run) {
     if (options.CompareOnly) return;
     // The other destination takes backups only; a synchronization keeps the destination.
-    CopyAll(session, options, false);
-    DeleteAll(session);
-    pruneVersions(session);
+    CopyAll(session, options, run, false);
+    DeleteAll(session, run);
+    pruneVersions(session, run);
 }
 
 void runSynchronize(Session& session, bool compareOnly) {
@@ -47,9 +47,9 @@ void runSynchronize(Session& session, bool compareOnly) {
     const CommandScope scope(session, options);
     if (!scope.started()) return;
     int planned = 0;
-    if (!prepareCommand(session, options, PrepareOptions{}, planned)) return;
+    if (!prepareCommand(session, options, scope.run(), PrepareOptions{}, planned)) return;
     reportNoDifferences(session, planned);
-    carryOut(session, options);
+    carryOut(session, options, scope.run());
     reportTotals(session, synchronizeTotals(session, options, planned));
 }
 

@@ -4,16 +4,6 @@
 
 namespace dorvan {
 
-void tslot1::discardPlans() {
-    copyList.reset();
-    deleteList.reset();
-    if (sourceList) sourceList->releaseRetired();
-    if (destList) destList->releaseRetired();
-    roots.clear();
-    rootsRefused = false;
-    destinationCase.reset();
-}
-
 bool tslot1::hasOtherDestination() const {
     for (unsigned char c : adestination)
         if (c > ' ') return true;

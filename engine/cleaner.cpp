@@ -39,10 +39,11 @@ void dropFromDestList(RunState& s, tslot1& entry, std::string_view name, const s
 
 // With Versions on, a deletion keeps the file: it is moved to the run's versions folder,
 // refused for a read-only file as a deletion is. Gives 0 or an errno; keptAs says where.
-int keepInsteadOfDeleting(RunState& s, tslot1& entry, const platform::ConfinedDir& root,
-                          const std::string& relative, std::string& keptAs) {
+int keepInsteadOfDeleting(RunState& s, const tslot1& entry, EntryRun& run,
+                          const platform::ConfinedDir& root, const std::string& relative,
+                          std::string& keptAs) {
     int rc = 0;
-    const platform::KeepPlace place = keepPlaceFor(s, entry, root, relative, rc);
+    const platform::KeepPlace place = keepPlaceFor(s, run.roots, root, relative, rc);
     if (rc == 0) rc = platform::keepFile(root, relative, place, true, keptAs);
     if (rc != 0 && rc != ELOOP && rc != EACCES && rc != ENOENT) {
         s.WriteLog("error keep version " + platform::joinNative(entry.destination, relative) +
@@ -58,15 +59,15 @@ int keepInsteadOfDeleting(RunState& s, tslot1& entry, const platform::ConfinedDi
 // is deleted itself; a folder (the record of an empty one) only while it is empty.
 // A file or folder gone already, below a root that is there (a run killed during its
 // deletions, or the user), counts as deleted: gone gives it.
-int deleteBelowRoot(RunState& s, tslot1& entry, std::string_view name, bool folder,
-                    std::string& keptAs, bool& gone) {
+int deleteBelowRoot(RunState& s, const tslot1& entry, EntryRun& run, std::string_view name,
+                    bool folder, std::string& keptAs, bool& gone) {
     int rc = 0;
     gone = false;
-    const platform::ConfinedDir* root = entry.roots.open(entry.destination, rc);
+    const platform::ConfinedDir* root = run.roots.open(entry.destination, rc);
     if (!root) return rc;
     const std::string relative = belowRoot(name);
     rc = folder                ? platform::removeEmptyFolder(*root, relative)
-         : s.settings.Versions ? keepInsteadOfDeleting(s, entry, *root, relative, keptAs)
+         : s.settings.Versions ? keepInsteadOfDeleting(s, entry, run, *root, relative, keptAs)
                                : root->deleteFileRefusingReadOnly(relative);
     if (rc == ENOENT) {
         gone = true;
@@ -83,22 +84,22 @@ int deleteBelowRoot(RunState& s, tslot1& entry, std::string_view name, bool fold
 
 // The folders a run deleted from: each gets the times of its source folder again at the end
 // of the entry, as the copier gives the folders it writes into.
-void restoreFolderTimes(tslot1& entry, const std::set<std::string>& folders) {
+void restoreFolderTimes(const tslot1& entry, EntryRun& run, const std::set<std::string>& folders) {
     int error = 0;
-    const platform::ConfinedDir* root = entry.roots.open(entry.destination, error);
-    const platform::ConfinedDir* source = entry.roots.open(entry.sourceRoot(), error);
+    const platform::ConfinedDir* root = run.roots.open(entry.destination, error);
+    const platform::ConfinedDir* source = run.roots.open(entry.sourceRoot(), error);
     if (!root || !source) return;
     for (const std::string& folder : folders)
         platform::finishFolderLike(*source, *root, folder, false);
 }
 
-void deleteItem(RunState& s, tslot1& entry, std::string_view name, const tfileinfo& rec,
-                ProgressWindow& label, std::set<std::string>& folders) {
+void deleteItem(RunState& s, tslot1& entry, EntryRun& run, std::string_view name,
+                const tfileinfo& rec, ProgressWindow& label, std::set<std::string>& folders) {
     const std::string path = platform::joinNative(entry.destination, name);
     const bool folder = rec.isFolder();
     std::string keptAs;
     bool gone = false;
-    const int rc = deleteBelowRoot(s, entry, name, folder, keptAs, gone);
+    const int rc = deleteBelowRoot(s, entry, run, name, folder, keptAs, gone);
     if (folder && (rc == ENOTEMPTY || rc == EEXIST)) {
         // Files came into it since it was listed empty: it is no empty folder any more,
         // and what it holds is left to the listing of those files.
@@ -130,22 +131,23 @@ void deleteItem(RunState& s, tslot1& entry, std::string_view name, const tfilein
 
 }  // namespace
 
-void DeleteAll(RunState& session) {
+void DeleteAll(RunState& session, SetRun& run) {
     auto progress = session.feedback.openProgress("Delete...", "Deleting...");
     session.feedback.processMessages();
     for (int i = 0; i < session.BackupSet.Count(); ++i) {
         tslot1& entry = session.BackupSet[i];
-        if (!entry.deleteList || entry.deleteList->empty()) continue;
-        if (!entry.skipApply) session.folderChanged(entry.destination);
-        const Plan& plan = *entry.deleteList;
+        EntryRun& entryRun = run[i];
+        if (!entryRun.deleteList || entryRun.deleteList->empty()) continue;
+        if (!entryRun.skipApply) session.folderChanged(entry.destination);
+        const Plan& plan = *entryRun.deleteList;
         const int count = plan.Count();
         std::set<std::string> folders;
         for (int k = 0; k < count && !session.feedback.stopRequested(); ++k) {
-            if (entry.skipApply || isMarked(plan.Record(k)->action)) continue;
-            deleteItem(session, entry, plan.Name(k), *plan.Record(k), *progress, folders);
+            if (entryRun.skipApply || isMarked(plan.Record(k)->action)) continue;
+            deleteItem(session, entry, entryRun, plan.Name(k), *plan.Record(k), *progress, folders);
         }
         // A folder the source lacks (its files all deleted there) keeps the time it has.
-        if (!folders.empty() && !entry.single) restoreFolderTimes(entry, folders);
+        if (!folders.empty() && !entry.single) restoreFolderTimes(entry, entryRun, folders);
     }
 }
 

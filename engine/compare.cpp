@@ -26,20 +26,20 @@ const Listing& orEmpty(const std::unique_ptr<Listing>& list, std::optional<Listi
 // Whether the entry's destination tells case apart, found out once per command. A
 // destination that cannot be asked counts as one that folds case: then no source twin is
 // copied over another, and no destination file is taken for one the source lacks.
-DestinationCase destinationCaseOf(tslot1& entry) {
-    if (!entry.destinationCase) {
-        entry.destinationCase =
+DestinationCase destinationCaseOf(const tslot1& entry, EntryRun& run) {
+    if (!run.destinationCase) {
+        run.destinationCase =
             platform::caseSenseOfRoot(entry.destinationRoot()) == platform::CaseSense::TellsApart
                 ? DestinationCase::TellsApart
                 : DestinationCase::Folds;
     }
-    return *entry.destinationCase;
+    return *run.destinationCase;
 }
 
 // Only an entry whose source holds twins needs to know: otherwise both rules pair the names
 // alike.
-DestinationCase caseRuleFor(tslot1& entry, const Listing& source) {
-    return holdsTwins(source) ? destinationCaseOf(entry) : DestinationCase::TellsApart;
+DestinationCase caseRuleFor(const tslot1& entry, EntryRun& run, const Listing& source) {
+    return holdsTwins(source) ? destinationCaseOf(entry, run) : DestinationCase::TellsApart;
 }
 
 // A source twin the destination cannot hold beside the one backed up: named, and counted as
@@ -183,14 +183,14 @@ void addCopiesBack(std::unique_ptr<Plan>& copyList, const Listing& dest,
 
 }  // namespace
 
-void Compare(RunState& session, const RunOptions& options, int i) {
+void Compare(RunState& session, const RunOptions& options, int i, EntryRun& run) {
     tslot1& entry = session.BackupSet[i];
     session.WriteLog("compare begin", 3);
     std::optional<Listing> none, noDest;
     const Listing& source = orEmpty(entry.sourceList, none, platform::NameCollator::userLocale());
     const Listing& dest = orEmpty(entry.destList, noDest, source.collator());
-    entry.copyList = std::make_unique<Plan>(source.collator());
-    Counterparts match(dest, source, caseRuleFor(entry, source), true);
+    run.copyList = std::make_unique<Plan>(source.collator());
+    Counterparts match(dest, source, caseRuleFor(entry, run, source), true);
     const ExclusionRules destOnly = versionsOnlyOnDestination(session.settings, entry);
     for (int k = 0; k < source.Count(); ++k) {
         const Counterpart d = match.find(k);
@@ -205,22 +205,22 @@ void Compare(RunState& session, const RunOptions& options, int i) {
             decide(session, options, source.Name(k), rec, d.at < 0 ? nullptr : dest.Record(d.at));
         if (action == acDontTouch) continue;
         rec.action = action;
-        addToPlan(*entry.copyList, source, k);
+        addToPlan(*run.copyList, source, k);
     }
     session.WriteLog("compare end", 3);
 }
 
-void BCompare(RunState& session, const RunOptions& options, int i) {
+void BCompare(RunState& session, const RunOptions& options, int i, EntryRun& run) {
     tslot1& entry = session.BackupSet[i];
     session.WriteLog("bcompare begin", 3);
-    if (entry.sourceScanIncomplete || entry.sourceEmpty || !entry.sourceList || !entry.destList) {
+    if (run.sourceScanIncomplete || run.sourceEmpty || !entry.sourceList || !entry.destList) {
         // Files missing from an incomplete listing, or from a source whose disk looks
         // unmounted, may well be on the source: deleting their backup, or copying an old copy
         // back, could lose data.
-        if (entry.sourceScanIncomplete || entry.sourceEmpty || !entry.sourceList) {
-            const char* why = !entry.sourceList            ? "source not scanned"
-                              : entry.sourceScanIncomplete ? "source scan incomplete"
-                                                           : "source holds no file";
+        if (run.sourceScanIncomplete || run.sourceEmpty || !entry.sourceList) {
+            const char* why = !entry.sourceList          ? "source not scanned"
+                              : run.sourceScanIncomplete ? "source scan incomplete"
+                                                         : "source holds no file";
             session.WriteLog(
                 std::string(why) + ", nothing deleted or copied back for " + entry.source, 1);
         }
@@ -229,7 +229,7 @@ void BCompare(RunState& session, const RunOptions& options, int i) {
     }
     const Listing& source = *entry.sourceList;
     const Listing& dest = *entry.destList;
-    Counterparts match(source, dest, caseRuleFor(entry, source), false);
+    Counterparts match(source, dest, caseRuleFor(entry, run, source), false);
     // A stored listing may hold files that rules made since exclude: they are left alone.
     const ExclusionRules rules = exclusionRulesOf(session.settings, entry, entry.destinationRoot());
     std::vector<int> copiesBack;
@@ -245,16 +245,16 @@ void BCompare(RunState& session, const RunOptions& options, int i) {
             session.WriteLog("new file on destination " + platform::toNativeName(name), 4);
             ++session.totals.NewCount;
         } else if (choice == DestOnly::Delete) {
-            if (!entry.deleteList) entry.deleteList = std::make_unique<Plan>(dest.collator());
+            if (!run.deleteList) run.deleteList = std::make_unique<Plan>(dest.collator());
             dest.Record(k)->action = acDelete;
-            addToPlan(*entry.deleteList, dest, k);
+            addToPlan(*run.deleteList, dest, k);
             session.WriteLog("new file on destination to delete " + platform::toNativeName(name),
                              4);
             ++session.totals.DeleteCount;
         }
     }
-    addCopiesBack(entry.copyList, dest, copiesBack);
-    limitDeletions(session, options, entry);
+    addCopiesBack(run.copyList, dest, copiesBack);
+    limitDeletions(session, options, entry, run);
     session.WriteLog("bcompare end", 3);
 }
 

@@ -102,7 +102,7 @@ platform::CopyOptions optionsFor(CopyContext& c, const CopyItem& item, const Cop
     keepError = 0;
     if (sides.target)
         options.keep =
-            keepPlaceFor(c.session, c.entry, *sides.target, item.targetRelative(), keepError);
+            keepPlaceFor(c.session, c.run.roots, *sides.target, item.targetRelative(), keepError);
     options.link = item.kind == ItemKind::Link;
     return options;
 }
@@ -353,12 +353,12 @@ void takePlacedAhead(CopyContext& c, const Plan& plan, CopyFolders& folders, Cop
 
 }  // namespace
 
-void CopyOne(RunState& session, int i, ProgressWindow& label) {
+void CopyOne(RunState& session, int i, EntryRun& run, ProgressWindow& label) {
     session.feedback.processMessages();
     tslot1& entry = session.BackupSet[i];
-    CopyContext c{session, entry, label, entry.sourceRoot(), entry.destinationRoot()};
-    if (!entry.copyList) return;
-    const Plan& plan = *entry.copyList;
+    CopyContext c{session, entry, run, label, entry.sourceRoot(), entry.destinationRoot()};
+    if (!run.copyList) return;
+    const Plan& plan = *run.copyList;
     const int count = plan.Count();
     CopyFolders folders(c);
     // A destination folder that is not there (a first backup, a new disk) is made before

@@ -1,26 +1,30 @@
 #pragma once
 // What the parts of one CopyOne call share (engine/copier.cpp, engine/copy_folders.cpp): the
-// entry's two roots, fixed for the call and each opened once for the command
+// entry's two roots, fixed for the call and each opened once for the command, in its run record
 // (engine/confinement.h), and one planned item with its places below them.
 
 #include <string>
 
 #include "engine/confinement.h"
+#include "engine/entry_run.h"
 #include "engine/run_state.h"
 #include "platform/confined_dir.h"
 
 namespace dorvan {
 
 struct CopyContext {
-    CopyContext(RunState& s, tslot1& e, ProgressWindow& l, std::string source, std::string dest)
+    CopyContext(RunState& s, tslot1& e, EntryRun& r, ProgressWindow& l, std::string source,
+                std::string dest)
         : session(s),
           entry(e),
+          run(r),
           label(l),
           sourceRoot(std::move(source)),
           destRoot(std::move(dest)) {}
 
     RunState& session;
     tslot1& entry;
+    EntryRun& run;
     ProgressWindow& label;
     const std::string sourceRoot;
     const std::string destRoot;
@@ -41,7 +45,7 @@ struct CopyContext {
   private:
     const platform::ConfinedDir* opened(const platform::ConfinedDir*& dir, const std::string& root,
                                         int& kept, int& error) const {
-        if (!dir) dir = entry.roots.open(root, kept);
+        if (!dir) dir = run.roots.open(root, kept);
         error = dir ? 0 : kept;
         return dir;
     }

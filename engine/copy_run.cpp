@@ -10,11 +10,11 @@ namespace {
 
 // Drops the items marked "don't touch" (their records stay with their listing) and counts
 // what is left.
-void pruneAndCount(RunState& s) {
+void pruneAndCount(RunState& s, SetRun& run) {
     for (int i = 0; i < s.BackupSet.Count(); ++i) {
-        tslot1& entry = s.BackupSet[i];
-        if (entry.skipApply || !entry.copyList) continue;
-        Plan& plan = *entry.copyList;
+        const EntryRun& entryRun = run[i];
+        if (entryRun.skipApply || !entryRun.copyList) continue;
+        Plan& plan = *entryRun.copyList;
         for (int k = plan.Count() - 1; k >= 0; --k) {
             if (plan.Record(k)->action != acDontTouch) continue;
             s.WriteLog("remove from copy list " + platform::toNativeName(plan.Name(k)), 3);
@@ -27,31 +27,32 @@ void pruneAndCount(RunState& s) {
 
 // The folders a copy run may write to for entry: its destination and, synchronizing, its
 // source, which gets the copies back.
-void noteChangedFolders(RunState& s, const RunOptions& options, const tslot1& entry) {
-    if (!entry.copyList || entry.copyList->empty()) return;
+void noteChangedFolders(RunState& s, const RunOptions& options, const tslot1& entry,
+                        const EntryRun& run) {
+    if (!run.copyList || run.copyList->empty()) return;
     s.folderChanged(entry.destination);
     if (options.Synchronizing)
         s.folderChanged(entry.single ? platform::directoryPart(entry.source) : entry.source);
 }
 
-void copyEntry(RunState& s, const RunOptions& options, int i, ProgressWindow& label,
+void copyEntry(RunState& s, const RunOptions& options, int i, EntryRun& run, ProgressWindow& label,
                bool toOtherDest) {
     tslot1& entry = s.BackupSet[i];
     if (toOtherDest && entry.hasOtherDestination() && !options.Synchronizing) {
         std::string kept = std::move(entry.destination);
         entry.destination = entry.adestination;
-        noteChangedFolders(s, options, entry);
-        CopyOne(s, i, label);
+        noteChangedFolders(s, options, entry, run);
+        CopyOne(s, i, run, label);
         entry.destination = std::move(kept);
         return;
     }
-    noteChangedFolders(s, options, entry);
-    CopyOne(s, i, label);
+    noteChangedFolders(s, options, entry, run);
+    CopyOne(s, i, run, label);
 }
 
 }  // namespace
 
-void CopyAll(RunState& session, const RunOptions& options, bool toOtherDest) {
+void CopyAll(RunState& session, const RunOptions& options, SetRun& run, bool toOtherDest) {
     auto progress = session.feedback.openProgress("Copy...", "Copying...");
     session.feedback.processMessages();
     session.Modified = true;
@@ -59,10 +60,10 @@ void CopyAll(RunState& session, const RunOptions& options, bool toOtherDest) {
     session.CopyTotal = 0;
     session.CopyBytesTotal = 0;
     session.DiskFullCount = 0;
-    pruneAndCount(session);
+    pruneAndCount(session, run);
     const int count = session.BackupSet.Count();
     for (int i = 0; i < count; ++i) {
-        if (!session.BackupSet[i].skipApply) copyEntry(session, options, i, *progress, toOtherDest);
+        if (!run[i].skipApply) copyEntry(session, options, i, run[i], *progress, toOtherDest);
         if (session.DiskFullCount == -1 || session.feedback.stopRequested()) break;
     }
 }

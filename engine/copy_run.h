@@ -1,11 +1,13 @@
 #pragma once
+#include "engine/entry_run.h"
 #include "engine/run_options.h"
 #include "engine/run_state.h"
 
 namespace dorvan {
 
-// Carries out the planned copies of the whole set (skipping entries with skipApply), to
-// each entry's adestination (where it has one) when toOtherDest and not synchronizing.
-void CopyAll(RunState& session, const RunOptions& options, bool toOtherDest);
+// Carries out the planned copies of the whole set (each entry's copyList in run, skipping
+// entries with skipApply), to each entry's adestination (where it has one) when toOtherDest
+// and not synchronizing.
+void CopyAll(RunState& session, const RunOptions& options, SetRun& run, bool toOtherDest);
 
 }  // namespace dorvan

@@ -10,9 +10,10 @@ bool deletionPastLimit(int planned, int listed, int32_t maxDelete) {
            int64_t{planned} * 100 > int64_t{maxDelete} * int64_t{listed};
 }
 
-void limitDeletions(RunState& session, const RunOptions& options, tslot1& entry) {
-    if (options.CompareOnly || !entry.deleteList || !entry.destList) return;
-    const int planned = entry.deleteList->Count();
+void limitDeletions(RunState& session, const RunOptions& options, const tslot1& entry,
+                    EntryRun& run) {
+    if (options.CompareOnly || !run.deleteList || !entry.destList) return;
+    const int planned = run.deleteList->Count();
     const int listed = entry.destList->Count();
     const int32_t maxDelete = session.settings.MaxDelete;
     if (!deletionPastLimit(planned, listed, maxDelete)) return;
@@ -32,7 +33,7 @@ void limitDeletions(RunState& session, const RunOptions& options, tslot1& entry)
         session.ReportFailure(refusal);
     }
     session.totals.DeleteCount -= planned;
-    entry.deleteList.reset();
+    run.deleteList.reset();
 }
 
 }  // namespace dorvan

@@ -33,11 +33,12 @@ std::time_t runStart(RunState& s) {
 
 // The versions folder of an absolute VersionsFolder, made when missing, opened for the
 // command like the entry's roots.
-const platform::ConfinedDir* absoluteFolder(tslot1& entry, const std::string& folder, int& error) {
-    const platform::ConfinedDir* dir = entry.roots.open(folder, error);
+const platform::ConfinedDir* absoluteFolder(EntryRoots& roots, const std::string& folder,
+                                            int& error) {
+    const platform::ConfinedDir* dir = roots.open(folder, error);
     if (dir || error != ENOENT) return dir;
     if (platform::makeDirectories(folder) != 0) return nullptr;
-    return entry.roots.open(folder, error);
+    return roots.open(folder, error);
 }
 
 // Removes the old run folders of one versions folder (below root, "" for root itself).
@@ -64,7 +65,7 @@ void pruneFolder(RunState& s, const platform::ConfinedDir& root, const std::stri
     }
 }
 
-void pruneBelow(RunState& s, tslot1& entry, const std::string& rootPath,
+void pruneBelow(RunState& s, EntryRoots& roots, const std::string& rootPath,
                 std::vector<std::string>& done) {
     if (rootPath.empty()) return;
     const std::string folder = versionsFolderOf(s.settings, rootPath);
@@ -73,11 +74,11 @@ void pruneBelow(RunState& s, tslot1& entry, const std::string& rootPath,
     done.push_back(folder);
     int error = 0;
     if (isAbsolute(configuredFolder(s.settings))) {
-        if (const platform::ConfinedDir* dir = entry.roots.open(folder, error))
+        if (const platform::ConfinedDir* dir = roots.open(folder, error))
             pruneFolder(s, *dir, "", folder);
         return;
     }
-    if (const platform::ConfinedDir* root = entry.roots.open(rootPath, error))
+    if (const platform::ConfinedDir* root = roots.open(rootPath, error))
         pruneFolder(s, *root, configuredFolder(s.settings), folder);
 }
 
@@ -118,7 +119,7 @@ bool runFolderStart(std::string_view name, std::time_t& start) {
     return platform::timeOfLocal(local, start) && runFolderName(start) == name;
 }
 
-platform::KeepPlace keepPlaceFor(RunState& session, tslot1& entry,
+platform::KeepPlace keepPlaceFor(RunState& session, EntryRoots& roots,
                                  const platform::ConfinedDir& root, std::string_view relative,
                                  int& error) {
     error = 0;
@@ -127,7 +128,7 @@ platform::KeepPlace keepPlaceFor(RunState& session, tslot1& entry,
     const std::string below =
         runFolderName(runStart(session)) + platform::kDirSep + std::string(relative);
     if (!isAbsolute(folder)) return {&root, folder + platform::kDirSep + below};
-    const platform::ConfinedDir* dir = absoluteFolder(entry, folder, error);
+    const platform::ConfinedDir* dir = absoluteFolder(roots, folder, error);
     if (!dir) return {};
     return {dir, below};
 }
@@ -139,14 +140,15 @@ std::string keptPath(const RunState& session, const std::string& rootPath,
     return platform::withTrailingSeparator(rootPath) + keptAs;
 }
 
-void pruneVersions(RunState& session) {
+void pruneVersions(RunState& session, SetRun& run) {
     if (!session.settings.Versions || session.settings.VersionsKeep <= 0) return;
     std::vector<std::string> done;
     for (int i = 0; i < session.BackupSet.Count(); ++i) {
-        tslot1& entry = session.BackupSet[i];
-        pruneBelow(session, entry, entry.destinationRoot(), done);
-        pruneBelow(session, entry, entry.sourceRoot(), done);
-        if (!entry.adestination.empty()) pruneBelow(session, entry, entry.adestination, done);
+        const tslot1& entry = session.BackupSet[i];
+        EntryRoots& roots = run[i].roots;
+        pruneBelow(session, roots, entry.destinationRoot(), done);
+        pruneBelow(session, roots, entry.sourceRoot(), done);
+        if (!entry.adestination.empty()) pruneBelow(session, roots, entry.adestination, done);
     }
 }
 

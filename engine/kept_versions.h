@@ -12,6 +12,7 @@
 #include <string>
 #include <string_view>
 
+#include "engine/entry_run.h"
 #include "engine/run_state.h"
 #include "platform/kept_files.h"
 
@@ -29,11 +30,12 @@ std::string runFolderName(std::time_t start);
 // The start a run folder's name gives; false for a name of another form.
 bool runFolderStart(std::string_view name, std::time_t& start);
 
-// Where this run keeps the file at relative (native) below root, one of the entry's roots:
+// Where this run keeps the file at relative (native) below root, one of the roots the command
+// opened for the entry (an absolute versions folder is opened among them):
 // no root when Versions is off. With Versions on and no place to be had (an
 // absolute versions folder that cannot be made or opened), no root and the errno in error.
 // The run's start is taken at the first call of a command that did not set it.
-platform::KeepPlace keepPlaceFor(RunState& session, tslot1& entry,
+platform::KeepPlace keepPlaceFor(RunState& session, EntryRoots& roots,
                                  const platform::ConfinedDir& root, std::string_view relative,
                                  int& error);
 
@@ -45,7 +47,7 @@ std::string keptPath(const RunState& session, const std::string& rootPath,
 // The end of a run with Versions on and VersionsKeep days: in the versions folder of every
 // root of the set that has one, the run folders that began more than VersionsKeep days
 // before this run are removed, each logged at level 3 (a failure at level 1). Folders of other
-// names are left alone.
-void pruneVersions(RunState& session);
+// names are left alone. The roots are reached as the command opened them (run).
+void pruneVersions(RunState& session, SetRun& run);
 
 }  // namespace dorvan

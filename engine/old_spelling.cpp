@@ -59,7 +59,7 @@ void doAwayWithOldSpelling(CopyContext& c, const CopyItem& item) {
         if (rc == 0) s.WriteLog("rename " + oldPath + " to " + item.destPath, 3);
     } else if (rc == 0 && what == platform::OldSpelling::OtherFile) {
         std::string keptAs;
-        const platform::KeepPlace place = keepPlaceFor(s, c.entry, *root, oldRelative, rc);
+        const platform::KeepPlace place = keepPlaceFor(s, c.run.roots, *root, oldRelative, rc);
         if (rc == 0 && place.root) {
             rc = platform::keepFile(*root, oldRelative, place, false, keptAs);
         } else if (rc == 0) {

@@ -18,9 +18,9 @@ struct Side {
 };
 
 // The real path of a root, through the folder this command opened for it where it exists.
-std::string realRoot(tslot1& entry, const std::string& path) {
+std::string realRoot(EntryRoots& roots, const std::string& path) {
     int error = 0;
-    const platform::ConfinedDir* root = entry.roots.open(path, error);
+    const platform::ConfinedDir* root = roots.open(path, error);
     std::string real = root ? platform::realPathOf(*root) : std::string();
     return real.empty() ? platform::realPathOf(path) : real;
 }
@@ -40,14 +40,14 @@ std::string overlap(const Side& inner, const Side& outer) {
     return named(inner) + how + named(outer);
 }
 
-std::string refusalOf(tslot1& entry) {
+std::string refusalOf(const tslot1& entry, EntryRoots& roots) {
     const std::string sourceRoot = entry.sourceRoot();
-    const Side source{"source", sourceRoot, realRoot(entry, sourceRoot)};
+    const Side source{"source", sourceRoot, realRoot(roots, sourceRoot)};
     std::vector<Side> targets{{"destination", entry.destination, ""}};
     if (entry.hasOtherDestination())
         targets.push_back({"other destination", entry.adestination, ""});
     for (Side& target : targets) {
-        target.real = realRoot(entry, target.path);
+        target.real = realRoot(roots, target.path);
         // One file copied into a folder: only the file itself onto itself is an overlap.
         std::string text =
             entry.single ? (source.real == target.real ? overlap(source, target) : std::string())
@@ -60,12 +60,11 @@ std::string refusalOf(tslot1& entry) {
 
 }  // namespace
 
-void refuseOverlappingRoots(RunState& session) {
+void refuseOverlappingRoots(RunState& session, SetRun& run) {
     for (int i = 0; i < session.BackupSet.Count(); ++i) {
-        tslot1& entry = session.BackupSet[i];
-        const std::string overlapText = refusalOf(entry);
-        entry.rootsRefused = !overlapText.empty();
-        if (!entry.rootsRefused) continue;
+        const std::string overlapText = refusalOf(session.BackupSet[i], run[i].roots);
+        run[i].rootsRefused = !overlapText.empty();
+        if (!run[i].rootsRefused) continue;
         const std::string text = "entry N" + std::to_string(i + 1) + " refused: " + overlapText +
                                  ", so nothing is done for it";
         session.feedback.showMessage(text);

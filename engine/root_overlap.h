@@ -3,6 +3,7 @@
 // destination (or its other destination) has Synchronize delete the files it just copied;
 // a destination inside its source backs the backup up into itself on every run.
 
+#include "engine/entry_run.h"
 #include "engine/run_state.h"
 
 namespace dorvan {
@@ -12,7 +13,8 @@ namespace dorvan {
 // single-file entry only when its file would be copied onto itself). The roots are compared
 // as real paths, each as opened for this command, so a root that is a symbolic link cannot
 // hide an overlap. Each refusal is shown naming both paths, logged at level 1 and counted
-// as a failure of the run; the entry gets rootsRefused, every other entry loses it.
-void refuseOverlappingRoots(RunState& session);
+// as a failure of the run; the entry's run record gets rootsRefused. The roots opened stay
+// open in the run records for the rest of the command.
+void refuseOverlappingRoots(RunState& session, SetRun& run);
 
 }  // namespace dorvan

@@ -361,11 +361,11 @@ int fileCount(const Listing* list) {
     return files;
 }
 
-void reportEmptySource(RunState& session, tslot1& entry) {
+void reportEmptySource(RunState& session, const tslot1& entry, EntryRun& run) {
     const int listed = fileCount(entry.destList.get());
-    entry.sourceEmpty = !entry.sourceScanIncomplete && entry.sourceList &&
-                        fileCount(entry.sourceList.get()) == 0 && listed > 0;
-    if (!entry.sourceEmpty) return;
+    run.sourceEmpty = !run.sourceScanIncomplete && entry.sourceList &&
+                      fileCount(entry.sourceList.get()) == 0 && listed > 0;
+    if (!run.sourceEmpty) return;
     const std::string message = "source " + entry.source + " holds no file while " +
                                 std::to_string(listed) + " are listed for " + entry.destination +
                                 ": is its disk mounted? Synchronize deletes nothing and copies "
@@ -376,35 +376,35 @@ void reportEmptySource(RunState& session, tslot1& entry) {
 
 }  // namespace
 
-void RecheckDest(RunState& session, int i) {
+void RecheckDest(RunState& session, int i, EntryRun& run) {
     tslot1& entry = session.BackupSet[i];
     if (entry.single) entry.destination = platform::withTrailingSeparator(entry.destination);
     const std::string path =
         entry.single ? entry.destination + platform::fileNamePart(entry.source) : entry.destination;
-    entry.destList = searchBelow(session, path, entry.single,
-                                 exclusionRulesOf(session.settings, entry, entry.destinationRoot()),
-                                 &entry.roots)
-                         .list;
+    entry.destList =
+        searchBelow(session, path, entry.single,
+                    exclusionRulesOf(session.settings, entry, entry.destinationRoot()), &run.roots)
+            .list;
     // A scan stopped halfway lists only part of the destination: the next run scans again.
     entry.destListed = !session.feedback.stopRequested();
     session.Modified = true;
 }
 
-void ScanSource(RunState& session, int i) {
+void ScanSource(RunState& session, int i, EntryRun& run) {
     tslot1& entry = session.BackupSet[i];
     Scanned found =
         searchBelow(session, entry.source, entry.single,
-                    exclusionRulesOf(session.settings, entry, entry.sourceRoot()), &entry.roots);
-    entry.sourceScanIncomplete = found.incomplete;
+                    exclusionRulesOf(session.settings, entry, entry.sourceRoot()), &run.roots);
+    run.sourceScanIncomplete = found.incomplete;
     // A scan stopped on request is no fault of the source; nothing is planned from it.
-    if (entry.sourceScanIncomplete && !session.feedback.stopRequested()) {
+    if (run.sourceScanIncomplete && !session.feedback.stopRequested()) {
         // Part of the source was not backed up: a batch run reports it in its exit status.
         session.ReportFailure("source scan incomplete: " + entry.source +
                               " could not be read completely, Synchronize deletes nothing and "
                               "copies nothing back for it");
     }
     entry.sourceList = std::move(found.list);
-    reportEmptySource(session, entry);
+    reportEmptySource(session, entry, run);
 }
 
 }  // namespace dorvan

@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 
+#include "engine/entry_run.h"
 #include "engine/exclusion_rules.h"
 #include "engine/run_state.h"
 
@@ -23,10 +24,12 @@ struct Scanned {
 Scanned Search(RunState& session, const std::string& path, bool single,
                const ExclusionRules& rules = ExclusionRules());
 
-// Rescans entry i's destination into its destList; sets destListed and Modified.
-void RecheckDest(RunState& session, int i);
+// Rescans entry i's destination into its destList, below the root as the command opened it
+// (run.roots); sets destListed and Modified.
+void RecheckDest(RunState& session, int i, EntryRun& run);
 
-// The source scan of entry i, taken over into its sourceList (sourceScanIncomplete follows).
-void ScanSource(RunState& session, int i);
+// The source scan of entry i, taken over into its sourceList; the run record notes whether
+// the scan was incomplete (sourceScanIncomplete) or found an empty source (sourceEmpty).
+void ScanSource(RunState& session, int i, EntryRun& run);
 
 }  // namespace dorvan

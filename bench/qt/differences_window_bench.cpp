@@ -21,7 +21,7 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     bench::PlannedReview review(bench::filesOption(argc, argv));
     DifferencesTable& table = review.table;
-    buildDifferencesTable(review.entry, table, review.session);
+    buildDifferencesTable(review.entry, review.run, table, review.session);
 
     auto start = bench::Clock::now();
     qt::TForm2 form(nullptr, table);

@@ -340,7 +340,6 @@ TEST_F(Archive, StartsWithoutWaitingAndYesRecordsTheArchivedFiles) {
     EXPECT_EQ(ts.session.totals.CopiedCount, 3);
     EXPECT_EQ(ts.session.totals.CopiedBytes, 11);
     EXPECT_TRUE(ts.session.Modified);
-    EXPECT_EQ(entry(0).copyList, nullptr);
     EXPECT_EQ(ts.port.busyText(), kReady);
 }
 
@@ -427,7 +426,6 @@ TEST_F(Archive, ACancelledDialogWritesAndStartsNothing) {
     EXPECT_EQ(testkit::listTree(work.path()), before);
     EXPECT_TRUE(ts.port.messages().empty());
     EXPECT_TRUE(ts.logWith("Exec ").empty());
-    EXPECT_EQ(entry(0).copyList, nullptr);
     EXPECT_EQ(ts.port.busyText(), kReady);
 }
 

@@ -49,7 +49,6 @@ TEST_F(Backup, CopiesNewFilesAfterTheReviewAndReportsTheTotals) {
     EXPECT_EQ(totalsLog(), (Lines{"Total: Copied 2 bytes 8   Errors 0",
                                   "        found new files 2   update files 0"}));
     EXPECT_EQ(port().busyText(), "Ready");
-    EXPECT_TRUE(plansDiscarded());
     EXPECT_TRUE(at(0).destListed);
     EXPECT_EQ(at(0).destList->Count(), 2);
     EXPECT_TRUE(s().Modified);
@@ -93,8 +92,6 @@ TEST_F(Backup, CancelInOneReviewSkipsOnlyThatEntry) {
 
     EXPECT_EQ(tree("one_bk"), Lines{});
     EXPECT_EQ(tree("two_bk"), (Lines{"y.txt"}));
-    EXPECT_TRUE(at(0).skipApply);
-    EXPECT_FALSE(at(1).skipApply);
     EXPECT_EQ(messages(), (Lines{backupTotals(1, "2", 0, 2, 0)}));
 }
 
@@ -129,7 +126,6 @@ TEST_F(Backup, CompareShowsEveryPlanWithoutApplyAndCopiesNothing) {
     EXPECT_EQ(testkit::readFile(path("dst/old.txt")), "2");
     EXPECT_EQ(messages(), (Lines{backupTotals(0, "0", 0, 1, 1)}));
     EXPECT_FALSE(s().Modified);
-    EXPECT_TRUE(plansDiscarded());
 }
 
 TEST_F(Backup, ACompareClickedWhileACompareRunsLeavesItComparing) {

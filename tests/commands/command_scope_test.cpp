@@ -12,9 +12,13 @@ namespace {
 
 using testkit::TestSession;
 
-void givePlans(tslot1& entry) {
-    entry.copyList = std::make_unique<Plan>();
-    entry.deleteList = std::make_unique<Plan>();
+// Plans for the entry that point at a record of its listing, as a comparison makes them.
+void givePlans(tslot1& entry, EntryRun& run) {
+    entry.sourceList = std::make_unique<Listing>();
+    entry.sourceList->AddObject("a", std::make_unique<tfileinfo>());
+    run.copyList = std::make_unique<Plan>();
+    run.copyList->AddObject("a", entry.sourceList->Record(0));
+    run.deleteList = std::make_unique<Plan>();
 }
 
 TEST(CommandScope, StartsOnlyOnAFilledSetWhileNoCommandRuns) {
@@ -53,19 +57,19 @@ TEST(CommandScope, StartsOnlyOnAFilledSetWhileNoCommandRuns) {
     }
 }
 
-TEST(CommandScope, DiscardsThePlansAndIsReadyOnTheWayOut) {
+TEST(CommandScope, HoldsTheCommandsRunRecordsAndIsReadyOnTheWayOut) {
     TestSession ts;
     ts.addEntry("/a/", "/b/");
     ts.addEntry("/c/", "/d/");
     {
         const CommandScope scope(ts.session);
         ASSERT_TRUE(scope.started());
-        for (int i = 0; i < 2; ++i) givePlans(ts.session.BackupSet[i]);
+        for (int i = 0; i < 2; ++i) givePlans(ts.session.BackupSet[i], scope.run()[i]);
+        // The same records for the whole command.
+        EXPECT_NE(scope.run()[1].copyList, nullptr);
     }
-    for (int i = 0; i < 2; ++i) {
-        EXPECT_EQ(ts.session.BackupSet[i].copyList, nullptr);
-        EXPECT_EQ(ts.session.BackupSet[i].deleteList, nullptr);
-    }
+    // The plans went with the scope; the listings they pointed into stay.
+    for (int i = 0; i < 2; ++i) EXPECT_EQ(ts.session.BackupSet[i].sourceList->Count(), 1);
     EXPECT_FALSE(ts.session.busy());
 }
 
@@ -73,12 +77,17 @@ TEST(CommandScope, LeavesTheRunningCommandsPlansAlone) {
     TestSession ts;
     ts.addEntry("/a/", "/b/");
     const CommandScope running(ts.session);
-    givePlans(ts.session.BackupSet[0]);
+    givePlans(ts.session.BackupSet[0], running.run()[0]);
+    tfileinfo* planned = running.run()[0].copyList->Record(0);
+    // A record the running command's plan still points at, replaced in the listing.
+    ts.session.BackupSet[0].sourceList->AddObject("a", std::make_unique<tfileinfo>());
     {
         const CommandScope second(ts.session);
         EXPECT_FALSE(second.started());
     }
-    EXPECT_NE(ts.session.BackupSet[0].copyList, nullptr);
+    ASSERT_NE(running.run()[0].copyList, nullptr);
+    EXPECT_EQ(running.run()[0].copyList->Record(0), planned);
+    EXPECT_EQ(planned->action, 0);  // still there: a scope that did not start frees nothing
     EXPECT_TRUE(ts.session.busy());
 }
 

@@ -17,15 +17,16 @@ namespace {
 using testkit::TestSession;
 
 // Plans made by hand: each name gets a source record and a plan item with the action.
-void plan(tslot1& entry, std::initializer_list<std::pair<std::string, uint8_t>> items) {
+void plan(tslot1& entry, EntryRun& run,
+          std::initializer_list<std::pair<std::string, uint8_t>> items) {
     entry.sourceList = std::make_unique<Listing>();
-    entry.copyList = std::make_unique<Plan>();
+    run.copyList = std::make_unique<Plan>();
     for (const auto& [name, action] : items) {
         auto rec = std::make_unique<tfileinfo>();
         rec->action = action;
         tfileinfo* raw = rec.get();
         entry.sourceList->AddObject(name, std::move(rec));
-        entry.copyList->AddObject(name, raw);
+        run.copyList->AddObject(name, raw);
     }
 }
 
@@ -62,13 +63,13 @@ TEST_F(ListFile, WritesEveryPlanItemOfEveryEntryInOrderWithCrLf) {
     ts.addEntry("/docs/report.txt", "/bk/docs", "", true);
     ts.addEntry("/none/", "/bk/none");
     ts.addEntry("/back/", "/bk/back");
-    plan(entry(0), {{"sub\\b.doc", acDontTouch + acUpdated}, {"a.txt", acNew}});
-    plan(entry(1), {{"report.txt", acUpdated}});
-    plan(entry(3), {{"x.txt", acCopyToSource}, {"y.txt", acNewToSource}});
-    entry(0).skipApply = true;
+    plan(entry(0), ts.runs[0], {{"sub\\b.doc", acDontTouch + acUpdated}, {"a.txt", acNew}});
+    plan(entry(1), ts.runs[1], {{"report.txt", acUpdated}});
+    plan(entry(3), ts.runs[3], {{"x.txt", acCopyToSource}, {"y.txt", acNewToSource}});
+    ts.runs[0].skipApply = true;  // a review cancelled: the list names the files all the same
     const std::string path = ts.dir / "out.lst";
 
-    ASSERT_TRUE(WriteListFile(ts.session, path));
+    ASSERT_TRUE(WriteListFile(ts.session, ts.runs, path));
 
     EXPECT_EQ(testkit::readFile(path),
               "/data/a.txt\r\n/data/sub/b.doc\r\n/docs/report.txt\r\n/back/x.txt\r\n"
@@ -77,10 +78,10 @@ TEST_F(ListFile, WritesEveryPlanItemOfEveryEntryInOrderWithCrLf) {
 
 TEST_F(ListFile, LinesPassThroughTheOemConversion) {
     ts.addEntry("/data/", "/bk");
-    plan(entry(0), {{"b\xE4r.txt", acNew}});
+    plan(entry(0), ts.runs[0], {{"b\xE4r.txt", acNew}});
     const std::string path = ts.dir / "out.lst";
 
-    ASSERT_TRUE(WriteListFile(ts.session, path));
+    ASSERT_TRUE(WriteListFile(ts.session, ts.runs, path));
 
     // This platform's OEM code page is the locale's own, so the bytes stay as they are...
     const std::string line = "/data/b\xE4r.txt";
@@ -95,10 +96,11 @@ TEST_F(ListFile, LinesPassThroughTheOemConversion) {
 // command's result says that the list is not whole.
 TEST_F(ListFile, APathHoldingALineEndIsLeftOutAndReported) {
     ts.addEntry("/data/", "/bk");
-    plan(entry(0), {{"a.txt", acNew}, {"line\nfeed.txt", acNew}, {"sub\\cr\r.txt", acNew}});
+    plan(entry(0), ts.runs[0],
+         {{"a.txt", acNew}, {"line\nfeed.txt", acNew}, {"sub\\cr\r.txt", acNew}});
     const std::string path = ts.dir / "out.lst";
 
-    ASSERT_TRUE(WriteListFile(ts.session, path));
+    ASSERT_TRUE(WriteListFile(ts.session, ts.runs, path));
 
     EXPECT_EQ(testkit::readFile(path), "/data/a.txt\r\n");
     EXPECT_EQ(ts.logWith("skip "),
@@ -115,7 +117,7 @@ TEST_F(ListFile, WithoutPlansTheFileIsEmptyAndReplacesTheOldOne) {
     const std::string path = ts.dir / "out.lst";
     testkit::writeFile(path, "an older and much longer list\r\n");
 
-    ASSERT_TRUE(WriteListFile(ts.session, path));
+    ASSERT_TRUE(WriteListFile(ts.session, ts.runs, path));
 
     EXPECT_TRUE(testkit::exists(path));
     EXPECT_EQ(testkit::readFile(path), "");
@@ -123,11 +125,11 @@ TEST_F(ListFile, WithoutPlansTheFileIsEmptyAndReplacesTheOldOne) {
 
 TEST_F(ListFile, AMissingFolderFailsAndLeavesNoFile) {
     ts.addEntry("/data/", "/bk");
-    plan(entry(0), {{"a.txt", acNew}});
+    plan(entry(0), ts.runs[0], {{"a.txt", acNew}});
     const auto before = dirNames();
     int error = 0;
 
-    EXPECT_FALSE(WriteListFile(ts.session, ts.dir / "missing/out.lst", &error));
+    EXPECT_FALSE(WriteListFile(ts.session, ts.runs, ts.dir / "missing/out.lst", &error));
 
     EXPECT_EQ(error, ENOENT);
     EXPECT_EQ(dirNames(), before);
@@ -135,11 +137,11 @@ TEST_F(ListFile, AMissingFolderFailsAndLeavesNoFile) {
 
 TEST_F(ListFile, ADirectoryInTheWayFailsAndLeavesNoTemporaryFile) {
     ts.addEntry("/data/", "/bk");
-    plan(entry(0), {{"a.txt", acNew}});
+    plan(entry(0), ts.runs[0], {{"a.txt", acNew}});
     testkit::makeDirs(ts.dir / "out.lst");
     const auto before = dirNames();
 
-    EXPECT_FALSE(WriteListFile(ts.session, ts.dir / "out.lst"));
+    EXPECT_FALSE(WriteListFile(ts.session, ts.runs, ts.dir / "out.lst"));
 
     EXPECT_EQ(dirNames(), before);
 }
@@ -166,7 +168,6 @@ class ChangesToFile : public ListFile {
         EXPECT_FALSE(ts.session.Modified);
         for (int i = 0; i < 2; ++i) {
             EXPECT_EQ(entry(i).destList->Count(), 0) << i;
-            EXPECT_EQ(entry(i).copyList, nullptr) << i;
         }
         EXPECT_EQ(ts.port.busyText(), kReady);
     }
@@ -340,10 +341,10 @@ TEST_F(ListFile, AFullDiskGivesTheDiskFullError) {
     ASSERT_TRUE(disk.mounted());
     disk.fill();
     ts.addEntry("/data/", "/bk");
-    plan(entry(0), {{"a.txt", acNew}});
+    plan(entry(0), ts.runs[0], {{"a.txt", acNew}});
     int error = 0;
 
-    EXPECT_FALSE(WriteListFile(ts.session, ts.dir / "full/out.lst", &error));
+    EXPECT_FALSE(WriteListFile(ts.session, ts.runs, ts.dir / "full/out.lst", &error));
 
     EXPECT_TRUE(platform::isDiskFull(error)) << error;
     EXPECT_EQ(testkit::listTree(ts.dir / "full"), std::vector<std::string>{"filler"});

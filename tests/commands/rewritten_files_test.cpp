@@ -39,7 +39,7 @@ int writeSet(Session& session, const std::string& path) {
 
 int writeList(Session& session, const std::string& path) {
     int error = 0;
-    return WriteListFile(session, path, &error) ? 0 : error;
+    return WriteListFile(session, SetRun(session.BackupSet), path, &error) ? 0 : error;
 }
 
 int writeSettings(Session&, const std::string& path) {

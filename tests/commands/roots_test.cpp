@@ -73,7 +73,7 @@ TEST_P(OverlappingRoots, AreRefusedBeforeAnythingIsScannedOrWritten) {
     ts.addEntry(path(c.source), path(c.destination), c.other.empty() ? "" : path(c.other));
     // A second entry, with roots apart, still runs.
     makeTree(path("fine-src/"), {{"f.txt", "f"}});
-    const int fine = ts.addEntry(path("fine-src/"), path("fine-dst/"));
+    ts.addEntry(path("fine-src/"), path("fine-dst/"));
     makeDirs(path("fine-dst"));
     const Lines before = describeTree(path("d/"));
 
@@ -89,7 +89,6 @@ TEST_P(OverlappingRoots, AreRefusedBeforeAnythingIsScannedOrWritten) {
         EXPECT_EQ(logged("search " + path(c.source)), Lines{});
         EXPECT_TRUE(s().RunFailed());
         EXPECT_EQ(readFile(path("fine-dst/f.txt")), "f");
-        EXPECT_FALSE(at(fine).rootsRefused);
     }
 }
 

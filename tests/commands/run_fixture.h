@@ -35,7 +35,8 @@ class RunFixture {
 
     // Scans every destination, as a listing read from a set file would have it.
     void listDestinations() {
-        for (int i = 0; i < ts.session.BackupSet.Count(); ++i) RecheckDest(ts.session, i);
+        SetRun run(ts.session.BackupSet);
+        for (int i = 0; i < ts.session.BackupSet.Count(); ++i) RecheckDest(ts.session, i, run[i]);
         ts.session.Modified = false;
     }
 
@@ -57,11 +58,6 @@ class RunFixture {
                 out.push_back(line);
         }
         return out;
-    }
-    bool plansDiscarded() {
-        for (int i = 0; i < ts.session.BackupSet.Count(); ++i)
-            if (at(i).copyList || at(i).deleteList) return false;
-        return true;
     }
 };
 

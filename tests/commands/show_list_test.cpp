@@ -26,6 +26,7 @@ struct Item {
 class ShowListTest : public ::testing::Test {
   protected:
     tslot1& entry() { return ts.session.BackupSet[0]; }
+    EntryRun& run() { return ts.runs[0]; }
 
     void SetUp() override { ts.addEntry("/src/", "/dst/"); }
 
@@ -43,20 +44,18 @@ class ShowListTest : public ::testing::Test {
             plan->AddObject(item.name, raw);
         }
     }
-    void plan(const std::vector<Item>& copies) {
-        fill(entry().sourceList, entry().copyList, copies);
-    }
+    void plan(const std::vector<Item>& copies) { fill(entry().sourceList, run().copyList, copies); }
     void deletions(const std::vector<Item>& items) {
-        fill(entry().destList, entry().deleteList, items);
+        fill(entry().destList, run().deleteList, items);
     }
     tfileinfo& copied(const std::string& name) {
-        return *entry().copyList->Record(entry().copyList->IndexOf(name));
+        return *run().copyList->Record(run().copyList->IndexOf(name));
     }
 
     // Shows the list with a review and gives the table as the window saw it at its close.
     int show(std::function<int(DifferencesTable&)> review) {
         ts.port.answerDifferences(std::move(review));
-        return ShowList(ts.session, entry(), "Apply differences from /src/ to /dst/");
+        return ShowList(ts.session, entry(), run(), "Apply differences from /src/ to /dst/");
     }
     const DifferencesTable& shown() { return *ts.port.lastDifferences(); }
 
@@ -123,7 +122,7 @@ TEST_F(ShowListTest, ThreeSectionsGiveThirteenRows) {
 
 TEST_F(ShowListTest, AnEmptyDeletePlanStillHasItsSection) {
     plan({});
-    entry().deleteList = std::make_unique<Plan>();
+    run().deleteList = std::make_unique<Plan>();
     show([](DifferencesTable&) { return 1; });
     const DifferencesTable& t = shown();
     ASSERT_EQ(t.rowCount(), 9);
@@ -201,7 +200,7 @@ TEST_F(ShowListTest, MarksReachTheRecordsAlsoAfterCancel) {
     EXPECT_EQ(copied("a").action, acNew);
     EXPECT_EQ(copied("b").action, acDontTouch);
     EXPECT_EQ(copied("c").action, acCopyToSource);
-    EXPECT_EQ(entry().deleteList->Record(0)->action, acDontTouch);
+    EXPECT_EQ(run().deleteList->Record(0)->action, acDontTouch);
     // The plan records are the listing's own.
     EXPECT_EQ(entry().sourceList->Record(entry().sourceList->IndexOf("b"))->action, acDontTouch);
 }

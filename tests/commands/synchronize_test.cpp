@@ -88,7 +88,6 @@ TEST_F(Synchronize, EachExistFileGivesItsActionToTheDestinationOnlyFile) {
         EXPECT_EQ(run.events("confirm: "), Lines{});
         EXPECT_EQ(run.messages(), (Lines{message(c.totals)}));
         EXPECT_EQ(run.s().settings.NewerFile, 0);
-        EXPECT_TRUE(run.plansDiscarded());
         EXPECT_EQ(run.port().busyText(), "Ready");
         if (c.existFile == 2) {
             EXPECT_EQ(testkit::namesOf(*run.at(0).destList), (Lines{"changed.txt", "older.txt"}));
@@ -242,7 +241,6 @@ TEST_F(Synchronize, CompareWithDeletionsPlannedDeletesNothing) {
 
     Compare2Click(s());
     EXPECT_TRUE(testkit::exists(path("dst/only/dest.txt")));
-    EXPECT_TRUE(plansDiscarded());
     // The destination listing still names the file: the next run plans it again.
     Compare2Click(s());
     EXPECT_EQ(messages().back(), message({0, "0", 0, 0, 0, 2, 1}));

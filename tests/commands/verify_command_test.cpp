@@ -35,7 +35,6 @@ TEST_F(VerifyRun, NamesMatchAsNamesCompareAndSingleFileEntriesAreChecked) {
     EXPECT_EQ(out.str(),
               "differs\t" + path("dst/only.txt") + "\nmissing\t" + path("onedst/plan.txt") + "\n");
     EXPECT_EQ(s().OtherFailures, 2);
-    EXPECT_FALSE(at(0).copyList);
     EXPECT_FALSE(at(0).destListed);  // no listing was made or changed
     EXPECT_FALSE(s().Modified);
     EXPECT_FALSE(s().busy());

@@ -1,10 +1,13 @@
 #include "engine/backup_set.h"
 
+#include "engine/entry_run.h"
+
 #include <gtest/gtest.h>
 
 #include <memory>
 #include <string>
 #include <utility>
+#include <vector>
 
 namespace dorvan {
 namespace {
@@ -37,24 +40,20 @@ TEST(BackupSet, AddMakesAClearedEntryAtTheEnd) {
     EXPECT_EQ(e.adestination, "");
     EXPECT_TRUE(e.single);
     EXPECT_FALSE(e.destListed);
-    EXPECT_FALSE(e.skipApply);
-    EXPECT_FALSE(e.sourceScanIncomplete);
     EXPECT_EQ(e.sourceList, nullptr);
     EXPECT_EQ(e.destList, nullptr);
-    EXPECT_EQ(e.copyList, nullptr);
-    EXPECT_EQ(e.deleteList, nullptr);
     EXPECT_EQ(set[0].adestination, "/other/z/");
     EXPECT_FALSE(set[0].single);
 }
 
 TEST(BackupSet, RemoveDisposesOfOneEntryWithItsLists) {
     tnsbackup set;
+    std::vector<Plan> plans;
     for (const char* s : {"/0/", "/1/", "/2/"}) {
         const int i = set.add(s, s, "/bk/", "", false);
         set[i].sourceList = listingOf({"a", "b"}, 1);
         set[i].destList = listingOf({"a"}, 10);
-        set[i].copyList = std::make_unique<Plan>();
-        set[i].copyList->AddObject("a", set[i].sourceList->Record(0));
+        plans.emplace_back().AddObject("a", set[i].sourceList->Record(0));
     }
     set.remove(1);
     ASSERT_EQ(set.Count(), 2);
@@ -64,21 +63,24 @@ TEST(BackupSet, RemoveDisposesOfOneEntryWithItsLists) {
     // The remaining entries keep their own lists.
     ASSERT_NE(set[1].destList, nullptr);
     EXPECT_EQ(set[1].destList->Record(0)->time, 10);
-    EXPECT_EQ(set[1].copyList->Record(0), set[1].sourceList->Record(0));
+    EXPECT_EQ(plans[2].Record(0), set[1].sourceList->Record(0));
     set.Clear();
     EXPECT_TRUE(set.empty());
 }
 
-TEST(DiscardPlans, DropsBothPlansAndKeepsTheListings) {
-    tslot1 entry;
+TEST(SetRun, ClearDropsThePlansAndKeepsTheListings) {
+    tnsbackup set;
+    tslot1& entry = set[set.add("/a/", "/a/", "/b/", "", false)];
     entry.sourceList = listingOf({"a", "b"}, 1);
     entry.destList = listingOf({"a", "c"}, 10);
-    entry.copyList = std::make_unique<Plan>();
-    entry.deleteList = std::make_unique<Plan>();
-    entry.copyList->AddObject("a", entry.sourceList->Record(0));
-    entry.deleteList->AddObject("c", entry.destList->Record(1));
-    tfileinfo* planned = entry.copyList->Record(0);
-    tfileinfo* toDelete = entry.deleteList->Record(0);
+    SetRun run(set);
+    run[0].copyList = std::make_unique<Plan>();
+    run[0].deleteList = std::make_unique<Plan>();
+    run[0].copyList->AddObject("a", entry.sourceList->Record(0));
+    run[0].deleteList->AddObject("c", entry.destList->Record(1));
+    run[0].rootsRefused = true;
+    tfileinfo* planned = run[0].copyList->Record(0);
+    tfileinfo* toDelete = run[0].deleteList->Record(0);
     planned->action = acUpdated;
     toDelete->action = acDelete;
 
@@ -88,21 +90,27 @@ TEST(DiscardPlans, DropsBothPlansAndKeepsTheListings) {
     EXPECT_EQ(toDelete->time, 11);
     EXPECT_EQ(toDelete->action, acDelete);
 
-    entry.discardPlans();
-    EXPECT_EQ(entry.copyList, nullptr);
-    EXPECT_EQ(entry.deleteList, nullptr);
+    run.clear();
+    EXPECT_EQ(run[0].copyList, nullptr);
+    EXPECT_EQ(run[0].deleteList, nullptr);
+    EXPECT_FALSE(run[0].rootsRefused);
     EXPECT_EQ(entry.sourceList->Count(), 2);
     EXPECT_EQ(entry.sourceList->Record(0)->action, acUpdated);
     EXPECT_EQ(entry.destList->Record(1)->time, 20);
 }
 
-TEST(DiscardPlans, WorksOnAnEntryWithNothing) {
-    tslot1 entry;
-    entry.discardPlans();
-    EXPECT_EQ(entry.copyList, nullptr);
-    entry.copyList = std::make_unique<Plan>();
-    entry.discardPlans();
-    EXPECT_EQ(entry.copyList, nullptr);
+TEST(SetRun, ARecordNotMadeReadsAsEmptyAndEntriesWithNothingAreFine) {
+    tnsbackup set;
+    set.add("/a/", "/a/", "/b/", "", false);
+    SetRun run(set);
+    const SetRun& seen = run;
+    EXPECT_EQ(seen[5].copyList, nullptr);
+    EXPECT_FALSE(seen[5].skipApply);
+    EXPECT_FALSE(seen[5].sourceScanIncomplete);
+    EXPECT_FALSE(seen[5].destinationCase.has_value());
+    run[0].copyList = std::make_unique<Plan>();
+    run.clear();
+    EXPECT_EQ(run[0].copyList, nullptr);
 }
 
 }  // namespace

@@ -38,9 +38,9 @@ class BCompareTest : public testkit::TwoTrees, public ::testing::Test {
     // Both comparisons, as Synchronize runs them; the log then holds only BCompare's lines.
     void compareBoth() {
         scanBoth();
-        Compare(s, options, entry);
+        Compare(s, options, entry, r());
         t.clearLog();
-        BCompare(s, options, entry);
+        BCompare(s, options, entry, r());
     }
     // The names planned with the action, in plan order, each checked to be the destination
     // listing's own record.
@@ -81,17 +81,17 @@ TEST_P(DestOnlyCases, PlansFilesFoundOnlyOnTheDestinationByExistFile) {
 
     compareBoth();
 
-    EXPECT_EQ(planned(e().copyList.get(), acNewToSource), c.copied);
+    EXPECT_EQ(planned(r().copyList.get(), acNewToSource), c.copied);
     // Compare's own plan stays, merged in name order with the copies back.
     Lines all = c.copied;
     all.push_back("b.txt");
     std::sort(all.begin(), all.end());
-    EXPECT_EQ(itemNames(e().copyList.get()), all);
+    EXPECT_EQ(itemNames(r().copyList.get()), all);
     if (c.deleted.empty()) {
-        EXPECT_EQ(e().deleteList, nullptr);
+        EXPECT_EQ(r().deleteList, nullptr);
     } else {
-        EXPECT_EQ(planned(e().deleteList.get(), acDelete), c.deleted);
-        EXPECT_EQ(itemNames(e().deleteList.get()), c.deleted);
+        EXPECT_EQ(planned(r().deleteList.get(), acDelete), c.deleted);
+        EXPECT_EQ(itemNames(r().deleteList.get()), c.deleted);
     }
     EXPECT_EQ(s.totals.NewCount, 1 + static_cast<int>(c.copied.size()));
     EXPECT_EQ(s.totals.DeleteCount, static_cast<int>(c.deleted.size()));
@@ -143,7 +143,7 @@ TEST_F(BCompareTest, NoDestinationOnlyFileLeavesTheDeleteListNone) {
     writeFile(dst + "A.TXT", "a", kBaseTime);
     s.settings.ExistFile = 2;
     compareBoth();
-    EXPECT_EQ(e().deleteList, nullptr);
+    EXPECT_EQ(r().deleteList, nullptr);
     EXPECT_EQ(s.totals.DeleteCount, 0);
     EXPECT_EQ(t.log(), (Lines{"bcompare begin", "bcompare end"}));
 }
@@ -151,11 +151,11 @@ TEST_F(BCompareTest, NoDestinationOnlyFileLeavesTheDeleteListNone) {
 TEST_F(BCompareTest, ADestinationNeverListedPlansNothing) {
     writeFile(dst + "a.txt", "a");
     s.settings.ExistFile = 2;
-    ScanSource(s, entry);
-    Compare(s, options, entry);
+    ScanSource(s, entry, r());
+    Compare(s, options, entry, r());
     t.clearLog();
-    BCompare(s, options, entry);
-    EXPECT_EQ(e().deleteList, nullptr);
+    BCompare(s, options, entry, r());
+    EXPECT_EQ(r().deleteList, nullptr);
     EXPECT_EQ(t.log(), (Lines{"bcompare begin", "bcompare end"}));
 }
 
@@ -164,12 +164,12 @@ TEST_F(BCompareTest, ASingleFileWhoseSourceIsGoneIsFoundOnTheDestinationOnly) {
     writeFile(dst + "report.doc", "r");
     const int i = t.addEntry(src + "report.doc", dst, "", true);
     s.settings.ExistFile = 2;
-    ScanSource(s, i);
-    RecheckDest(s, i);
-    Compare(s, options, i);
-    BCompare(s, options, i);
-    EXPECT_FALSE(s.BackupSet[i].sourceScanIncomplete);
-    EXPECT_EQ(itemNames(s.BackupSet[i].deleteList.get()), Lines{"report.doc"});
+    ScanSource(s, i, t.runs[i]);
+    RecheckDest(s, i, t.runs[i]);
+    Compare(s, options, i, t.runs[i]);
+    BCompare(s, options, i, t.runs[i]);
+    EXPECT_FALSE(t.runs[i].sourceScanIncomplete);
+    EXPECT_EQ(itemNames(t.runs[i].deleteList.get()), Lines{"report.doc"});
 }
 
 struct GuardCase {
@@ -192,14 +192,14 @@ TEST_P(IncompleteSource, PlansNoDeletionAndNoCopyBack) {
     const std::string source = t.dir / c.source;
     const int i = t.addEntry(source, dst, "", c.single);
     s.settings.ExistFile = c.existFile;
-    ScanSource(s, i);
-    RecheckDest(s, i);
-    Compare(s, options, i);
+    ScanSource(s, i, t.runs[i]);
+    RecheckDest(s, i, t.runs[i]);
+    Compare(s, options, i, t.runs[i]);
     t.clearLog();
-    BCompare(s, options, i);
-    EXPECT_TRUE(s.BackupSet[i].sourceScanIncomplete);
-    EXPECT_EQ(s.BackupSet[i].deleteList, nullptr);
-    EXPECT_EQ(itemNames(s.BackupSet[i].copyList.get()), Lines{});
+    BCompare(s, options, i, t.runs[i]);
+    EXPECT_TRUE(t.runs[i].sourceScanIncomplete);
+    EXPECT_EQ(t.runs[i].deleteList, nullptr);
+    EXPECT_EQ(itemNames(t.runs[i].copyList.get()), Lines{});
     EXPECT_EQ(s.totals.NewCount + s.totals.DeleteCount, 0);
     EXPECT_EQ(t.log(),
               (Lines{"bcompare begin",
@@ -229,14 +229,14 @@ TEST_F(BCompareTest, AnUnreadableSourceFolderKeepsItsBackup) {
     Session& session = s;
     const int i = entry;
     const int result = runUnprivileged([&session, i] {
-        ScanSource(session, i);
-        RecheckDest(session, i);
-        Compare(session, RunOptions{}, i);
-        BCompare(session, RunOptions{}, i);
-        const tslot1& e = session.BackupSet[i];
-        if (!e.sourceScanIncomplete) return 1;
-        if (e.destList->Count() != 2) return 2;
-        if (e.deleteList) return 3;
+        SetRun run(session.BackupSet);
+        ScanSource(session, i, run[i]);
+        RecheckDest(session, i, run[i]);
+        Compare(session, RunOptions{}, i, run[i]);
+        BCompare(session, RunOptions{}, i, run[i]);
+        if (!run[i].sourceScanIncomplete) return 1;
+        if (session.BackupSet[i].destList->Count() != 2) return 2;
+        if (run[i].deleteList) return 3;
         return 0;
     });
     EXPECT_EQ(result, 0);
@@ -262,10 +262,11 @@ TEST(BCompareQuestion, AsksWithTheCaptionTextAndButtonsOfTheDestinationOnlyWindo
     tslot1& e = s.BackupSet[i];
     e.sourceList = std::make_unique<Listing>();
     e.destList = std::make_unique<Listing>();
-    e.copyList = std::make_unique<Plan>();
+    SetRun run(s.BackupSet);
+    run[i].copyList = std::make_unique<Plan>();
     e.destList->AddObject("Sub\\old.doc", std::make_unique<tfileinfo>());
     port.answerQuestion(4);
-    BCompare(s, RunOptions{}, i);
+    BCompare(s, RunOptions{}, i, run[i]);
     ASSERT_EQ(port.questions().size(), 1u);
     const Question& q = port.questions()[0];
     EXPECT_EQ(q.caption, kDestOnlyCaption);
@@ -273,7 +274,7 @@ TEST(BCompareQuestion, AsksWithTheCaptionTextAndButtonsOfTheDestinationOnlyWindo
     EXPECT_EQ(q.buttons[0], "Don't touch");
     EXPECT_EQ(q.buttons[1], "Delete");
     EXPECT_EQ(q.buttons[2], "Copy to source");
-    EXPECT_EQ(itemNames(e.deleteList.get()), Lines{"Sub\\old.doc"});
+    EXPECT_EQ(itemNames(run[i].deleteList.get()), Lines{"Sub\\old.doc"});
     EXPECT_EQ(port.unusedReplies(), 0u);
     EXPECT_TRUE(port.failures().empty());
 }

@@ -25,10 +25,10 @@ class CaseTwins : public testkit::TwoTrees, public ::testing::Test {
     void compareBoth() {
         s.settings.ExistFile = 2;
         scanBoth();
-        Compare(s, options, entry);
-        BCompare(s, options, entry);
+        Compare(s, options, entry, r());
+        BCompare(s, options, entry, r());
     }
-    Lines deleted() { return itemNames(e().deleteList.get()); }
+    Lines deleted() { return itemNames(r().deleteList.get()); }
 };
 
 TEST_F(CaseTwins, OnADestinationTellingCaseApartEachTwinIsItsOwnFile) {
@@ -40,29 +40,29 @@ TEST_F(CaseTwins, OnADestinationTellingCaseApartEachTwinIsItsOwnFile) {
     writeFile(dst + "readme", "r", kBaseTime);
     compareBoth();
     // Makefile is new; makefile is backed up already; README stands for readme as ever.
-    EXPECT_EQ(itemNames(e().copyList.get()), Lines{"Makefile"});
-    EXPECT_EQ(e().copyList->Record(0)->action, acNew);
+    EXPECT_EQ(itemNames(r().copyList.get()), Lines{"Makefile"});
+    EXPECT_EQ(r().copyList->Record(0)->action, acNew);
     // MAKEFILE is a file of the destination only.
     EXPECT_EQ(deleted(), Lines{"MAKEFILE"});
     EXPECT_EQ(s.OtherFailures, 0);
-    EXPECT_EQ(e().destinationCase, DestinationCase::TellsApart);
+    EXPECT_EQ(r().destinationCase, DestinationCase::TellsApart);
 }
 
 TEST_F(CaseTwins, BothTwinsAreCopiedAndListedEachUnderItsName) {
     writeFile(src + "Makefile", "upper", kBaseTime);
     writeFile(src + "makefile", "lower", kBaseTime);
     scanBoth();
-    Compare(s, options, entry);
-    CopyAll(s, options, false);
+    Compare(s, options, entry, r());
+    CopyAll(s, options, t.runs, false);
     EXPECT_EQ(testkit::listTree(dst), (Lines{"Makefile", "makefile"}));
     EXPECT_EQ(testkit::readFile(dst + "Makefile"), "upper");
     EXPECT_EQ(testkit::readFile(dst + "makefile"), "lower");
     EXPECT_EQ(itemNames(e().destList.get()), (Lines{"Makefile", "makefile"}));
-    e().discardPlans();
+    t.runs.clear();
     // The next run finds both backed up.
-    ScanSource(s, entry);
-    Compare(s, options, entry);
-    EXPECT_EQ(itemNames(e().copyList.get()), Lines{});
+    ScanSource(s, entry, r());
+    Compare(s, options, entry, r());
+    EXPECT_EQ(itemNames(r().copyList.get()), Lines{});
 }
 
 TEST_F(CaseTwins, OnADestinationFoldingCaseOneTwinIsBackedUpAndTheOthersReported) {
@@ -73,13 +73,13 @@ TEST_F(CaseTwins, OnADestinationFoldingCaseOneTwinIsBackedUpAndTheOthersReported
     writeFile(dst + "index.html", "i", kBaseTime);
     scanBoth();
     // No file system here folds case: the entry is told so, as a probe of one would find.
-    e().destinationCase = DestinationCase::Folds;
+    r().destinationCase = DestinationCase::Folds;
     s.settings.ExistFile = 2;
-    Compare(s, options, entry);
-    BCompare(s, options, entry);
+    Compare(s, options, entry, r());
+    BCompare(s, options, entry, r());
     // index.html is the twin of the destination's spelling, and changed; of the FAQ twins,
     // which the destination lacks, the first is backed up.
-    EXPECT_EQ(itemNames(e().copyList.get()), (Lines{"FAQ.html", "index.html"}));
+    EXPECT_EQ(itemNames(r().copyList.get()), (Lines{"FAQ.html", "index.html"}));
     EXPECT_EQ(deleted(), Lines{});
     EXPECT_EQ(s.OtherFailures, 2);
     const std::string tail = " does not tell apart names that differ only in letter case, and ";
@@ -93,19 +93,19 @@ TEST_F(CaseTwins, OnADestinationFoldingCaseOneTwinIsBackedUpAndTheOthersReported
 TEST_F(CaseTwins, ADestinationIsAskedOnlyWhenTheSourceHoldsTwins) {
     writeFile(src + "a.txt", "a", kBaseTime);
     scanBoth();
-    Compare(s, options, entry);
-    EXPECT_FALSE(e().destinationCase.has_value());
-    e().discardPlans();
+    Compare(s, options, entry, r());
+    EXPECT_FALSE(r().destinationCase.has_value());
+    t.runs.clear();
     writeFile(src + "A.txt", "A", kBaseTime);
     scanBoth();
-    Compare(s, options, entry);
-    EXPECT_EQ(e().destinationCase, DestinationCase::TellsApart);
-    EXPECT_EQ(itemNames(e().copyList.get()), (Lines{"A.txt", "a.txt"}));
+    Compare(s, options, entry, r());
+    EXPECT_EQ(r().destinationCase, DestinationCase::TellsApart);
+    EXPECT_EQ(itemNames(r().copyList.get()), (Lines{"A.txt", "a.txt"}));
     // The probe leaves nothing behind on the destination.
     EXPECT_EQ(testkit::listTree(dst), Lines{});
     // The plans go with the command, and what was found with them.
-    e().discardPlans();
-    EXPECT_FALSE(e().destinationCase.has_value());
+    t.runs.clear();
+    EXPECT_FALSE(r().destinationCase.has_value());
 }
 
 }  // namespace

@@ -32,6 +32,7 @@ class CleanerTest : public ::testing::Test {
         entry = t.addEntry(src, dst, other);
     }
     tslot1& e() { return s.BackupSet[entry]; }
+    EntryRun& r() { return t.runs[entry]; }
 
     testkit::TestSession t;
     Session& s = t.session;
@@ -50,10 +51,10 @@ TEST_F(CleanerTest, EachKindOfItem) {
                    {"gone.txt", "6"}});
     ::chmod((dst + "ro.txt").c_str(), 0444);
     for (const char* n : {"a_first.txt", "gone.txt", "plain.txt", "ro.txt", "sub\\deep.txt"})
-        planDelete(e(), n);
-    planDelete(e(), "kept.txt", acDontTouch);
+        planDelete(e(), r(), n);
+    planDelete(e(), r(), "kept.txt", acDontTouch);
     ::unlink((dst + "gone.txt").c_str());  // deleted by hand after the plan was made
-    DeleteAll(s);
+    DeleteAll(s, t.runs);
 
     EXPECT_EQ(listTree(dst), (Lines{"kept.txt", "ro.txt"}));
     EXPECT_EQ(namesOf(e().destList.get()), (Lines{"kept.txt", "ro.txt"}));
@@ -68,19 +69,19 @@ TEST_F(CleanerTest, EachKindOfItem) {
     EXPECT_EQ(s.OtherFailures, 1);
     EXPECT_TRUE(s.Modified);
     // The plan still holds every item, and its records are still valid.
-    ASSERT_EQ(e().deleteList->Count(), 6);
+    ASSERT_EQ(r().deleteList->Count(), 6);
     for (int k = 0; k < 6; ++k)
-        EXPECT_EQ(e().deleteList->Record(k)->action,
-                  e().deleteList->Name(k) == "kept.txt" ? acDontTouch : acDelete);
+        EXPECT_EQ(r().deleteList->Record(k)->action,
+                  r().deleteList->Name(k) == "kept.txt" ? acDontTouch : acDelete);
 }
 
 TEST_F(CleanerTest, DeletedFileMissingFromDestList) {
     makeTree(dst, {{"x.txt", "x"}, {"y.txt", "y"}});
-    planDelete(e(), "y.txt");
+    planDelete(e(), r(), "y.txt");
     tfileinfo stray;  // a record that destList does not hold
     stray.action = acDelete;
-    e().deleteList->AddObject("x.txt", &stray);
-    DeleteAll(s);
+    r().deleteList->AddObject("x.txt", &stray);
+    DeleteAll(s, t.runs);
     EXPECT_FALSE(exists(dst + "x.txt"));
     const std::string text = "Can't delete file from dest list" + dst + "x.txt";
     EXPECT_EQ(t.log(),
@@ -97,8 +98,8 @@ TEST_F(CleanerTest, NamesAreFoundInDestListWithoutRegardToCase) {
     rec->action = acDelete;
     tfileinfo* raw = rec.get();
     testkit::listing(e().destList).AddObject("mixed.txt", std::move(rec));
-    testkit::plan(e().deleteList).AddObject("Mixed.TXT", raw);
-    DeleteAll(s);
+    testkit::plan(r().deleteList).AddObject("Mixed.TXT", raw);
+    DeleteAll(s, t.runs);
     EXPECT_FALSE(exists(dst + "Mixed.TXT"));
     EXPECT_EQ(namesOf(e().destList.get()), Lines{});
     EXPECT_EQ(t.port.messages(), Lines{});
@@ -106,10 +107,10 @@ TEST_F(CleanerTest, NamesAreFoundInDestListWithoutRegardToCase) {
 
 TEST_F(CleanerTest, SkippedEntryDeletesNothing) {
     makeTree(dst, {{"a.txt", "a"}, {"b.txt", "b"}});
-    planDelete(e(), "a.txt");
-    planDelete(e(), "b.txt", acDontTouch + 6);
-    e().skipApply = true;
-    DeleteAll(s);
+    planDelete(e(), r(), "a.txt");
+    planDelete(e(), r(), "b.txt", acDontTouch + 6);
+    r().skipApply = true;
+    DeleteAll(s, t.runs);
     EXPECT_EQ(listTree(dst), (Lines{"a.txt", "b.txt"}));
     EXPECT_EQ(t.log(), Lines{});
     EXPECT_FALSE(s.Modified);
@@ -117,8 +118,8 @@ TEST_F(CleanerTest, SkippedEntryDeletesNothing) {
 
 TEST_F(CleanerTest, NoPlanOrAnEmptyPlanGivesNoLine) {
     const int second = t.addEntry(src, dst);
-    s.BackupSet[second].deleteList = std::make_unique<Plan>();
-    DeleteAll(s);
+    t.runs[second].deleteList = std::make_unique<Plan>();
+    DeleteAll(s, t.runs);
     EXPECT_EQ(t.log(), Lines{});
     EXPECT_EQ(t.port.events(), (Lines{"progress: Delete... | Deleting...", "progress closed"}));
     EXPECT_FALSE(s.Modified);
@@ -135,9 +136,9 @@ class CleanerProgress : public CleanerTest, public ::testing::WithParamInterface
 TEST_P(CleanerProgress, LabelMovesOnlyWithShowProgress) {
     s.settings.ShowProgress = GetParam().showProgress;
     makeTree(dst, {{"a.txt", "a"}, {"b/c.txt", "c"}});
-    planDelete(e(), "a.txt");
-    planDelete(e(), "b\\c.txt");
-    DeleteAll(s);
+    planDelete(e(), r(), "a.txt");
+    planDelete(e(), r(), "b\\c.txt");
+    DeleteAll(s, t.runs);
     const Lines texts = GetParam().texts ? Lines{"progress text: Delete file " + dst + "a.txt",
                                                  "progress text: Delete file " + dst + "b/c.txt"}
                                          : Lines{};
@@ -156,8 +157,8 @@ TEST_F(CleanerTest, OnlyTheDestinationIsTouched) {
     makeTree(dst, {{"a.txt", "a"}});
     makeTree(other, {{"a.txt", "a"}});
     t.port.setOtherDestChecked(true);
-    planDelete(e(), "a.txt");
-    DeleteAll(s);
+    planDelete(e(), r(), "a.txt");
+    DeleteAll(s, t.runs);
     EXPECT_EQ(listTree(dst), Lines{});
     EXPECT_EQ(listTree(other), Lines{"a.txt"});
 }
@@ -166,8 +167,8 @@ TEST_F(CleanerTest, WithoutShowErrorsFailuresAreOnlyLogged) {
     s.settings.ShowErrors = false;
     makeTree(dst, {{"ro.txt", "r"}});
     ::chmod((dst + "ro.txt").c_str(), 0444);
-    planDelete(e(), "ro.txt");
-    DeleteAll(s);
+    planDelete(e(), r(), "ro.txt");
+    DeleteAll(s, t.runs);
     EXPECT_EQ(t.port.messages(), Lines{});
     EXPECT_EQ(t.log(), Lines{"Can't delete file " + dst + "ro.txt"});
     EXPECT_EQ(s.OtherFailures, 1);
@@ -175,8 +176,8 @@ TEST_F(CleanerTest, WithoutShowErrorsFailuresAreOnlyLogged) {
 
 TEST_F(CleanerTest, FolderOfTheSameNameIsNotDeleted) {
     makeDirs(dst + "folder.txt");
-    planDelete(e(), "folder.txt");
-    DeleteAll(s);
+    planDelete(e(), r(), "folder.txt");
+    DeleteAll(s, t.runs);
     EXPECT_TRUE(exists(dst + "folder.txt"));
     EXPECT_EQ(t.log(), Lines{"Can't delete file " + dst + "folder.txt"});
 }

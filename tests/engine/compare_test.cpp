@@ -68,10 +68,10 @@ TEST_P(CompareCases, PlansEachSourceFileByItsDestinationCopy) {
     options.CompareOnly = c.compareOnly;
     if (c.answer) t.port.answerQuestion(*c.answer);
 
-    Compare(s, options, entry);
+    Compare(s, options, entry, r());
 
-    ASSERT_NE(e().copyList, nullptr);
-    const Plan& plan = *e().copyList;
+    ASSERT_NE(r().copyList, nullptr);
+    const Plan& plan = *r().copyList;
     if (c.action) {
         ASSERT_EQ(itemNames(&plan), Lines{c.src.name});
         EXPECT_EQ(plan.Record(0)->action, *c.action);
@@ -222,8 +222,8 @@ TEST_F(CompareTest, PlansFollowNameOrderAndCountEveryDecision) {
     writeFile(dst + "same.txt", "same.txt", kBaseTime);
     writeFile(dst + "dest_only.txt", "x", kBaseTime);
     scanBoth();
-    Compare(s, options, entry);
-    const Plan& plan = *e().copyList;
+    Compare(s, options, entry, r());
+    const Plan& plan = *r().copyList;
     EXPECT_EQ(itemNames(&plan), (Lines{"a.txt", "B.txt", "d.txt", "Sub\\c.txt"}));
     std::vector<int> actions;
     for (int k = 0; k < plan.Count(); ++k) actions.push_back(plan.Record(k)->action);
@@ -239,9 +239,9 @@ TEST_F(CompareTest, PlansFollowNameOrderAndCountEveryDecision) {
 TEST_F(CompareTest, AnEmptySourceGivesAnEmptyPlan) {
     writeFile(dst + "a.txt", "a");
     scanBoth();
-    Compare(s, options, entry);
-    ASSERT_NE(e().copyList, nullptr);
-    EXPECT_EQ(e().copyList->Count(), 0);
+    Compare(s, options, entry, r());
+    ASSERT_NE(r().copyList, nullptr);
+    EXPECT_EQ(r().copyList->Count(), 0);
     EXPECT_EQ(s.totals.NewCount + s.totals.UpdatedCount, 0);
     EXPECT_EQ(t.log(), (Lines{"compare begin", "compare end"}));
 }
@@ -249,24 +249,24 @@ TEST_F(CompareTest, AnEmptySourceGivesAnEmptyPlan) {
 TEST_F(CompareTest, ADestinationNeverListedCountsAsEmpty) {
     writeFile(src + "a.txt", "a");
     writeFile(dst + "a.txt", "a");
-    ScanSource(s, entry);
+    ScanSource(s, entry, r());
     ASSERT_EQ(e().destList, nullptr);
-    Compare(s, options, entry);
-    EXPECT_EQ(itemNames(e().copyList.get()), Lines{"a.txt"});
-    EXPECT_EQ(e().copyList->Record(0)->action, acNew);
+    Compare(s, options, entry, r());
+    EXPECT_EQ(itemNames(r().copyList.get()), Lines{"a.txt"});
+    EXPECT_EQ(r().copyList->Record(0)->action, acNew);
     EXPECT_EQ(s.totals.NewCount, 1);
 }
 
 TEST_F(CompareTest, EachCallMakesANewPlan) {
     writeFile(src + "a.txt", "a", kBaseTime);
     scanBoth();
-    Compare(s, options, entry);
-    ASSERT_EQ(itemNames(e().copyList.get()), Lines{"a.txt"});
+    Compare(s, options, entry, r());
+    ASSERT_EQ(itemNames(r().copyList.get()), Lines{"a.txt"});
     writeFile(dst + "a.txt", "a", kBaseTime + 60);
     options.NewerFile = 1;
-    RecheckDest(s, entry);
-    Compare(s, options, entry);
-    EXPECT_EQ(itemNames(e().copyList.get()), Lines{});
+    RecheckDest(s, entry, r());
+    Compare(s, options, entry, r());
+    EXPECT_EQ(itemNames(r().copyList.get()), Lines{});
 }
 
 // Listings made with another collator than the one of the other list are still matched
@@ -285,10 +285,10 @@ TEST_F(CompareTest, ListingsOfDifferentCollatorsAreMatchedByName) {
         rec->time = 100;
         e().destList->AddObject(n, std::move(rec));
     }
-    Compare(s, options, entry);
-    EXPECT_EQ(itemNames(e().copyList.get()), Lines{"B.txt"});
+    Compare(s, options, entry, r());
+    EXPECT_EQ(itemNames(r().copyList.get()), Lines{"B.txt"});
     // The lists go before the collator they were made with.
-    e().discardPlans();
+    t.runs.clear();
     e().sourceList.reset();
 }
 
@@ -308,7 +308,8 @@ TEST(CompareQuestion, AsksWithTheCaptionTextAndButtonsOfTheNewerFileWindow) {
     newer->time = 1;
     e.destList->AddObject("sub\\Report.doc", std::move(newer));
     port.answerQuestion(5);
-    Compare(s, options, i);
+    SetRun run(s.BackupSet);
+    Compare(s, options, i, run[i]);
     ASSERT_EQ(port.questions().size(), 1u);
     const Question& q = port.questions()[0];
     EXPECT_EQ(q.caption, kNewerCaption);
@@ -316,7 +317,7 @@ TEST(CompareQuestion, AsksWithTheCaptionTextAndButtonsOfTheNewerFileWindow) {
     EXPECT_EQ(q.buttons[0], "Don't touch");
     EXPECT_EQ(q.buttons[1], "Overwrite");
     EXPECT_EQ(q.buttons[2], "Copy to source");
-    EXPECT_EQ(e.copyList->Record(0)->action, acCopyToSource);
+    EXPECT_EQ(run[i].copyList->Record(0)->action, acCopyToSource);
     EXPECT_EQ(port.unusedReplies(), 0u);
     EXPECT_TRUE(port.failures().empty());
 }

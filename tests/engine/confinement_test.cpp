@@ -49,14 +49,15 @@ class Confinement : public ::testing::Test {
     }
 
     tslot1& e() { return s.BackupSet[entry]; }
+    EntryRun& r() { return t.runs[entry]; }
     // Makes path (below the test's folder) a link to the outside folder, or to a file in it.
     void linkOut(const std::string& path, const std::string& target = "") {
         ASSERT_EQ(::symlink((outside / target).c_str(), (t.dir / path).c_str()), 0) << path;
     }
     void copy() {
-        s.CopyTotal = e().copyList ? e().copyList->Count() : 0;
+        s.CopyTotal = r().copyList ? r().copyList->Count() : 0;
         auto label = t.port.openProgress("Copy...", "Copying...");
-        CopyOne(s, entry, *label);
+        CopyOne(s, entry, t.runs[entry], *label);
     }
     std::string refusal(const std::string& path, const std::string& link) const {
         return "refused " + t.dir / path + ": " + t.dir / link +
@@ -106,13 +107,13 @@ INSTANTIATE_TEST_SUITE_P(
                                 [](Confinement& f) {
                                     writeFile(f.src + "sub/b.txt", "source b");
                                     f.linkOut("dst/sub");
-                                    planCopy(f.e(), "sub\\b.txt", acNew);
+                                    planCopy(f.e(), f.r(), "sub\\b.txt", acNew);
                                 },
                                 copyRun, "dst/sub", "dst/sub"},
                       Placement{"deeper destination subfolder made a link after the plan",
                                 [](Confinement& f) {
                                     writeFile(f.src + "a/b/c.txt", "source c");
-                                    planCopy(f.e(), "a\\b\\c.txt", acNew);
+                                    planCopy(f.e(), f.r(), "a\\b\\c.txt", acNew);
                                     makeDirs(f.dst + "a");
                                     f.linkOut("dst/a/b");
                                 },
@@ -122,7 +123,7 @@ INSTANTIATE_TEST_SUITE_P(
                                     f.s.settings.CheckAttr = false;
                                     f.s.settings.NTCopy = true;
                                     writeFile(f.src + "ro.txt", "source");
-                                    planCopy(f.e(), "ro.txt", acUpdated, 1);
+                                    planCopy(f.e(), f.r(), "ro.txt", acUpdated, 1);
                                     ::unlink((f.src + "ro.txt").c_str());  // gone before its copy
                                     f.linkOut("dst/ro.txt", "ro.txt");
                                 },
@@ -131,13 +132,13 @@ INSTANTIATE_TEST_SUITE_P(
                                 [](Confinement& f) {
                                     writeFile(f.dst + "sub/x.txt", "made on the destination");
                                     f.linkOut("src/sub");
-                                    planCopy(f.e(), "sub\\x.txt", acNewToSource);
+                                    planCopy(f.e(), f.r(), "sub\\x.txt", acNewToSource);
                                 },
                                 copyRun, "src/sub", "src/sub"},
                       Placement{"source file swapped for a link after the scan",
                                 [](Confinement& f) {
                                     writeFile(f.src + "a.txt", "source a");
-                                    planCopy(f.e(), "a.txt", acNew);
+                                    planCopy(f.e(), f.r(), "a.txt", acNew);
                                     ::unlink((f.src + "a.txt").c_str());
                                     f.linkOut("src/a.txt", "secret.txt");
                                 },
@@ -145,7 +146,7 @@ INSTANTIATE_TEST_SUITE_P(
                       Placement{"source subfolder swapped for a link after the scan",
                                 [](Confinement& f) {
                                     writeFile(f.src + "sub/b.txt", "source b");
-                                    planCopy(f.e(), "sub\\b.txt", acNew);
+                                    planCopy(f.e(), f.r(), "sub\\b.txt", acNew);
                                     ::unlink((f.src + "sub/b.txt").c_str());
                                     ::rmdir((f.src + "sub").c_str());
                                     f.linkOut("src/sub");
@@ -155,19 +156,20 @@ INSTANTIATE_TEST_SUITE_P(
                                 [](Confinement& f) {
                                     writeFile(f.src + "sub/b.txt", "source b");
                                     f.linkOut("other/sub");
-                                    planCopy(f.e(), "sub\\b.txt", acNew);
+                                    planCopy(f.e(), f.r(), "sub\\b.txt", acNew);
                                 },
-                                [](Confinement& f) { CopyAll(f.s, RunOptions{}, true); },
+                                [](Confinement& f) { CopyAll(f.s, RunOptions{}, f.t.runs, true); },
                                 "other/sub", "other/sub"},
                       Placement{"folder of the file to delete",
                                 [](Confinement& f) {
                                     writeFile(f.dst + "sub/b.txt", "listed");
-                                    planDelete(f.e(), "sub\\b.txt");
+                                    planDelete(f.e(), f.r(), "sub\\b.txt");
                                     ::unlink((f.dst + "sub/b.txt").c_str());
                                     ::rmdir((f.dst + "sub").c_str());
                                     f.linkOut("dst/sub");
                                 },
-                                [](Confinement& f) { DeleteAll(f.s); }, "dst/sub/b.txt", "dst/sub"},
+                                [](Confinement& f) { DeleteAll(f.s, f.t.runs); }, "dst/sub/b.txt",
+                                "dst/sub"},
                       Placement{"folder of a mode and rights change",
                                 [](Confinement& f) {
                                     f.s.settings.CheckAttr = false;
@@ -175,7 +177,7 @@ INSTANTIATE_TEST_SUITE_P(
                                     writeFile(f.src + "sub/ro.txt", "source");
                                     ::chmod((f.src + "sub/ro.txt").c_str(), 0666);
                                     f.linkOut("dst/sub");
-                                    planCopy(f.e(), "sub\\ro.txt", acUpdated, 1);
+                                    planCopy(f.e(), f.r(), "sub\\ro.txt", acUpdated, 1);
                                 },
                                 copyRun, "dst/sub", "dst/sub"}),
     testkit::caseName<Placement>);
@@ -183,7 +185,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(Confinement, ADestinationFileThatIsALinkIsReplacedAndItsTargetKept) {
     writeFile(src + "f.txt", "new copy");
     linkOut("dst/f.txt", "secret.txt");
-    planCopy(e(), "f.txt", acUpdated);
+    planCopy(e(), r(), "f.txt", acUpdated);
     copy();
     struct stat st {};
     ASSERT_EQ(::lstat((dst + "f.txt").c_str(), &st), 0);
@@ -196,8 +198,8 @@ TEST_F(Confinement, ADestinationFileThatIsALinkIsReplacedAndItsTargetKept) {
 TEST_F(Confinement, ASourceSwappedForALinkIsNotCopiedAndCountsAsAFailedCopy) {
     writeFile(src + "a.txt", "source a");
     writeFile(src + "z.txt", "source z");
-    planCopy(e(), "a.txt", acNew);
-    planCopy(e(), "z.txt", acNew);
+    planCopy(e(), r(), "a.txt", acNew);
+    planCopy(e(), r(), "z.txt", acNew);
     ::unlink((src + "a.txt").c_str());
     linkOut("src/a.txt", "secret.txt");
     copy();
@@ -215,10 +217,10 @@ TEST_F(Confinement, ADestinationRootThatIsALinkStillWorks) {
     ASSERT_EQ(::symlink(real.path().c_str(), (t.dir / "linked-root").c_str()), 0);
     const int linked = t.addEntry(src, root);
     writeFile(src + "sub/b.txt", "b");
-    planCopy(s.BackupSet[linked], "sub\\b.txt", acNew);
+    planCopy(s.BackupSet[linked], t.runs[linked], "sub\\b.txt", acNew);
     s.CopyTotal = 1;
     auto label = t.port.openProgress("Copy...", "Copying...");
-    CopyOne(s, linked, *label);
+    CopyOne(s, linked, t.runs[linked], *label);
     EXPECT_EQ(readFile(real / "sub/b.txt"), "b");
     EXPECT_FALSE(s.RunFailed());
 }
@@ -234,7 +236,7 @@ TEST_F(Confinement, RightsOfACopyThatFailedOnAFullDiskNeverReachALinksTarget) {
     ::chmod((src + "tool").c_str(), 04777);
     ASSERT_EQ(::symlink((outside / "program").c_str(), (dst + "tool").c_str()), 0);
     disk.fill();
-    planCopy(e(), "tool", acUpdated);
+    planCopy(e(), r(), "tool", acUpdated);
     const Lines before = describeTree(outside.path());
     copy();
     EXPECT_EQ(describeTree(outside.path()), before);

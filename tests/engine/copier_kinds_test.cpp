@@ -49,11 +49,11 @@ class CopierKinds : public testkit::TwoTrees, public ::testing::Test {
     // A Backup of the entry: source scan, comparison with the destination listing (the
     // one the last run left), the copy run; the plan then goes, as a command's does.
     Lines backup() {
-        ScanSource(s, entry);
-        Compare(s, options, entry);
-        const Lines planned = itemNames(e().copyList.get());
-        CopyAll(s, options, false);
-        e().discardPlans();
+        ScanSource(s, entry, r());
+        Compare(s, options, entry, r());
+        const Lines planned = itemNames(r().copyList.get());
+        CopyAll(s, options, t.runs, false);
+        t.runs.clear();
         return planned;
     }
 };
@@ -195,11 +195,11 @@ TEST_F(CopierKinds, LinksAndEmptyFoldersOnlyOnTheDestinationAreDeletedAsThemselv
     // A file lands in a folder that was listed empty: it is no empty folder any more.
     writeFile(dst + "filled/late.txt", "l");
     s.settings.ExistFile = 2;
-    Compare(s, options, entry);
-    BCompare(s, options, entry);
-    EXPECT_EQ(itemNames(e().deleteList.get()), (Lines{"empty", "filled", "link"}));
-    CopyAll(s, options, false);
-    DeleteAll(s);
+    Compare(s, options, entry, r());
+    BCompare(s, options, entry, r());
+    EXPECT_EQ(itemNames(r().deleteList.get()), (Lines{"empty", "filled", "link"}));
+    CopyAll(s, options, t.runs, false);
+    DeleteAll(s, t.runs);
     EXPECT_FALSE(testkit::exists(dst + "empty"));
     EXPECT_EQ(::access((dst + "link").c_str(), F_OK), -1);
     EXPECT_EQ(testkit::readFile(t.dir / "target.txt"), "the link's target");

@@ -43,11 +43,12 @@ class CopierTest : public ::testing::Test {
     }
 
     tslot1& e() { return s.BackupSet[entry]; }
+    EntryRun& r() { return t.runs[entry]; }
     // Runs CopyOne as the copy run would, with CopyTotal set to the plan's size.
     void copy() {
-        if (s.CopyTotal == 0 && e().copyList) s.CopyTotal = e().copyList->Count();
+        if (s.CopyTotal == 0 && r().copyList) s.CopyTotal = r().copyList->Count();
         auto label = t.port.openProgress("Copy...", "Copying...");
-        CopyOne(s, entry, *label);
+        CopyOne(s, entry, t.runs[entry], *label);
     }
 
     testkit::TestSession t;
@@ -59,7 +60,7 @@ class CopierTest : public ::testing::Test {
 
 TEST_F(CopierTest, NoPlanOrAnEmptyPlanDoesNothing) {
     copy();
-    e().copyList = std::make_unique<Plan>();
+    r().copyList = std::make_unique<Plan>();
     copy();
     EXPECT_EQ(t.log(), Lines{});
     EXPECT_EQ(eventsWith(t.port.events(), "progress text"), Lines{});
@@ -79,7 +80,7 @@ TEST_P(CopierDirs, FoldersBelowTheDestinationAreMadeAndLogged) {
     const DirCase& c = GetParam();
     for (const auto& d : c.existing) makeDirs(dst + d);
     for (const auto& n : c.names) writeFile(platform::joinNative(src, n), "data of " + n);
-    for (const auto& n : c.names) planCopy(e(), n, acNew);
+    for (const auto& n : c.names) planCopy(e(), r(), n, acNew);
     copy();
     Lines expected;
     for (const auto& d : c.createLines) expected.push_back("create dir " + dst + d);
@@ -114,7 +115,7 @@ TEST_F(CopierTest, CopyHasTheSourcesContentSizeModeAndTime) {
         const std::string path = platform::joinNative(src, f.name);
         writeFile(path, f.content, f.mtime);
         ::chmod(path.c_str(), f.mode);
-        planCopy(e(), f.name, acNew);
+        planCopy(e(), r(), f.name, acNew);
         bytes += static_cast<int64_t>(f.content.size());
     }
     writeFile(dst + "doc.txt", "an old copy to be replaced");
@@ -151,7 +152,7 @@ class CopierLabel : public CopierTest, public ::testing::WithParamInterface<Labe
 TEST_P(CopierLabel, PercentThenName) {
     const LabelCase& c = GetParam();
     writeFile(src + "sub/f.txt", "x");
-    planCopy(e(), "sub\\f.txt", acNew);
+    planCopy(e(), r(), "sub\\f.txt", acNew);
     s.CopyTotal = c.total;
     s.totals.CopiedCount = c.copied;
     s.totals.ErrorCount = c.errors;
@@ -169,7 +170,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, CopierLabel,
 TEST_F(CopierTest, WithoutShowProgressTheLabelStays) {
     s.settings.ShowProgress = false;
     writeFile(src + "f.txt", "x");
-    planCopy(e(), "f.txt", acNew);
+    planCopy(e(), r(), "f.txt", acNew);
     copy();
     EXPECT_EQ(eventsWith(t.port.events(), "progress text"), Lines{});
     EXPECT_EQ(s.totals.CopiedCount, 1);
@@ -189,7 +190,7 @@ TEST_P(CopierAttr, ReadOnlyHiddenSystemStrippedWhenAttributesAreNotCompared) {
     s.settings.CheckAttr = c.checkAttr;
     writeFile(src + "f.txt", "x");
     ::chmod((src + "f.txt").c_str(), 0444);
-    planCopy(e(), "f.txt", acNew, c.attr);
+    planCopy(e(), r(), "f.txt", acNew, c.attr);
     copy();
     EXPECT_EQ(statOf(dst + "f.txt").st_mode & 07777, c.after);
     EXPECT_EQ(statOf(src + "f.txt").st_mode & 07777, 0444u);
@@ -207,7 +208,7 @@ TEST_F(CopierTest, FailedCopyStillStripsTheExistingDestinationFile) {
     s.settings.CheckAttr = false;
     writeFile(dst + "f.txt", "old");
     ::chmod((dst + "f.txt").c_str(), 0444);
-    planCopy(e(), "f.txt", acNew, 1);  // the source is gone
+    planCopy(e(), r(), "f.txt", acNew, 1);  // the source is gone
     copy();
     EXPECT_EQ(statOf(dst + "f.txt").st_mode & 07777, 0644u);
     EXPECT_EQ(readFile(dst + "f.txt"), "old");
@@ -218,8 +219,8 @@ TEST_F(CopierTest, CopyTowardTheSourceMakesTheFolderOnBothSides) {
     writeFile(dst + "new/x.txt", "made on the destination", 1'300'000'000);
     writeFile(dst + "a.txt", "newer on the destination", 1'300'000'002);
     writeFile(src + "a.txt", "older on the source");
-    planCopy(e(), "a.txt", acCopyToSource);
-    planCopy(e(), "new\\x.txt", acNewToSource);
+    planCopy(e(), r(), "a.txt", acCopyToSource);
+    planCopy(e(), r(), "new\\x.txt", acNewToSource);
     copy();
     EXPECT_EQ(readFile(src + "a.txt"), "newer on the destination");
     EXPECT_EQ(readFile(src + "new/x.txt"), "made on the destination");
@@ -238,7 +239,7 @@ TEST_F(CopierTest, CopiedFileReplacesTheRecordOfAnEqualName) {
     const tfileinfo* oldRec = old.get();
     testkit::listing(e().destList).AddObject("sub\\file.txt", std::move(old));
     writeFile(src + "Sub/File.TXT", "twelve bytes");
-    tfileinfo* rec = planCopy(e(), "Sub\\File.TXT", acUpdated, 33);
+    tfileinfo* rec = planCopy(e(), r(), "Sub\\File.TXT", acUpdated, 33);
     rec->size = 5;  // the file grew after the scan
     rec->realSize = 5;
     copy();
@@ -258,10 +259,10 @@ TEST_F(CopierTest, CopiedFileReplacesTheRecordOfAnEqualName) {
 TEST_F(CopierTest, SingleFileEntry) {
     writeFile(src + "one.txt", "single");
     const int single = t.addEntry(src + "one.txt", dst, "", true);
-    planCopy(s.BackupSet[single], "one.txt", acNew);
+    planCopy(s.BackupSet[single], t.runs[single], "one.txt", acNew);
     s.CopyTotal = 1;
     auto label = t.port.openProgress("Copy...", "Copying...");
-    CopyOne(s, single, *label);
+    CopyOne(s, single, t.runs[single], *label);
     EXPECT_EQ(readFile(dst + "one.txt"), "single");
     EXPECT_EQ(t.logWith("copy file "), Lines{"copy file " + src + "one.txt to " + dst + "one.txt"});
     EXPECT_EQ(namesOf(s.BackupSet[single].destList.get()), Lines{"one.txt"});
@@ -272,7 +273,7 @@ TEST_F(CopierTest, SingleFileEntry) {
 TEST_F(CopierTest, FileThatVanishedBeforeItsCopy) {
     makeTree(src, {{"a.txt", "a"}, {"b.txt", "new b"}, {"c.txt", "c"}});
     writeFile(dst + "b.txt", "old b");
-    for (const char* n : {"a.txt", "b.txt", "c.txt"}) planCopy(e(), n, acUpdated);
+    for (const char* n : {"a.txt", "b.txt", "c.txt"}) planCopy(e(), r(), n, acUpdated);
     ::unlink((src + "b.txt").c_str());
     copy();
     EXPECT_EQ(t.logWith("error"), Lines{"error copy file " + src + "b.txt to " + dst + "b.txt (" +
@@ -287,13 +288,13 @@ TEST_F(CopierTest, FileThatVanishedBeforeItsCopy) {
 TEST_F(CopierTest, UnreadableSourceFile) {
     makeTree(src, {{"a.txt", "a"}, {"secret.txt", "secret"}, {"z.txt", "z"}});
     writeFile(dst + "secret.txt", "old secret");
-    for (const char* n : {"a.txt", "secret.txt", "z.txt"}) planCopy(e(), n, acUpdated);
+    for (const char* n : {"a.txt", "secret.txt", "z.txt"}) planCopy(e(), r(), n, acUpdated);
     ::chmod((src + "secret.txt").c_str(), 0000);
     for (const auto& d : {t.dir.path(), src, dst}) testkit::openUp(d);
     auto label = t.port.openProgress("Copy...", "Copying...");
     s.CopyTotal = 3;
     const int result = testkit::runUnprivileged([&] {
-        CopyOne(s, entry, *label);
+        CopyOne(s, entry, t.runs[entry], *label);
         return s.totals.ErrorCount * 10 + s.totals.CopiedCount;
     });
     EXPECT_EQ(result, 12) << "one error, two copies";
@@ -308,8 +309,8 @@ TEST_F(CopierTest, DestinationFolderThatCannotBeMade) {
     writeFile(src + "blocker/x.txt", "x");
     writeFile(src + "ok.txt", "ok");
     writeFile(dst + "blocker", "a file where a folder should be");
-    planCopy(e(), "blocker\\x.txt", acNew);
-    planCopy(e(), "ok.txt", acNew);
+    planCopy(e(), r(), "blocker\\x.txt", acNew);
+    planCopy(e(), r(), "ok.txt", acNew);
     copy();
     EXPECT_EQ(t.port.messages(), Lines{"error create \"" + dst + "blocker\""});
     EXPECT_EQ(t.logWith("error"), (Lines{"error create dir " + dst + "blocker",
@@ -327,7 +328,7 @@ TEST_F(CopierTest, WithoutShowErrorsFailuresAreOnlyLogged) {
     s.settings.NTCopy = true;
     writeFile(src + "blocker/x.txt", "x");
     writeFile(dst + "blocker", "file");
-    planCopy(e(), "blocker\\x.txt", acNew);
+    planCopy(e(), r(), "blocker\\x.txt", acNew);
     copy();
     EXPECT_EQ(t.port.messages(), Lines{});
     EXPECT_EQ(t.logWith("error create dir ").size(), 1u);
@@ -343,7 +344,7 @@ class CopierRights : public CopierTest, public ::testing::WithParamInterface<Rig
 
 TEST_P(CopierRights, FailureNamesTheDestinationPath) {
     s.settings.NTCopy = true;
-    planCopy(e(), "gone.txt", GetParam().action);
+    planCopy(e(), r(), "gone.txt", GetParam().action);
     copy();
     const std::string text =
         "Error set access rights to" + dst + "gone.txt  :" + platform::systemErrorText(ENOENT);
@@ -363,7 +364,7 @@ TEST_F(CopierTest, AccessRightsCopiedWithTheFile) {
     writeFile(src + "f.txt", "x");
     ::chown((src + "f.txt").c_str(), testkit::kNobody, testkit::kNobody);
     ::chmod((src + "f.txt").c_str(), 0640);
-    planCopy(e(), "f.txt", acNew);
+    planCopy(e(), r(), "f.txt", acNew);
     copy();
     const struct stat st = statOf(dst + "f.txt");
     EXPECT_EQ(st.st_uid, testkit::kNobody);
@@ -385,13 +386,13 @@ class CopierDiskFull : public CopierTest {
     }
     // The entry holds its roots open until its plans go: let them go before the disk is
     // unmounted.
-    void TearDown() override { e().discardPlans(); }
+    void TearDown() override { t.runs.clear(); }
     // Plans n files f0.txt ... of 8 KiB each.
     void planFiles(int n) {
         for (int i = 0; i < n; ++i) {
             const std::string name = "f" + std::to_string(i) + ".txt";
             writeFile(src + name, std::string(8192, static_cast<char>('a' + i)));
-            planCopy(e(), name, acUpdated);
+            planCopy(e(), r(), name, acUpdated);
         }
     }
     std::string errorLine(int i) const {
@@ -469,7 +470,7 @@ TEST_F(CopierDiskFull, AbortLeavesNoFolderForItemsNotReached) {
     planFiles(1);
     for (const char* name : {"later/x.txt", "later/deeper/y.txt", "other/z.txt"}) {
         writeFile(src + name, std::string(8192, 'z'));
-        planCopy(e(), platform::toListingName(name), acNew);
+        planCopy(e(), r(), platform::toListingName(name), acNew);
     }
     t.port.answerConfirm(Answer::Abort);
     copy();
@@ -510,12 +511,12 @@ TEST_F(CopierNearlyFull, FilesCopiedAreThoseThatFitOneAfterTheOther) {
     // that fit after it in plan order.
     writeFile(dst + "filler", std::string(200 * 1024, 'z'));
     writeFile(src + "a.bin", std::string(40 * 1024, 'a'));
-    planCopy(e(), "a.bin", acNew);
+    planCopy(e(), r(), "a.bin", acNew);
     std::vector<std::string> small;
     for (int i = 10; i < 30; ++i) {
         small.push_back("s" + std::to_string(i));
         writeFile(src + small.back(), std::string(4096, 's'));
-        planCopy(e(), small.back(), acNew);
+        planCopy(e(), r(), small.back(), acNew);
     }
     copy();
     EXPECT_EQ(readFile(dst + "a.bin"), std::string(40 * 1024, 'a'));
@@ -532,7 +533,7 @@ TEST_F(CopierNearlyFull, AbortLeavesNoLaterFileBehind) {
     writeFile(src + "a.bin", std::string(100 * 1024, 'a'));
     writeFile(src + "b.txt", "b");
     writeFile(src + "c.txt", "c");
-    for (const char* name : {"a.bin", "b.txt", "c.txt"}) planCopy(e(), name, acNew);
+    for (const char* name : {"a.bin", "b.txt", "c.txt"}) planCopy(e(), r(), name, acNew);
     s.settings.CheckFree = true;
     t.port.answerConfirm(Answer::Abort);
     copy();

@@ -37,7 +37,7 @@ class CopyRunTest : public ::testing::Test {
         const int i = t.addEntry(src, dst, other);
         for (const auto& [name, action] : items) {
             testkit::writeFile(platform::joinNative(src, name), tag + " " + name);
-            planCopy(s.BackupSet[i], name, action);
+            planCopy(s.BackupSet[i], t.runs[i], name, action);
         }
         return i;
     }
@@ -51,7 +51,7 @@ class CopyRunTest : public ::testing::Test {
 TEST_F(CopyRunTest, ProgressWindowCountsOverTheWholeRun) {
     addEntry("one", {{"a.txt", acNew}});
     addEntry("two", {{"b.txt", acNew}, {"c.txt", acUpdated}});
-    CopyAll(s, options, false);
+    CopyAll(s, options, t.runs, false);
     EXPECT_EQ(t.port.events().front(), "progress: Copy... | Copying...");
     EXPECT_EQ(eventsWith(t.port.events(), "progress text"),
               (Lines{"progress text: 0% - a.txt", "progress text: 33% - b.txt",
@@ -64,7 +64,7 @@ TEST_F(CopyRunTest, ProgressWindowCountsOverTheWholeRun) {
 }
 
 TEST_F(CopyRunTest, ModifiedEvenWhenNothingIsCopied) {
-    CopyAll(s, options, false);
+    CopyAll(s, options, t.runs, false);
     EXPECT_TRUE(s.Modified);
     EXPECT_EQ(s.CopyTotal, 0);
     EXPECT_EQ(t.port.events(), (Lines{"progress: Copy... | Copying...", "progress closed"}));
@@ -75,13 +75,13 @@ TEST_F(CopyRunTest, DontTouchItemsArePrunedFromTheEnd) {
     const int mixed =
         addEntry("mixed", {{"a.txt", acDontTouch}, {"b.txt", acNew}, {"c.txt", acDontTouch}});
     const int marked = addEntry("marked", {{"x.txt", acDontTouch}, {"y.txt", acDontTouch}});
-    CopyAll(s, options, false);
+    CopyAll(s, options, t.runs, false);
     EXPECT_EQ(t.logWith("remove from copy list "),
               (Lines{"remove from copy list c.txt", "remove from copy list a.txt",
                      "remove from copy list y.txt", "remove from copy list x.txt"}));
     EXPECT_EQ(s.CopyTotal, 1);
-    EXPECT_EQ(namesOf(s.BackupSet[mixed].copyList.get()), Lines{"b.txt"});
-    EXPECT_EQ(namesOf(s.BackupSet[marked].copyList.get()), Lines{});
+    EXPECT_EQ(namesOf(t.runs[mixed].copyList.get()), Lines{"b.txt"});
+    EXPECT_EQ(namesOf(t.runs[marked].copyList.get()), Lines{});
     EXPECT_EQ(listTree(dst(mixed)), Lines{"b.txt"});
     EXPECT_EQ(listTree(dst(marked)), Lines{});
     EXPECT_EQ(s.BackupSet[mixed].sourceList->Count(), 3) << "records stay with their listing";
@@ -90,10 +90,10 @@ TEST_F(CopyRunTest, DontTouchItemsArePrunedFromTheEnd) {
 TEST_F(CopyRunTest, SkippedEntryIsNeitherPrunedNorCountedNorCopied) {
     const int skipped = addEntry("skipped", {{"a.txt", acDontTouch}, {"b.txt", acNew}});
     addEntry("done", {{"c.txt", acNew}});
-    s.BackupSet[skipped].skipApply = true;
-    CopyAll(s, options, false);
+    t.runs[skipped].skipApply = true;
+    CopyAll(s, options, t.runs, false);
     EXPECT_EQ(t.logWith("remove from copy list "), Lines{});
-    EXPECT_EQ(namesOf(s.BackupSet[skipped].copyList.get()), (Lines{"a.txt", "b.txt"}));
+    EXPECT_EQ(namesOf(t.runs[skipped].copyList.get()), (Lines{"a.txt", "b.txt"}));
     EXPECT_EQ(s.CopyTotal, 1);
     EXPECT_EQ(listTree(dst(skipped)), Lines{});
     EXPECT_EQ(s.totals.CopiedCount, 1);
@@ -116,7 +116,7 @@ TEST_P(CopyRunOther, OtherDestinationOnlyWhenTickedSetAndNotSynchronizing) {
     const std::string own = e.destination, otherDir = e.adestination;
     if (std::string(c.other) != "*") e.adestination = c.other;
     options.Synchronizing = c.synchronizing;
-    CopyAll(s, options, c.ticked);
+    CopyAll(s, options, t.runs, c.ticked);
     EXPECT_EQ(e.destination, own);
     EXPECT_EQ(listTree(own), c.toOther ? Lines{} : Lines{"sub/f.txt"});
     EXPECT_EQ(listTree(otherDir), c.toOther ? Lines{"sub/f.txt"} : Lines{});
@@ -147,7 +147,7 @@ TEST_F(CopyRunTest, AbortOnAFullDiskStopsTheLaterEntries) {
     entries.push_back(addEntry("e2", {{"b.txt", acNew}, {"c.txt", acNew}}));
     for (const char* tag : {"e3", "e4", "e5"}) entries.push_back(addEntry(tag, {{"d.txt", acNew}}));
     t.port.answerConfirm(Answer::Abort);
-    CopyAll(s, options, false);
+    CopyAll(s, options, t.runs, false);
     EXPECT_EQ(s.DiskFullCount, -1);
     EXPECT_EQ(s.totals.CopiedCount, 1);
     EXPECT_EQ(s.totals.ErrorCount, 1);
@@ -162,7 +162,7 @@ TEST_F(CopyRunTest, AbortOnAFullDiskStopsTheLaterEntries) {
 TEST_F(CopyRunTest, WithNTCopyTheRunStillCopies) {
     s.settings.NTCopy = true;
     addEntry("e", {{"a.txt", acNew}});
-    CopyAll(s, options, false);
+    CopyAll(s, options, t.runs, false);
     EXPECT_EQ(t.port.messages(), Lines{}) << "nothing to enable here, so nothing to report";
     EXPECT_EQ(s.totals.CopiedCount, 1);
 }

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/entry_run.h"
 #include "platform/paths.h"
 #include "setfile/session.h"
 
@@ -41,10 +42,11 @@ inline Plan& plan(std::unique_ptr<Plan>& list) {
     return *list;
 }
 
-// Plans a copy of name: codes 4 and 5 copy from the destination, the others from the
-// source; the record belongs to sourceList, or to destList for code 5, sized from the file
-// it will be copied from.
-inline tfileinfo* planCopy(tslot1& e, const std::string& name, uint8_t action, uint32_t attr = 32) {
+// Plans a copy of name in the entry's run record: codes 4 and 5 copy from the destination, the
+// others from the source; the record belongs to sourceList, or to destList for code 5, sized from
+// the file it will be copied from.
+inline tfileinfo* planCopy(tslot1& e, EntryRun& run, const std::string& name, uint8_t action,
+                           uint32_t attr = 32) {
     const std::string sourceRoot = e.single ? platform::directoryPart(e.source) : e.source;
     const std::string destRoot = e.single ? platform::directoryPart(e.destination) : e.destination;
     const std::string origin =
@@ -53,16 +55,17 @@ inline tfileinfo* planCopy(tslot1& e, const std::string& name, uint8_t action, u
     auto rec = recordFor(origin, action, attr);
     tfileinfo* raw = rec.get();
     listing(owner).AddObject(name, std::move(rec));
-    plan(e.copyList).AddObject(name, raw);
+    plan(run.copyList).AddObject(name, raw);
     return raw;
 }
 
 // Plans the deletion of name below the destination: the record belongs to destList.
-inline tfileinfo* planDelete(tslot1& e, const std::string& name, uint8_t action = acDelete) {
+inline tfileinfo* planDelete(tslot1& e, EntryRun& run, const std::string& name,
+                             uint8_t action = acDelete) {
     auto rec = recordFor(platform::joinNative(e.destination, name), action, 32);
     tfileinfo* raw = rec.get();
     listing(e.destList).AddObject(name, std::move(rec));
-    plan(e.deleteList).AddObject(name, raw);
+    plan(run.deleteList).AddObject(name, raw);
     return raw;
 }
 

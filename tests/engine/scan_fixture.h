@@ -57,11 +57,13 @@ class TwoTrees {
     }
 
     tslot1& e() { return s.BackupSet[entry]; }
+    // The entry's run record: what the command under test planned and found for it.
+    EntryRun& r() { return t.runs[entry]; }
     // The source scan and the destination scan of a command; the log and the events of the
     // window port start afresh after them.
     void scanBoth() {
-        ScanSource(s, entry);
-        RecheckDest(s, entry);
+        ScanSource(s, entry, r());
+        RecheckDest(s, entry, r());
         t.clearLog();
         t.port.clearEvents();
     }

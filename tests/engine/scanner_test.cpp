@@ -213,7 +213,7 @@ TEST_F(ScannerTest, RecheckDestOfASingleEntryEndsItsDestinationWithTheSeparator)
     writeFile(t.dir / "dst/report.doc", "old copy");
     writeFile(t.dir / "dst/unrelated.doc", "x");
     const int i = t.addEntry(t.dir / "src/report.doc", t.dir / "dst", "", true);
-    RecheckDest(s, i);
+    RecheckDest(s, i, t.runs[i]);
     const tslot1& e = s.BackupSet[i];
     EXPECT_EQ(e.destination, t.dir / "dst/");
     EXPECT_EQ(itemNames(e.destList.get()), Lines{"report.doc"});
@@ -228,7 +228,7 @@ TEST_F(ScannerTest, RecheckDestReplacesTheOldListing) {
     const int i = t.addEntry(t.dir / "src/", t.dir / "dst/");
     s.BackupSet[i].destList = std::make_unique<Listing>();
     s.BackupSet[i].destList->AddObject("stale.txt", std::make_unique<tfileinfo>());
-    RecheckDest(s, i);
+    RecheckDest(s, i, t.runs[i]);
     EXPECT_EQ(itemNames(s.BackupSet[i].destList.get()), Lines{"a.txt"});
     EXPECT_EQ(s.BackupSet[i].destination, t.dir / "dst/");
 }
@@ -237,14 +237,14 @@ TEST_F(ScannerTest, ScanSourceTakesTheListingOverAndNotesWhetherItIsComplete) {
     writeFile(t.dir / "src/a.txt", "a");
     const int i = t.addEntry(t.dir / "src/", t.dir / "dst/");
     const int missing = t.addEntry(t.dir / "unmounted/", t.dir / "dst/");
-    ScanSource(s, i);
+    ScanSource(s, i, t.runs[i]);
     EXPECT_EQ(itemNames(s.BackupSet[i].sourceList.get()), Lines{"a.txt"});
-    EXPECT_FALSE(s.BackupSet[i].sourceScanIncomplete);
+    EXPECT_FALSE(t.runs[i].sourceScanIncomplete);
     EXPECT_EQ(only(t.log(), "source scan"), Lines{});
 
-    ScanSource(s, missing);
+    ScanSource(s, missing, t.runs[missing]);
     EXPECT_EQ(itemNames(s.BackupSet[missing].sourceList.get()), Lines{});
-    EXPECT_TRUE(s.BackupSet[missing].sourceScanIncomplete);
+    EXPECT_TRUE(t.runs[missing].sourceScanIncomplete);
     EXPECT_EQ(only(t.log(), "source scan"),
               Lines{"source scan incomplete: " + t.dir / "unmounted/" +
                     " could not be read completely, Synchronize deletes nothing and copies "
@@ -252,8 +252,8 @@ TEST_F(ScannerTest, ScanSourceTakesTheListingOverAndNotesWhetherItIsComplete) {
 
     // A later complete scan clears the mark.
     makeDirs(t.dir / "unmounted");
-    ScanSource(s, missing);
-    EXPECT_FALSE(s.BackupSet[missing].sourceScanIncomplete);
+    ScanSource(s, missing, t.runs[missing]);
+    EXPECT_FALSE(t.runs[missing].sourceScanIncomplete);
 }
 
 // --- order independence -------------------------------------------------------------------

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/entry_run.h"
 #include "ports/scripted_port.h"
 #include "setfile/session.h"
 #include "testkit/temp_tree.h"
@@ -21,6 +22,9 @@ class TestSession {
     ScriptedPort port;
     TempDir dir;
     Session session{port};
+    // Run records for a test that drives the engine itself, as a command's scope would
+    // hold them; they go before the session.
+    SetRun runs{session.BackupSet};
 
     // The log's messages so far, less their time stamps.
     std::vector<std::string> log() const;

@@ -274,7 +274,7 @@ class ReviewTest : public ::testing::Test, public testkit::QtWindowFixture {
         session.BackupSet.add("e", "/src/", "/dst/", "", false);
         tslot1& e = entry();
         e.sourceList = std::make_unique<Listing>();
-        e.copyList = std::make_unique<Plan>();
+        run.copyList = std::make_unique<Plan>();
         const struct {
             const char* name;
             int size;
@@ -286,16 +286,18 @@ class ReviewTest : public ::testing::Test, public testkit::QtWindowFixture {
             rec->realSize = f.size;
             tfileinfo* raw = rec.get();
             e.sourceList->AddObject(f.name, std::move(rec));
-            e.copyList->AddObject(f.name, raw);
+            run.copyList->AddObject(f.name, raw);
         }
     }
     tslot1& entry() { return session.BackupSet[0]; }
+    // The review's plan, as a command's run record holds it; it goes before the session.
+    EntryRun run;
     int action(const char* name) {
-        return entry().copyList->Record(entry().copyList->IndexOf(name))->action;
+        return run.copyList->Record(run.copyList->IndexOf(name))->action;
     }
     int review(std::function<void(TForm2&)> act) {
         script.window<TForm2>("the differences window", std::move(act));
-        const int result = ShowList(session, entry(), "Apply differences from /src/ to /dst/");
+        const int result = ShowList(session, entry(), run, "Apply differences from /src/ to /dst/");
         EXPECT_TRUE(script.done());
         return result;
     }

@@ -1,0 +1,69 @@
+#pragma once
+// What one command found, planned and decided for each entry of the set. The entry
+// (tslot1) keeps what the set file stores; a command keeps its own work on the entry in a
+// run record of its own, which goes when the command ends, so nothing one command did can
+// be taken by the next for its own (a plan, a refusal, an open root, a scan's verdict).
+
+#include <deque>
+#include <memory>
+#include <optional>
+
+#include "engine/backup_set.h"
+#include "engine/confinement.h"
+#include "engine/counterparts.h"
+#include "engine/filerec.h"
+
+namespace dorvan {
+
+struct EntryRun {
+    // The plans: copies (both directions) and deletions. They point at records of the
+    // entry's listings.
+    std::unique_ptr<Plan> copyList;
+    std::unique_ptr<Plan> deleteList;
+    // The roots this command works below (engine/confinement.h).
+    EntryRoots roots;
+    // The review of this command's plan was cancelled: nothing is copied or deleted.
+    bool skipApply = false;
+    // This command refused the entry because its roots overlap: nothing is scanned,
+    // compared, copied or deleted for it.
+    bool rootsRefused = false;
+    // The source scan missed part of the source (a missing or unreadable root or
+    // directory): Synchronize then plans no deletion and no copy back for the entry.
+    bool sourceScanIncomplete = false;
+    // The source scan found no file at all while the destination listing holds some: the
+    // source is taken for one whose disk is not mounted, and Synchronize plans no deletion
+    // and no copy back for the entry either.
+    bool sourceEmpty = false;
+    // Whether the destination tells apart names that differ only in case, as this command
+    // found out (engine/compare.h): asked once, and only of an entry whose source holds
+    // such names.
+    std::optional<DestinationCase> destinationCase;
+};
+
+// The run records of one command, one for each entry of the set, by position; a record is
+// made at its first use.
+class SetRun {
+  public:
+    explicit SetRun(tnsbackup& set);
+    ~SetRun() { clear(); }
+    SetRun(const SetRun&) = delete;
+    SetRun& operator=(const SetRun&) = delete;
+
+    EntryRun& operator[](int i) {
+        if (static_cast<size_t>(i) >= m_entries.size())
+            m_entries.resize(static_cast<size_t>(i) + 1);
+        return m_entries[static_cast<size_t>(i)];
+    }
+    // A record not made yet reads as an empty one: no plans, nothing refused.
+    const EntryRun& operator[](int i) const;
+    // Drops every record: the plans first, then the listing records they may still have
+    // pointed at; the roots are let go.
+    void clear();
+
+  private:
+    tnsbackup& m_set;
+    // A deque: records already handed out stay where they are when later ones are made.
+    std::deque<EntryRun> m_entries;
+};
+
+}  // namespace dorvan
