@@ -34,6 +34,8 @@ void runBackup(Session& session, bool compareOnly) {
     reportNoDifferences(session, planned);
     if (!options.CompareOnly) {
         CopyAll(session, options, scope.run(), session.view.otherDestChecked());
+        // The copies are recorded in the destination listings, even when there were none.
+        session.Modified = true;
         pruneVersions(session, scope.run());
     }
     reportTotals(session, backupTotals(session, options, planned));

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "commands/command_scope.h"
+#include "commands/preparation.h"
 #include "engine/scanner.h"
 
 namespace dorvan {
@@ -13,11 +14,6 @@ constexpr const char* kAddUpdateCaption = "Add-Update destination";
 constexpr const char* kAddUpdatePrompt =
     "This add files from the path to backup set.\renter the path";
 constexpr int kAddUpdateMaxLength = 255;
-
-void recheck(Session& session, const CommandScope& scope, int i) {
-    RecheckDest(session, i, scope.run()[i]);
-    session.view.redrawRow(kDestList, i);
-}
 
 // Update All and Force update All: the guards, the message of the first entry without a
 // destination, then a rescan of every entry (or only of those whose listing is not read).
@@ -34,7 +30,7 @@ void updateAll(Session& session, bool force) {
     const CommandScope scope(session, StartCheck::None);
     if (!scope.started()) return;
     for (int i = 0; i < set.Count(); ++i)
-        if (force || !set[i].destListed) recheck(session, scope, i);
+        if (force || !set[i].destListed) rescanDestination(session, i, scope.run()[i]);
 }
 
 // Moves copies of the found records whose names destList lacks into it; gives how many.
@@ -64,7 +60,7 @@ void UpdateDestination1Click(Session& session) {
     const int i = selectedEntry(session);
     if (i < 0 || session.BackupSet[i].destination.empty()) return;
     const CommandScope scope(session, StartCheck::None);
-    if (scope.started()) recheck(session, scope, i);
+    if (scope.started()) rescanDestination(session, i, scope.run()[i]);
 }
 
 void UpdateAlldestinations1Click(Session& session) {

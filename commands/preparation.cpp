@@ -47,8 +47,7 @@ bool checkDestinations(Session& session, const RunOptions& run, SetRun& records,
             if (answer == Answer::No) continue;
             if (answer != Answer::Yes) return false;
         }
-        RecheckDest(session, i, records[i]);
-        session.view.redrawRow(kDestList, i);
+        rescanDestination(session, i, records[i]);
     }
     return true;
 }
@@ -113,6 +112,12 @@ bool prepareCommand(Session& session, const RunOptions& run, SetRun& records,
     }
     planned = reviewPlans(session, run, records);
     return true;
+}
+
+void rescanDestination(Session& session, int i, EntryRun& run) {
+    RecheckDest(session, i, run);
+    session.Modified = true;
+    session.view.redrawRow(kDestList, i);
 }
 
 bool reportNoDifferences(Session& session, int planned) {

@@ -23,6 +23,10 @@ struct PrepareOptions {
 bool prepareCommand(Session& session, const RunOptions& run, SetRun& records,
                     const PrepareOptions& options, int& planned);
 
+// Rescans entry i's destination (RecheckDest) for the command whose run record is run: the
+// set is marked changed and the entry's destination row redrawn.
+void rescanDestination(Session& session, int i, EntryRun& run);
+
 // The message shown instead of the totals' own when the review found nothing to do; gives
 // whether it was shown.
 bool reportNoDifferences(Session& session, int planned);

@@ -33,6 +33,8 @@ void carryOut(Session& session, const RunOptions& options, SetRun& run) {
     if (options.CompareOnly) return;
     // The other destination takes backups only; a synchronization keeps the destination.
     CopyAll(session, options, run, false);
+    // The copies and deletions are recorded in the listings, even when there were none.
+    session.Modified = true;
     DeleteAll(session, run);
     pruneVersions(session, run);
 }

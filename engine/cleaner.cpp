@@ -124,7 +124,6 @@ void deleteItem(RunState& s, tslot1& entry, EntryRun& run, std::string_view name
         ++s.totals.VersionsKept;
         s.WriteLog("keep version " + path + " as " + keptPath(s, entry.destination, keptAs), 2);
     }
-    s.Modified = true;
     folders.emplace(folderBelowRoot(belowRoot(name)));
     dropFromDestList(s, entry, name, path);
 }

@@ -55,7 +55,6 @@ void copyEntry(RunState& s, const RunOptions& options, int i, EntryRun& run, Pro
 void CopyAll(RunState& session, const RunOptions& options, SetRun& run, bool toOtherDest) {
     auto progress = session.feedback.openProgress("Copy...", "Copying...");
     session.feedback.processMessages();
-    session.Modified = true;
     if (session.settings.NTCopy) enablePrivilegesOrReport(session);
     session.CopyTotal = 0;
     session.CopyBytesTotal = 0;

@@ -1,7 +1,8 @@
 #pragma once
 // The run state: everything the engine reads and changes while it runs (the backup set, the
-// scan, the totals, the settings, the log), with the feedback port it reaches the user
-// through. The session (setfile/session.h) adds the windows; a test builds a fresh one.
+// totals, the settings, the log), with the feedback port it reaches the user through. A
+// command's own data comes as parameters (engine/run_options.h, engine/entry_run.h). The
+// session (setfile/session.h) adds the document and the windows; a test builds a fresh one.
 
 #include <cstdint>
 #include <ctime>
@@ -38,12 +39,6 @@ class RunState {
     FeedbackPort& feedback;
 
     tnsbackup BackupSet;
-    std::string SetFileName;
-    bool Untitled = true;
-    bool Modified = false;
-    // The program runs in batch mode, for the whole process: a command passes it down in its
-    // RunOptions (engine/run_options.h).
-    bool BatchMode = false;
     Totals totals;
     int32_t CopyTotal = 0;
     // The bytes of the files the copy run plans, as CopyTotal counts them.
@@ -74,9 +69,6 @@ class RunState {
             if (known == folder) return;
         ChangedFolders.push_back(folder);
     }
-
-    // The latest set file read passed over lines it could not read.
-    bool SetFileIncomplete = false;
 
     // Failures that ErrorCount does not count (a failed deletion, a source that could not
     // be read completely, a set file that could not be read or saved), each one reported

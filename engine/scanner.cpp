@@ -387,7 +387,6 @@ void RecheckDest(RunState& session, int i, EntryRun& run) {
             .list;
     // A scan stopped halfway lists only part of the destination: the next run scans again.
     entry.destListed = !session.feedback.stopRequested();
-    session.Modified = true;
 }
 
 void ScanSource(RunState& session, int i, EntryRun& run) {

@@ -25,7 +25,7 @@ Scanned Search(RunState& session, const std::string& path, bool single,
                const ExclusionRules& rules = ExclusionRules());
 
 // Rescans entry i's destination into its destList, below the root as the command opened it
-// (run.roots); sets destListed and Modified.
+// (run.roots); sets destListed. The set has changed: the caller marks it so.
 void RecheckDest(RunState& session, int i, EntryRun& run);
 
 // The source scan of entry i, taken over into its sourceList; the run record notes whether

@@ -1,7 +1,8 @@
 #pragma once
-// The session: the run state of the engine together with the windows it runs under (the
-// window port and the main view), created by main() and passed by reference to the File
-// commands, the commands and the window logic. A test builds a fresh one.
+// The session: the run state of the engine together with the document (the set's file and
+// whether it changed) and the windows it runs under (the window port and the main view),
+// created by main() and passed by reference to the File commands, the commands and the window
+// logic. A test builds a fresh one.
 
 #include <concepts>
 #include <iosfwd>
@@ -27,6 +28,18 @@ class Session : public RunState {
 
     WindowPort& port;
     MainView& view;
+
+    // The document: the set file the set was read from or is saved to, whether it has no name
+    // of the user's yet, and whether the set changed since it was read or saved.
+    std::string SetFileName;
+    bool Untitled = true;
+    bool Modified = false;
+    // The latest set file read passed over lines it could not read.
+    bool SetFileIncomplete = false;
+    // The program runs in batch mode, for the whole process: a command passes it down in its
+    // RunOptions (engine/run_options.h).
+    bool BatchMode = false;
+
     // Where the plans go instead of the differences window: a dry run of batch mode prints
     // them here (standard output). None: they are shown.
     std::ostream* planOutput = nullptr;

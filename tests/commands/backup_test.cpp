@@ -67,6 +67,8 @@ TEST_F(Backup, NothingToCopyWithShowDifferenceOnSaysSoAndShowsNoTotals) {
     EXPECT_EQ(messages(), (Lines{"no differences"}));
     EXPECT_EQ(totalsLog(), (Lines{"Total: Copied 0 bytes 0   Errors 0",
                                   "        found new files 0   update files 0"}));
+    // A copy run took place, with nothing to copy: the set counts as changed all the same.
+    EXPECT_TRUE(s().Modified);
 }
 
 TEST_F(Backup, NothingToCopyWithShowDifferenceOffShowsZeroTotals) {

@@ -92,6 +92,7 @@ TEST_F(Synchronize, EachExistFileGivesItsActionToTheDestinationOnlyFile) {
         if (c.existFile == 2) {
             EXPECT_EQ(testkit::namesOf(*run.at(0).destList), (Lines{"changed.txt", "older.txt"}));
         }
+        EXPECT_TRUE(run.s().Modified);
     }
 }
 

@@ -67,7 +67,6 @@ TEST_F(CleanerTest, EachKindOfItem) {
     EXPECT_EQ(s.totals.DeletedCount, 4);
     EXPECT_EQ(s.totals.ErrorCount, 0);
     EXPECT_EQ(s.OtherFailures, 1);
-    EXPECT_TRUE(s.Modified);
     // The plan still holds every item, and its records are still valid.
     ASSERT_EQ(r().deleteList->Count(), 6);
     for (int k = 0; k < 6; ++k)
@@ -113,7 +112,6 @@ TEST_F(CleanerTest, SkippedEntryDeletesNothing) {
     DeleteAll(s, t.runs);
     EXPECT_EQ(listTree(dst), (Lines{"a.txt", "b.txt"}));
     EXPECT_EQ(t.log(), Lines{});
-    EXPECT_FALSE(s.Modified);
 }
 
 TEST_F(CleanerTest, NoPlanOrAnEmptyPlanGivesNoLine) {
@@ -122,7 +120,6 @@ TEST_F(CleanerTest, NoPlanOrAnEmptyPlanGivesNoLine) {
     DeleteAll(s, t.runs);
     EXPECT_EQ(t.log(), Lines{});
     EXPECT_EQ(t.port.events(), (Lines{"progress: Delete... | Deleting...", "progress closed"}));
-    EXPECT_FALSE(s.Modified);
 }
 
 struct ProgressCase {

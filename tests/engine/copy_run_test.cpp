@@ -60,12 +60,11 @@ TEST_F(CopyRunTest, ProgressWindowCountsOverTheWholeRun) {
     EXPECT_EQ(s.CopyTotal, 3);
     EXPECT_EQ(s.totals.CopiedCount, 3);
     EXPECT_EQ(readFile(dst(1) + "c.txt"), "two c.txt");
-    EXPECT_TRUE(s.Modified);
+    EXPECT_EQ(namesOf(s.BackupSet[1].destList.get()), (Lines{"b.txt", "c.txt"}));
 }
 
-TEST_F(CopyRunTest, ModifiedEvenWhenNothingIsCopied) {
+TEST_F(CopyRunTest, NothingToCopyStillOpensAndClosesItsProgress) {
     CopyAll(s, options, t.runs, false);
-    EXPECT_TRUE(s.Modified);
     EXPECT_EQ(s.CopyTotal, 0);
     EXPECT_EQ(t.port.events(), (Lines{"progress: Copy... | Copying...", "progress closed"}));
     EXPECT_EQ(t.port.messages(), Lines{});

@@ -219,7 +219,6 @@ TEST_F(ScannerTest, RecheckDestOfASingleEntryEndsItsDestinationWithTheSeparator)
     EXPECT_EQ(itemNames(e.destList.get()), Lines{"report.doc"});
     EXPECT_EQ(e.destList->Record(0)->realSize, 8);
     EXPECT_TRUE(e.destListed);
-    EXPECT_TRUE(s.Modified);
     EXPECT_EQ(t.logWith("search ").front(), "search " + t.dir / "dst/report.doc");
 }
 
