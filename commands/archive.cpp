@@ -3,7 +3,6 @@
 #include "commands/command_scope.h"
 #include "commands/list_file.h"
 #include "commands/preparation.h"
-#include "engine/copier.h"
 #include "platform/error_text.h"
 #include "platform/file_ops.h"
 #include "platform/paths.h"

@@ -17,16 +17,4 @@ void BackupCommand(Session& session);
 // nothing is copied.
 void CompareCommand(Session& session);
 
-// The main window's handlers: the "BackUp" button and menu item, the "Compare" button and
-// menu item of the BackUp menu.
-inline void Button1Click(Session& session) {
-    BackupCommand(session);
-}
-inline void BackUp1Click(Session& session) {
-    BackupCommand(session);
-}
-inline void Compare1Click(Session& session) {
-    CompareCommand(session);
-}
-
 }  // namespace dorvan

@@ -20,7 +20,6 @@ class BatchReport {
     BatchReport(const BatchReport&) = delete;
     BatchReport& operator=(const BatchReport&) = delete;
 
-    int errorCount() const { return m_errors; }
     // The summary line, for a run that failed: "dorvan: 2 errors; see the log <path>".
     void finish(bool failed);
 

@@ -2,7 +2,7 @@
 
 #include "commands/command_scope.h"
 #include "commands/preparation.h"
-#include "engine/copier.h"
+#include "platform/codepage.h"
 #include "platform/file_replacement.h"
 #include "platform/paths.h"
 #include "setfile/file_commands.h"
@@ -36,6 +36,10 @@ int writeLines(Session& session, const SetRun& run, const std::string& path) {
 }
 
 }  // namespace
+
+std::string ToOem(std::string_view text) {
+    return platform::ansiToOem(text);
+}
 
 std::string listFileLine(const tslot1& entry, std::string_view name) {
     const std::string root = entry.single ? platform::directoryPart(entry.source)

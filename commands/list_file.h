@@ -14,6 +14,10 @@
 
 namespace dorvan {
 
+// The text in the OEM code page, byte for byte: the list file's lines and the archiver's
+// command line.
+std::string ToOem(std::string_view text);
+
 // The full source path of one plan item of entry: the entry's source root (the directory
 // part of source for a single-file entry) joined with the listing name, made native.
 std::string listFileLine(const tslot1& entry, std::string_view name);

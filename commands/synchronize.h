@@ -17,12 +17,4 @@ void SynchronizeCommand(Session& session);
 // Compare of the Synchronize menu: a Synchronize that only compares.
 void SyncCompareCommand(Session& session);
 
-// The menu items' handlers.
-inline void Syncronize1Click(Session& session) {
-    SynchronizeCommand(session);
-}
-inline void Compare2Click(Session& session) {
-    SyncCompareCommand(session);
-}
-
 }  // namespace dorvan

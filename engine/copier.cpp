@@ -12,7 +12,6 @@
 #include "engine/old_spelling.h"
 
 #include "platform/access_rights.h"
-#include "platform/codepage.h"
 #include "platform/error_text.h"
 #include "platform/file_facts.h"
 #include "platform/file_ops.h"
@@ -402,14 +401,6 @@ void CopyOne(RunState& session, int i, EntryRun& run, ProgressWindow& label) {
         if (copyItem(c, folders, item, step) == Outcome::Abort) break;
     }
     folders.finish();
-}
-
-int32_t CopyAccessRights(const std::string& from, const std::string& to) {
-    return platform::copyAccessRights(from, to);
-}
-
-std::string ToOem(std::string_view text) {
-    return platform::ansiToOem(text);
 }
 
 }  // namespace dorvan

@@ -83,7 +83,6 @@ struct CopyItem {
         return towardSource ? sourceRelative : destRelative;
     }
     const std::string& targetPath() const { return towardSource ? sourcePath : destPath; }
-    const std::string& originPath() const { return towardSource ? destPath : sourcePath; }
 };
 
 }  // namespace dorvan

@@ -39,8 +39,6 @@ class GlobPattern {
     bool foldersOnly() const { return m_foldersOnly; }
     // Matches nothing at all.
     bool empty() const { return m_levels.empty(); }
-    // Only the last level's name is tested (an unanchored pattern of one level).
-    bool matchesNameOnly() const { return m_nameOnly; }
 
   private:
     // One level of the pattern, with the quick forms that most patterns take.

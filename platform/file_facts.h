@@ -37,8 +37,6 @@ struct FileFacts {
 // Packs a time as DOS local date and time (seconds halved); years before 1980 give
 // 1980-01-01 00:00:00, years after 2107 give 2107-12-31 23:59:58.
 int32_t dosTimeFromUnix(std::time_t t);
-// The inverse, for the first second of the two-second slot.
-std::time_t unixFromDosTime(int32_t dos);
 
 // Reads the facts of one entry without following a symbolic link. Gives 0 or an errno.
 // A directory gets time and attr (read-only, hidden and kAttrDirectory) but no sizes; a

@@ -112,19 +112,6 @@ int32_t dosTimeFromUnix(std::time_t t) {
         pack(year, tm.tm_mon + 1, tm.tm_mday, tm.tm_hour, tm.tm_min, tm.tm_sec));
 }
 
-std::time_t unixFromDosTime(int32_t dos) {
-    const uint32_t v = static_cast<uint32_t>(dos);
-    struct tm tm {};
-    tm.tm_year = static_cast<int>(v >> 25) + kFirstYear - 1900;
-    tm.tm_mon = static_cast<int>((v >> 21) & 0xf) - 1;
-    tm.tm_mday = static_cast<int>((v >> 16) & 0x1f);
-    tm.tm_hour = static_cast<int>((v >> 11) & 0x1f);
-    tm.tm_min = static_cast<int>((v >> 5) & 0x3f);
-    tm.tm_sec = static_cast<int>(v & 0x1f) * 2;
-    tm.tm_isdst = -1;
-    return ::mktime(&tm);
-}
-
 const char* otherKindName(OtherKind kind) {
     switch (kind) {
         case OtherKind::None:

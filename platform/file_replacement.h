@@ -58,7 +58,4 @@ class FileReplacement {
     std::string m_buffer;
 };
 
-// Replaces the file at path with text through a FileReplacement. Gives 0 or an errno.
-int replaceFile(const std::string& path, std::string_view text);
-
 }  // namespace dorvan::platform

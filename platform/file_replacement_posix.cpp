@@ -258,10 +258,4 @@ void FileReplacement::discard() {
     m_buffer.clear();
 }
 
-int replaceFile(const std::string& path, std::string_view text) {
-    FileReplacement file(path);
-    file.write(text);
-    return file.commit();
-}
-
 }  // namespace dorvan::platform

@@ -37,7 +37,7 @@ TEST_F(Backup, CopiesNewFilesAfterTheReviewAndReportsTheTotals) {
     port().answerConfirm(Answer::Yes);
     port().answerDifferences(pressOk);
 
-    Button1Click(s());
+    BackupCommand(s());
 
     EXPECT_EQ(tree("dst"), (Lines{"a.txt", "sub/b.txt"}));
     EXPECT_EQ(events("confirm: "),
@@ -62,7 +62,7 @@ TEST_F(Backup, NothingToCopyWithShowDifferenceOnSaysSoAndShowsNoTotals) {
     makeTree(path("dst/"), {{"a.txt", "1", kOld}});
     listDestinations();
 
-    BackUp1Click(s());
+    BackupCommand(s());
 
     EXPECT_EQ(messages(), (Lines{"no differences"}));
     EXPECT_EQ(totalsLog(), (Lines{"Total: Copied 0 bytes 0   Errors 0",
@@ -76,7 +76,7 @@ TEST_F(Backup, NothingToCopyWithShowDifferenceOffShowsZeroTotals) {
     listDestinations();
     s().settings.ShowDifference = false;
 
-    Button1Click(s());
+    BackupCommand(s());
 
     EXPECT_EQ(messages(), (Lines{backupTotals(0, "0", 0, 0, 0)}));
 }
@@ -90,7 +90,7 @@ TEST_F(Backup, CancelInOneReviewSkipsOnlyThatEntry) {
     port().answerDifferences(pressCancel);
     port().answerDifferences(pressOk);
 
-    Button1Click(s());
+    BackupCommand(s());
 
     EXPECT_EQ(tree("one_bk"), Lines{});
     EXPECT_EQ(tree("two_bk"), (Lines{"y.txt"}));
@@ -106,7 +106,7 @@ TEST_F(Backup, AFileMarkedDontTouchIsNotCopied) {
         return 1;
     });
 
-    Button1Click(s());
+    BackupCommand(s());
 
     EXPECT_EQ(tree("dst"), (Lines{"b.txt"}));
     EXPECT_EQ(ts.logWith("remove from copy list "), (Lines{"remove from copy list a.txt"}));
@@ -120,7 +120,7 @@ TEST_F(Backup, CompareShowsEveryPlanWithoutApplyAndCopiesNothing) {
     s().settings.ShowDifference = false;
     port().answerDifferences(pressOk);
 
-    Compare1Click(s());
+    CompareCommand(s());
 
     EXPECT_EQ(events("differences: "),
               (Lines{"differences: differences from " + path("src/") + " to " + path("dst/")}));
@@ -135,12 +135,12 @@ TEST_F(Backup, ACompareClickedWhileACompareRunsLeavesItComparing) {
     makeTree(path("src/"), {{"a.txt", "1"}});
     listDestinations();
     port().answerDifferences([this](DifferencesTable&) {
-        Compare1Click(s());  // refused: the busy marker reads "Wait..."
-        Button1Click(s());
+        CompareCommand(s());  // refused: the busy marker reads "Wait..."
+        BackupCommand(s());
         return 1;
     });
 
-    Compare1Click(s());
+    CompareCommand(s());
 
     EXPECT_EQ(tree("dst"), Lines{});
     EXPECT_EQ(port().busyText(), "Ready");
@@ -154,12 +154,12 @@ TEST_F(Backup, NewerDestinationCopyIsAskedAboutInBackupButNotInCompare) {
     s().settings.NewerFile = 0;
     s().settings.ShowDifference = false;
 
-    Compare1Click(s());
+    CompareCommand(s());
     EXPECT_EQ(events("question: "), Lines{});
     EXPECT_EQ(messages().back(), backupTotals(0, "0", 0, 0, 0));
 
     port().answerQuestion(4);  // Overwrite
-    Button1Click(s());
+    BackupCommand(s());
     EXPECT_EQ(events("question: ").size(), 1u);
     EXPECT_EQ(testkit::readFile(path("dst/f.txt")), "source");
 }
@@ -169,7 +169,7 @@ TEST_F(Backup, DoesNothingWhileAnotherCommandRuns) {
     makeTree(path("src/"), {{"a.txt", "1"}});
     s().setBusy(true);
 
-    Button1Click(s());
+    BackupCommand(s());
 
     EXPECT_EQ(port().events(), Lines{});
     EXPECT_EQ(port().busyText(), "Wait...");
@@ -200,7 +200,7 @@ TEST_F(Backup, AMissingPathIsNamedAndNothingRuns) {
 }
 
 TEST_F(Backup, AnEmptySetDoesNothing) {
-    Button1Click(s());
+    BackupCommand(s());
     EXPECT_EQ(port().events(), Lines{});
     EXPECT_EQ(ts.log(), Lines{});
 }
@@ -211,7 +211,7 @@ TEST_F(Backup, CancelAtTheDestinationCheckEndsWithoutScanOrTotals) {
     s().totals.CopiedCount = 7;
     port().answerConfirm(Answer::Cancel);
 
-    Button1Click(s());
+    BackupCommand(s());
 
     EXPECT_EQ(messages(), Lines{});
     EXPECT_EQ(totalsLog(), Lines{});
@@ -231,7 +231,7 @@ TEST_F(Backup, NoAtTheDestinationCheckComparesAgainstTheStoredListing) {
     port().answerConfirm(Answer::No);
     port().answerDifferences(pressOk);
 
-    Button1Click(s());
+    BackupCommand(s());
 
     EXPECT_EQ(tree("dst"), (Lines{"new.txt"}));
     EXPECT_FALSE(at(0).destListed);
@@ -245,7 +245,7 @@ TEST_F(Backup, NoAtTheDestinationCheckWithoutAListingTakesTheDestinationAsEmpty)
     port().answerConfirm(Answer::No);
     port().answerDifferences(pressOk);
 
-    Button1Click(s());
+    BackupCommand(s());
 
     EXPECT_EQ(messages(), (Lines{backupTotals(1, "1", 0, 1, 0)}));
 }
@@ -256,7 +256,7 @@ TEST_F(Backup, BatchModeRescansWithoutAskingAndShowsNoBoxes) {
     s().BatchMode = true;
     s().settings.ShowDifference = false;
 
-    Button1Click(s());
+    BackupCommand(s());
 
     EXPECT_EQ(tree("dst"), (Lines{"a.txt"}));
     EXPECT_EQ(events("confirm: "), Lines{});
@@ -270,10 +270,10 @@ TEST_F(Backup, ASecondRunPlansNothingAndDoesNotScanTheDestination) {
     makeTree(path("src/"), {{"a.txt", "1"}, {"d/b.txt", "2"}});
     s().BatchMode = true;
     s().settings.ShowDifference = false;
-    Button1Click(s());
+    BackupCommand(s());
     ts.clearLog();
 
-    Button1Click(s());
+    BackupCommand(s());
 
     EXPECT_EQ(ts.logWith("search "), (Lines{"search " + path("src/"), "search done."}));
     EXPECT_EQ(totalsLog(), (Lines{"Total: Copied 0 bytes 0   Errors 0",
@@ -288,7 +288,7 @@ TEST_F(Backup, FailedCopiesAreCountedInTheTotals) {
     s().settings.ShowDifference = false;
     s().settings.ShowErrors = false;
 
-    Button1Click(s());
+    BackupCommand(s());
 
     EXPECT_EQ(messages(), (Lines{backupTotals(0, "0", 1, 1, 0)}));
     EXPECT_EQ(s().totals.ErrorCount, 1);

@@ -60,7 +60,7 @@ TEST_P(ExclusionsInABackup, CopyOnlyWhatNoRuleExcludes) {
     run.s().settings.ShowDifference = false;
     run.s().BatchMode = true;
 
-    BackUp1Click(run.s());
+    BackupCommand(run.s());
 
     EXPECT_EQ(run.tree("dst"), c.copied);
     EXPECT_EQ(run.s().totals.ErrorCount, 0);
@@ -131,7 +131,7 @@ TEST(Exclusions, ExcludedDestinationFilesSurviveASynchronizeThatDeletes) {
     run.s().settings.ExistFile = 2;
     run.ts.port.answerDifferences(pressOk);
 
-    Syncronize1Click(run.s());
+    SynchronizeCommand(run.s());
 
     EXPECT_EQ(run.tree("dst"), (Lines{"Cache/big.bin", "a.txt", "keep.tmp", "sub/cache/deep.bin"}));
     EXPECT_TRUE(testkit::exists(run.path("dst/old/cache")));
@@ -157,7 +157,7 @@ TEST(Exclusions, ExcludedFilesAreNeitherScannedNorCopiedBackAndFoldersAreLoggedO
     run.s().settings.ExistFile = 3;  // copy destination-only files back
     run.s().settings.ShowDifference = false;
 
-    Syncronize1Click(run.s());
+    SynchronizeCommand(run.s());
 
     EXPECT_EQ(run.tree("src"), (Lines{"a.txt", "b.txt", "obj/1.o", "obj/2.o"}));
     EXPECT_EQ(run.tree("dst"), (Lines{"a.txt", "b.txt", "obj/3.o", "x.tmp"}));
@@ -181,7 +181,7 @@ TEST(Exclusions, ARuleCanLeaveOutTheOneFileOfASingleFileEntry) {
     run.s().settings.ShowDifference = false;
     run.s().BatchMode = true;
 
-    BackUp1Click(run.s());
+    BackupCommand(run.s());
 
     EXPECT_EQ(run.tree("dst"), (Lines{"plan.txt"}));
 }

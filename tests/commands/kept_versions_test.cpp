@@ -50,7 +50,7 @@ TEST_F(Versions, ABackupKeepsWhatItOverwritesUnderTheRunsFolder) {
              {{"a.txt", "new a", kNew}, {"sub/b.txt", "new b", kNew}, {"c.txt", "new c", kNew}});
     makeTree(path("dst/"), {{"a.txt", "old a", kOld}, {"sub/b.txt", "old b", kOld}});
 
-    BackUp1Click(s());
+    BackupCommand(s());
 
     EXPECT_EQ(readFile(path("dst/a.txt")), "new a");
     EXPECT_EQ(readFile(path("dst/sub/b.txt")), "new b");
@@ -78,7 +78,7 @@ TEST_F(Versions, ASynchronizeKeepsWhatItDeletesAndNeverTouchesTheVersionsFolder)
                             {"gone/only.txt", "only here", kOld},
                             {earlier, "an earlier run's", kOld}});
 
-    Syncronize1Click(s());
+    SynchronizeCommand(s());
 
     EXPECT_FALSE(exists(path("dst/gone/only.txt")));
     EXPECT_EQ(readFile(run("dst/versions") + "gone/only.txt"), "only here");
@@ -89,7 +89,7 @@ TEST_F(Versions, ASynchronizeKeepsWhatItDeletesAndNeverTouchesTheVersionsFolder)
 
     // Copying destination-only files back leaves the versions where they are too.
     s().settings.ExistFile = 3;
-    Syncronize1Click(s());
+    SynchronizeCommand(s());
     EXPECT_EQ(tree("src"), Lines{"a.txt"});
 }
 
@@ -98,11 +98,11 @@ TEST_F(Versions, ACopyBackKeepsTheSourcesOldFileBelowTheSourceAndTheNextBackupLe
     makeTree(path("src/"), {{"doc.txt", "source, older", kOld}});
     makeTree(path("dst/"), {{"doc.txt", "destination, newer", kNew}});
 
-    Syncronize1Click(s());  // a newer destination copy goes back to the source
+    SynchronizeCommand(s());  // a newer destination copy goes back to the source
 
     EXPECT_EQ(readFile(path("src/doc.txt")), "destination, newer");
     EXPECT_EQ(readFile(run("src/.dorvan-versions") + "doc.txt"), "source, older");
-    BackUp1Click(s());
+    BackupCommand(s());
     EXPECT_EQ(tree("dst"), Lines{"doc.txt"});
     EXPECT_EQ(s().totals.NewCount, 0);
 }
@@ -120,7 +120,7 @@ TEST_F(Versions, AFullVersionsFileSystemFailsTheItemAndTheOldFileStays) {
     for (unsigned long n = 1; n < fs.f_favail; ++n)
         testkit::writeFile(path("dst/fill" + std::to_string(n)), "");
 
-    BackUp1Click(s());
+    BackupCommand(s());
 
     EXPECT_EQ(readFile(path("dst/a.txt")), "old");
     EXPECT_EQ(s().totals.ErrorCount, 1);
@@ -148,11 +148,11 @@ TEST_F(Versions, RunFoldersOlderThanVersionsKeepDaysAreRemovedAtTheEnd) {
     makeTree(path("src/"), {{"x.txt", "x"}});
 
     s().settings.VersionsKeep = 0;  // for ever
-    BackUp1Click(s());
+    BackupCommand(s());
     EXPECT_TRUE(exists(folder + old + "/a.txt"));
 
     s().settings.VersionsKeep = 30;
-    BackUp1Click(s());
+    BackupCommand(s());
 
     EXPECT_FALSE(exists(folder + old));
     EXPECT_TRUE(exists(folder + recent + "/b.txt"));
@@ -174,7 +174,7 @@ TEST_F(Versions, TheLegendAndTheTotalsSayHowManyVersionsAreKept) {
         return 1;
     });
 
-    Syncronize1Click(s());
+    SynchronizeCommand(s());
 
     EXPECT_EQ(note, "Versions: the old copies of 2 files overwritten or deleted are kept in " +
                         path("dst/.dorvan-versions"));
@@ -205,7 +205,7 @@ TEST_F(VerifiedCopies, ACopyThatReadsBackDifferentFailsAndLeavesTheOldCopy) {
     makeTree(path("dst/"), {{"a.txt", "old a", kOld}});
     platform::setReadBackFault(flipFirstByte);
 
-    BackUp1Click(s());
+    BackupCommand(s());
 
     EXPECT_EQ(readFile(path("dst/a.txt")), "old a");
     EXPECT_FALSE(exists(path("dst/b.txt")));
@@ -219,7 +219,7 @@ TEST_F(VerifiedCopies, ACopyThatReadsBackDifferentFailsAndLeavesTheOldCopy) {
     EXPECT_EQ(tree("dst"), Lines{"a.txt"});  // no temporary file left
 
     platform::setReadBackFault(nullptr);
-    BackUp1Click(s());
+    BackupCommand(s());
     EXPECT_EQ(readFile(path("dst/a.txt")), "new a");
     EXPECT_EQ(readFile(path("dst/b.txt")), "new b");
     EXPECT_EQ(s().totals.ErrorCount, 0);

@@ -87,9 +87,6 @@ TEST_F(ListFile, LinesPassThroughTheOemConversion) {
     const std::string line = "/data/b\xE4r.txt";
     EXPECT_EQ(testkit::readFile(path), ToOem(line) + "\r\n");
     EXPECT_EQ(ToOem(line), line);
-    // ...and the conversion itself maps the Western ANSI letter to its OEM byte.
-    EXPECT_EQ(platform::convertSingleByte(line, "windows-1252", "ibm-850"), "/data/b\x84r.txt");
-    EXPECT_EQ(platform::convertSingleByte(line, "windows-1252", "ibm-437"), "/data/b\x84r.txt");
 }
 
 // A list file holds one path a line: a path holding a line end is named instead, and the

@@ -78,7 +78,7 @@ TEST_F(Synchronize, EachExistFileGivesItsActionToTheDestinationOnlyFile) {
         run.s().settings.NewerFile = 0;  // never asked during a synchronisation
         run.port().answerDifferences(pressOk);
 
-        Syncronize1Click(run.s());
+        SynchronizeCommand(run.s());
 
         EXPECT_EQ(run.tree("src"), c.sourceTree);
         EXPECT_EQ(run.tree("dst"), c.destTree);
@@ -102,7 +102,7 @@ TEST_F(Synchronize, WritesTheSyncTotalsToTheLog) {
     s().BatchMode = true;
     s().settings.ShowDifference = false;
 
-    Syncronize1Click(s());
+    SynchronizeCommand(s());
 
     EXPECT_EQ(messages(), Lines{});
     EXPECT_EQ(totalsLog(),
@@ -118,7 +118,7 @@ TEST_F(Synchronize, AskingExistFileAsksPerDestinationOnlyFile) {
     port().answerQuestion(4);  // only/dest.txt: Delete
     port().answerQuestion(5);  // zz.txt: Copy to source
 
-    Syncronize1Click(s());
+    SynchronizeCommand(s());
 
     EXPECT_EQ(events("question: ").size(), 2u);
     EXPECT_FALSE(testkit::exists(path("dst/only/dest.txt")));
@@ -136,7 +136,7 @@ TEST_F(Synchronize, DeletesOnlyInTheDestinationAndNeverCopiesToTheOtherDestinati
     s().settings.ExistFile = 2;
     s().settings.ShowDifference = false;
 
-    Syncronize1Click(s());
+    SynchronizeCommand(s());
 
     EXPECT_EQ(tree("dst"), (Lines{"a.txt"}));
     EXPECT_EQ(tree("other"), (Lines{"gone.txt"}));
@@ -148,7 +148,7 @@ TEST_F(Synchronize, NothingToDoWithShowDifferenceOnSaysNoDifferences) {
     makeTree(path("src/"), {{"a.txt", "1", kOld}});
     makeTree(path("dst/"), {{"a.txt", "1", kOld}});
 
-    Syncronize1Click(s());
+    SynchronizeCommand(s());
 
     EXPECT_EQ(messages(), (Lines{"no differences"}));
     EXPECT_EQ(totalsLog().size(), 2u);
@@ -158,7 +158,7 @@ TEST_F(Synchronize, NothingToDoWithShowDifferenceOffShowsZeroTotals) {
     entry("src", "dst");
     s().settings.ShowDifference = false;
 
-    Syncronize1Click(s());
+    SynchronizeCommand(s());
 
     EXPECT_EQ(messages(), (Lines{message({})}));
 }
@@ -171,7 +171,7 @@ TEST_F(Synchronize, AnEntryWithOnlyDeletionsIsReviewedAndCounted) {
     s().settings.ExistFile = 2;
     port().answerDifferences(pressOk);
 
-    Syncronize1Click(s());
+    SynchronizeCommand(s());
 
     EXPECT_EQ(events("differences: ").size(), 1u);
     EXPECT_EQ(tree("dst"), Lines{"same"});
@@ -192,7 +192,7 @@ TEST_F(Synchronize, CancelSkipsTheCopiesAndDeletionsOfThatEntryOnly) {
     port().answerDifferences(pressCancel);
     port().answerDifferences(pressOk);
 
-    Syncronize1Click(s());
+    SynchronizeCommand(s());
 
     EXPECT_EQ(tree("one_bk"), (Lines{"old"}));
     EXPECT_EQ(tree("two_bk"), (Lines{"b"}));
@@ -210,7 +210,7 @@ TEST_F(Synchronize, AMarkedDeletionIsLeftInPlace) {
         return 1;
     });
 
-    Syncronize1Click(s());
+    SynchronizeCommand(s());
 
     EXPECT_EQ(tree("dst"), (Lines{"keep", "same"}));
 }
@@ -224,7 +224,7 @@ TEST_F(Synchronize, CompareShowsThePlansAndTouchesNothing) {
         return 1;
     });
 
-    Compare2Click(s());
+    SyncCompareCommand(s());
 
     EXPECT_EQ(events("differences: "),
               (Lines{"differences: differences from " + path("src/") + " to " + path("dst/")}));
@@ -240,10 +240,10 @@ TEST_F(Synchronize, CompareWithDeletionsPlannedDeletesNothing) {
     port().answerDifferences(pressOk);
     port().answerDifferences(pressOk);
 
-    Compare2Click(s());
+    SyncCompareCommand(s());
     EXPECT_TRUE(testkit::exists(path("dst/only/dest.txt")));
     // The destination listing still names the file: the next run plans it again.
-    Compare2Click(s());
+    SyncCompareCommand(s());
     EXPECT_EQ(messages().back(), message({0, "0", 0, 0, 0, 2, 1}));
 }
 
@@ -252,7 +252,7 @@ TEST_F(Synchronize, DoesNothingWhileAnotherCommandRunsAndKeepsNewerFile) {
     s().settings.NewerFile = 1;
     s().setBusy(true);
 
-    Syncronize1Click(s());
+    SynchronizeCommand(s());
 
     EXPECT_EQ(port().events(), Lines{});
     EXPECT_EQ(port().busyText(), "Wait...");
@@ -267,13 +267,13 @@ TEST_F(Synchronize, ClicksWhileItRunsChangeNeitherItsModeNorTheUsersNewerFile) {
     port().answerDifferences([this](DifferencesTable&) {
         // The run's own policy is not the user's setting, which stays as it was.
         EXPECT_EQ(s().settings.NewerFile, 0);
-        Compare2Click(s());
-        Syncronize1Click(s());
+        SyncCompareCommand(s());
+        SynchronizeCommand(s());
         EXPECT_EQ(s().settings.NewerFile, 0);
         return 1;
     });
 
-    Compare2Click(s());
+    SyncCompareCommand(s());
 
     // The clicks while it ran neither made it copy nor delete.
     EXPECT_TRUE(testkit::exists(path("dst/only/dest.txt")));
@@ -287,7 +287,7 @@ TEST_F(Synchronize, AMissingPathEndsTheCommandAndKeepsNewerFile) {
     ts.addEntry(path("src/"), "");
     s().settings.NewerFile = 0;
 
-    Syncronize1Click(s());
+    SynchronizeCommand(s());
 
     EXPECT_EQ(messages(), (Lines{"destination path N1 should be filled"}));
     EXPECT_EQ(s().settings.NewerFile, 0);
@@ -297,14 +297,14 @@ TEST_F(Synchronize, TheUsersNewerFileIsBackForTheNextBackup) {
     mixedTrees();
     s().settings.NewerFile = 0;
     s().settings.ShowDifference = false;
-    Syncronize1Click(s());
+    SynchronizeCommand(s());
     ASSERT_EQ(s().settings.NewerFile, 0);
 
     // older.txt is now the same on both sides; make the destination newer again.
     makeTree(path("dst/"), {{"older.txt", "newest", kNew + 100}});
     listDestinations();
     port().answerQuestion(3);  // Don't touch
-    Button1Click(s());
+    BackupCommand(s());
     EXPECT_EQ(events("question: ").size(), 1u);
 }
 
@@ -326,7 +326,7 @@ TEST_F(Synchronize, LeavesTheUsersNewerFileInMemoryAndInTheSettingsFile) {
         return 1;
     });
 
-    Syncronize1Click(s());
+    SynchronizeCommand(s());
 
     EXPECT_EQ(readFile(path("src/older.txt")), "dest copy") << "synchronized with its own policy";
     EXPECT_EQ(s().settings.NewerFile, 1);
@@ -335,7 +335,7 @@ TEST_F(Synchronize, LeavesTheUsersNewerFileInMemoryAndInTheSettingsFile) {
     makeTree(path("dst/"), {{"older.txt", "newest", kNew + 100}});
     listDestinations();
     s().settings.ShowDifference = false;
-    Button1Click(s());
+    BackupCommand(s());
     EXPECT_EQ(events("question: "), Lines{});
     EXPECT_EQ(readFile(path("src/older.txt")), "dest copy");
     EXPECT_EQ(readFile(path("dst/older.txt")), "newest");
@@ -349,7 +349,7 @@ TEST_F(Synchronize, AnUnreadableSourcePlansNoDeletion) {
     s().settings.ExistFile = 2;
     s().settings.ShowDifference = false;
 
-    Syncronize1Click(s());
+    SynchronizeCommand(s());
 
     EXPECT_EQ(tree("dst"), (Lines{"precious.txt"}));
     EXPECT_EQ(s().totals.DeleteCount, 0);

@@ -86,9 +86,6 @@ INSTANTIATE_TEST_SUITE_P(
                                "STRASSE", false, true}));  // ß folds to ss
 
 TEST(GlobPattern, TellsWhatItTests) {
-    EXPECT_TRUE(GlobPattern("*.tmp").matchesNameOnly());
-    EXPECT_FALSE(GlobPattern("/a").matchesNameOnly());
-    EXPECT_FALSE(GlobPattern("a/b").matchesNameOnly());
     EXPECT_TRUE(GlobPattern("cache/").foldersOnly());
     EXPECT_TRUE(GlobPattern(" ").matches(" ", false));  // blanks are the caller's to trim
     EXPECT_TRUE(GlobPattern("//").empty());

@@ -125,16 +125,6 @@ TEST(DosTimeLimits, TwoSecondsOfOneSlotPackEqualAndTheNextSlotIsLarger) {
     EXPECT_LT(dosTimeFromUnix(even + 1), dosTimeFromUnix(even + 2));
 }
 
-TEST(DosTimeLimits, UnpackingGivesTheFirstSecondOfTheSlot) {
-    for (const Fields& f : {Fields{2017, 5, 1, 12, 30, 44}, Fields{1980, 1, 1, 0, 0, 0},
-                            Fields{2037, 12, 31, 23, 59, 58}, Fields{2099, 7, 4, 6, 5, 2}}) {
-        EXPECT_EQ(unixFromDosTime(packed(f)), localTime(f)) << f.year;
-        EXPECT_EQ(dosTimeFromUnix(unixFromDosTime(packed(f))), packed(f)) << f.year;
-    }
-    EXPECT_EQ(unixFromDosTime(packed({2017, 5, 1, 12, 30, 45})),
-              localTime({2017, 5, 1, 12, 30, 44}));
-}
-
 // --- statEntry ---------------------------------------------------------------------------
 
 TEST(StatEntry, ARegularFileGivesTimeSizeAndArchiveAttribute) {

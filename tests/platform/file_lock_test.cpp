@@ -10,10 +10,13 @@
 #include <string>
 
 #include "platform/file_replacement.h"
+#include "testkit/replace_file.h"
 #include "testkit/temp_tree.h"
 
 namespace dorvan::platform {
 namespace {
+
+using testkit::replaceFile;
 
 using testkit::TempDir;
 using testkit::writeFile;

@@ -11,12 +11,15 @@
 #include <vector>
 
 #include "testkit/case_name.h"
+#include "testkit/replace_file.h"
 #include "testkit/run_unprivileged.h"
 #include "testkit/small_disk.h"
 #include "testkit/temp_tree.h"
 
 namespace dorvan::platform {
 namespace {
+
+using testkit::replaceFile;
 
 using testkit::listTree;
 using testkit::readFile;
