@@ -65,10 +65,12 @@ CopySides sidesOf(const CopyContext& c, const CopyItem& item) {
 // What follows every attempt, whether or not the copy succeeded: the rights and the
 // attribute stripping, when asked. Both reach the files by descriptor below their roots,
 // so a link standing where the copy should be is left alone with its target.
-// A link has no rights or attributes of its own to copy or strip.
-void afterAttempt(CopyContext& c, const CopyItem& item) {
+// A link has no rights or attributes of its own to copy or strip. Gives whether the rights
+// were copied.
+bool afterAttempt(CopyContext& c, const CopyItem& item) {
     RunState& s = c.session;
-    if (item.kind == ItemKind::Link) return;
+    if (item.kind == ItemKind::Link) return false;
+    bool rightsCopied = false;
     if (s.settings.NTCopy) {
         const CopySides sides = sidesOf(c, item);
         const int32_t rc = sides.origin && sides.target
@@ -80,11 +82,23 @@ void afterAttempt(CopyContext& c, const CopyItem& item) {
                                      platform::systemErrorText(rc);
             reportError(s, text, text);
         }
+        rightsCopied = rc == 0;
     }
     int error = 0;
     const platform::ConfinedDir* dest = c.destDir(error);
     if (dest && !s.settings.CheckAttr && (item.rec.attr & kStrippedAttr) != 0)
         dest->setAttributes(item.destRelative, item.rec.attr & ~kStrippedAttr);
+    return rightsCopied;
+}
+
+// A set-user-ID or set-group-ID bit the copy was made without: the rights copied with
+// NTCopy bring it back together with the owner and group it belongs to; otherwise it stays
+// off, and the log says so.
+void reportSetIdCleared(CopyContext& c, const CopyItem& item, bool cleared, bool rightsCopied) {
+    if (!cleared || rightsCopied) return;
+    c.session.WriteLog("clear set-user-ID and set-group-ID bits of " + item.targetPath() +
+                           ": the copy does not keep the owner or group of " + item.originPath(),
+                       3);
 }
 
 const std::string& targetRoot(const CopyContext& c, const CopyItem& item) {
@@ -146,7 +160,8 @@ int attemptCopy(CopyContext& c, const CopyItem& item, platform::CopyResult& resu
         code = platform::copyFileReplacing(*sides.origin, item.originRelative(), *sides.target,
                                            item.targetRelative(), options, result);
     }
-    afterAttempt(c, item);
+    const bool rightsCopied = afterAttempt(c, item);
+    if (code == 0) reportSetIdCleared(c, item, result.setIdCleared, rightsCopied);
     return code;
 }
 
@@ -315,7 +330,7 @@ bool placedAhead(CopyContext& c, CopyFolders& folders, const CopyItem& item,
                  CopyAhead::Outcome outcome) {
     if (!outcome.placed) return false;
     afterPlaced(c, folders, item);
-    afterAttempt(c, item);
+    reportSetIdCleared(c, item, outcome.setIdCleared, afterAttempt(c, item));
     countKept(c, item, outcome.keptAs);
     countCopy(c, item, outcome.bytes);
     return true;

@@ -12,6 +12,7 @@ struct CopyAhead::Job {
     std::string to;
     platform::CopyOptions options;
     std::string keptAs;
+    bool setIdCleared = false;
     bool started = false;
     bool prepared = false;  // the copy is made (or making it failed)
     bool placed = false;
@@ -97,6 +98,7 @@ void CopyAhead::placeInOrder(std::unique_lock<std::mutex>& lock) {
         job->placed = rc == 0;
         job->failed = rc != 0;
         job->keptAs = copy.keptAs();
+        job->setIdCleared = copy.setIdCleared();
         m_placing = false;
         wakeCaller(job.get());
         // What the copy still holds is let go of outside the lock, while the next copy may
@@ -147,7 +149,7 @@ CopyAhead::Outcome CopyAhead::takeOldest() {
     m_awaited = nullptr;
     m_jobs.pop_front();
     if (job->failed) m_blocked = true;
-    return Outcome{job->placed, job->bytes, job->keptAs};
+    return Outcome{job->placed, job->bytes, job->keptAs, job->setIdCleared};
 }
 
 int CopyAhead::stopPlacing() {

@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <vector>
 
+#include "platform/access_rights.h"
 #include "platform/error_text.h"
 #include "platform/folder_ops.h"
 
@@ -141,8 +142,22 @@ void CopyFolders::finish() {
                                          " the times of its source (" +
                                          platform::systemErrorText(rc) + ")",
                                      3);
+            if (m_made[side].count(folder) > 0) copyRights(*like, *root, side, folder);
         }
     }
+}
+
+// With NTCopy a folder made gets the owner, group, access lists and attributes of the folder
+// it copies, as a file does.
+void CopyFolders::copyRights(const platform::ConfinedDir& like, const platform::ConfinedDir& root,
+                             Side side, const std::string& folder) {
+    RunState& s = m_c.session;
+    if (!s.settings.NTCopy) return;
+    const int rc = platform::copyAccessRights(like, folder, root, folder);
+    if (rc == 0) return;
+    const std::string text = "Error set access rights to" + m_c.root(side == kSource) + folder +
+                             "  :" + platform::systemErrorText(rc);
+    reportError(s, text, text);
 }
 
 }  // namespace dorvan

@@ -4,7 +4,8 @@
 // not reach), after the folder of the same path below the other root: with its permission
 // bits, set on the new folder, and its user.* attributes. At the end every folder the call
 // wrote into gets the times of the folder it copies, and every folder it made the exact
-// permission bits, so a backup's folders look like their source's.
+// permission bits (with NTCopy its owner, group, access lists and attributes too), so a
+// backup's folders look like their source's.
 
 #include <set>
 #include <string>
@@ -60,6 +61,8 @@ class CopyFolders {
     // way for ELOOP.
     int make(Side side, std::string_view folder, std::string& link);
     void report(Side side, std::string_view folder, int result, const std::string& link);
+    void copyRights(const platform::ConfinedDir& like, const platform::ConfinedDir& root, Side side,
+                    const std::string& folder);
 
     const CopyContext& m_c;
     std::unordered_set<std::string> m_present[2];  // folders known to be there

@@ -1,5 +1,8 @@
 #pragma once
-// Copies owner, group, mode bits and the access and default ACLs of one file to another.
+// Copies owner, group, mode bits, the access and default ACLs and the user.* and security.*
+// extended attributes (file capabilities among them) of one file to another. The target's
+// attributes of those kinds that the origin lacks are removed; security ones need a
+// privileged process, and are passed over where setting them is not permitted.
 
 #include <cstdint>
 #include <string>

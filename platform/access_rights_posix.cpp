@@ -7,7 +7,10 @@
 #include <sys/xattr.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/beneath_posix.h"
@@ -77,6 +80,73 @@ int copyDefaultAcl(int from, int to) {
     return errno;
 }
 
+// The names of the extended attributes of the open file that a copy of its facts carries:
+// the user's own and the security ones (file capabilities among them).
+std::vector<std::string> carriedAttributeNames(int fd, int& error) {
+    std::vector<std::string> carried;
+    error = 0;
+    std::vector<char> names;
+    for (;;) {
+        const ssize_t length = ::flistxattr(fd, nullptr, 0);
+        if (length <= 0) {
+            if (length < 0 && !aclUnsupported(errno)) error = errno;
+            return carried;
+        }
+        names.resize(static_cast<size_t>(length));
+        const ssize_t got = ::flistxattr(fd, names.data(), names.size());
+        if (got >= 0) {
+            names.resize(static_cast<size_t>(got));
+            break;
+        }
+        if (errno != ERANGE) {  // ERANGE: the list grew between the two calls
+            error = errno;
+            return carried;
+        }
+    }
+    for (size_t at = 0; at < names.size();) {
+        const std::string_view name(names.data() + at);
+        at += name.size() + 1;
+        if (name.substr(0, 5) == "user." || name.substr(0, 9) == "security.")
+            carried.emplace_back(name);
+    }
+    return carried;
+}
+
+bool isSecurityAttribute(const std::string& name) {
+    return name.compare(0, 9, "security.") == 0;
+}
+
+// Gives to the user.* and security.* attributes of from, and takes from it those from does
+// not have. Only a privileged process may set security ones: where it may not, they are not
+// the rights this run can keep, and are passed over.
+int copyCarriedAttributes(int from, int to) {
+    int rc = 0;
+    const std::vector<std::string> wanted = carriedAttributeNames(from, rc);
+    if (rc != 0) return rc;
+    const std::vector<std::string> present = carriedAttributeNames(to, rc);
+    if (rc != 0) return rc;
+    const auto passedOver = [](const std::string& name, int error) {
+        return aclUnsupported(error) || (error == EPERM && isSecurityAttribute(name));
+    };
+    for (const std::string& name : present) {
+        if (std::find(wanted.begin(), wanted.end(), name) != wanted.end()) continue;
+        if (::fremovexattr(to, name.c_str()) != 0 && errno != ENODATA && !passedOver(name, errno))
+            return errno;
+    }
+    std::vector<char> value;
+    for (const std::string& name : wanted) {
+        const ssize_t size = ::fgetxattr(from, name.c_str(), nullptr, 0);
+        if (size < 0) continue;  // gone meanwhile
+        value.resize(static_cast<size_t>(size));
+        const ssize_t got = ::fgetxattr(from, name.c_str(), value.data(), value.size());
+        if (got < 0) continue;
+        if (::fsetxattr(to, name.c_str(), value.data(), static_cast<size_t>(got), 0) != 0 &&
+            !passedOver(name, errno))
+            return errno;
+    }
+    return 0;
+}
+
 int copyBetween(int from, int to) {
     struct stat src;
     if (::fstat(from, &src) != 0) return errno;
@@ -86,8 +156,10 @@ int copyBetween(int from, int to) {
     if (int rc = copyAccessAcl(from, to)) return rc;
     // After the owner change and the ACL, which may clear the set-id bits.
     if (::fchmod(to, src.st_mode & 07777) != 0) return errno;
-    if (S_ISDIR(src.st_mode) && S_ISDIR(dst.st_mode)) return copyDefaultAcl(from, to);
-    return 0;
+    if (S_ISDIR(src.st_mode) && S_ISDIR(dst.st_mode))
+        if (int rc = copyDefaultAcl(from, to)) return rc;
+    // Last: a change of owner takes a file's capabilities away.
+    return copyCarriedAttributes(from, to);
 }
 
 // Opened to read and change its rights only: without blocking (a FIFO there must not hang

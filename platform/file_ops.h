@@ -41,6 +41,9 @@ struct CopyResult {
     int64_t bytes = 0;        // what the copy holds, when it is in place
     std::string keptAs;       // where the replaced file was kept; empty: none was replaced
     bool keepFailed = false;  // the copy failed because the replaced file could not be kept
+    // The source's set-user-ID or set-group-ID bit was left off the copy, which does not
+    // have the owner or group the bit was set for.
+    bool setIdCleared = false;
 };
 
 // Copies the file from, below fromRoot, into a temporary file in the folder of to, below
@@ -90,6 +93,8 @@ class PreparedCopy {
     // failed because it could not be kept.
     const std::string& keptAs() const { return m_keptAs; }
     bool keepFailed() const { return m_keepFailed; }
+    // As CopyResult::setIdCleared.
+    bool setIdCleared() const { return m_setIdCleared; }
     void discard();
 
   private:
@@ -109,6 +114,7 @@ class PreparedCopy {
     };
     struct SourceFacts {  // as the source was when it was opened
         unsigned mode = 0;
+        unsigned owner = 0, group = 0;
         int64_t size = 0;
         Time accessed, modified;
     };
@@ -128,6 +134,7 @@ class PreparedCopy {
     std::string m_name;     // the target's name in it
     std::string m_temp;     // the named way: the complete temporary file's name in the folder
     int64_t m_bytes = 0;
+    bool m_setIdCleared = false;
 };
 
 // The first half of copyFileReplacing: the copy, made (and read back, when the options

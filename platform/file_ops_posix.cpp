@@ -43,20 +43,38 @@ int createTemp(int folder, const std::string& target, std::string& temp) {
     return -1;
 }
 
+// The source's mode bits for the copy. A set-user-ID or set-group-ID bit stays only where the
+// copy has the owner or the group it was set for: the copy belongs to whoever makes it, and
+// another user's set-user-ID program would run with this one's rights (root's, for a backup
+// run as root). Gives through cleared whether a bit was left off.
+int modeForCopy(int out, const struct stat& st, mode_t& mode, bool& cleared) {
+    mode = st.st_mode & 07777;
+    if ((mode & (S_ISUID | S_ISGID)) == 0) return 0;
+    struct stat copy;
+    if (::fstat(out, &copy) != 0) return errno;
+    const mode_t kept = mode;
+    if (copy.st_uid != st.st_uid) mode &= ~static_cast<mode_t>(S_ISUID);
+    if (copy.st_gid != st.st_gid) mode &= ~static_cast<mode_t>(S_ISGID);
+    cleared = mode != kept;
+    return 0;
+}
+
 // Gives the copy the mode, the times and the user.* attributes that the source had when it
 // was opened.
-int copyMetadata(int in, int out, const struct stat& st) {
+int copyMetadata(int in, int out, const struct stat& st, bool& setIdCleared) {
     if (const int rc = copyUserAttributes(in, out)) return rc;
-    if (::fchmod(out, st.st_mode & 07777) != 0) return errno;
+    mode_t mode = 0;
+    if (const int rc = modeForCopy(out, st, mode, setIdCleared)) return rc;
+    if (::fchmod(out, mode) != 0) return errno;
     const struct timespec times[2] = {st.st_atim, st.st_mtim};
     if (::futimens(out, times) != 0) return errno;
     return 0;
 }
 
 // Fills the open temporary file and closes it; gives 0 or the errno of the failed step.
-int fillTemp(int in, int out, const struct stat& st, int64_t& copied) {
+int fillTemp(int in, int out, const struct stat& st, int64_t& copied, bool& setIdCleared) {
     int rc = copyFileData(in, out, st, copied);
-    if (rc == 0) rc = copyMetadata(in, out, st);
+    if (rc == 0) rc = copyMetadata(in, out, st, setIdCleared);
     // close() is where some file systems report a failed write-back.
     if (::close(out) != 0 && rc == 0) rc = errno;
     return rc;
@@ -64,13 +82,13 @@ int fillTemp(int in, int out, const struct stat& st, int64_t& copied) {
 
 // The named way: a complete temporary file in the target's folder, its name left in temp.
 int prepareNamedTemp(int in, const struct stat& st, int folder, const std::string& target,
-                     std::string& temp, int64_t& copied) {
+                     std::string& temp, int64_t& copied, bool& setIdCleared) {
     const int out = createTemp(folder, target, temp);
     if (out < 0) {
         temp.clear();
         return errno;
     }
-    const int rc = fillTemp(in, out, st, copied);
+    const int rc = fillTemp(in, out, st, copied, setIdCleared);
     if (rc != 0) {
         ::unlinkat(folder, temp.c_str(), 0);
         temp.clear();
@@ -114,7 +132,7 @@ int linkUnderTempName(int fd, int folder, const std::string& target, std::string
 // is complete, so a new target costs no rename and a failed copy leaves nothing behind.
 // Gives the open unnamed file, or -1: with errno kNoUnnamedFile where the system has no
 // unnamed files there (the named way then reports the real error), else the copy's error.
-int prepareUnnamed(int in, const struct stat& st, int folder, int64_t& copied) {
+int prepareUnnamed(int in, const struct stat& st, int folder, int64_t& copied, bool& setIdCleared) {
     // Readable too, for the read-back of a verified copy.
     const int out = ::openat(folder, ".", O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
     if (out < 0) {
@@ -122,7 +140,7 @@ int prepareUnnamed(int in, const struct stat& st, int folder, int64_t& copied) {
         return -1;
     }
     int rc = copyFileData(in, out, st, copied);
-    if (rc == 0) rc = copyMetadata(in, out, st);
+    if (rc == 0) rc = copyMetadata(in, out, st, setIdCleared);
     if (rc != 0) {
         ::close(out);
         errno = rc;
@@ -214,6 +232,7 @@ int copyFileReplacing(const ConfinedDir& fromRoot, std::string_view from, const 
     const int rc = copy.commit();
     result.keptAs = copy.keptAs();
     result.keepFailed = copy.keepFailed();
+    result.setIdCleared = copy.setIdCleared();
     if (rc == 0) result.bytes = bytes;
     return rc;
 }
@@ -273,11 +292,14 @@ PreparedCopy prepareCopy(const ConfinedDir& fromRoot, std::string_view from,
     }
     copy.m_name.assign(lastLevelOf(to));
     copy.m_facts = PreparedCopy::SourceFacts{st.st_mode,
+                                             st.st_uid,
+                                             st.st_gid,
                                              st.st_size,
                                              {st.st_atim.tv_sec, st.st_atim.tv_nsec},
                                              {st.st_mtim.tv_sec, st.st_mtim.tv_nsec}};
-    copy.m_unnamed = handleOfDescriptor(
-        prepareUnnamed(descriptorOf(copy.m_source), st, descriptorOf(copy.m_folder), copy.m_bytes));
+    copy.m_unnamed = handleOfDescriptor(prepareUnnamed(descriptorOf(copy.m_source), st,
+                                                       descriptorOf(copy.m_folder), copy.m_bytes,
+                                                       copy.m_setIdCleared));
     if (copy.m_unnamed.valid()) {
         if (verify)
             copy.m_error = readBack(descriptorOf(copy.m_source), descriptorOf(copy.m_unnamed));
@@ -292,7 +314,7 @@ PreparedCopy prepareCopy(const ConfinedDir& fromRoot, std::string_view from,
         copy.m_bytes = 0;
         copy.m_error =
             prepareNamedTemp(descriptorOf(copy.m_source), st, descriptorOf(copy.m_folder),
-                             copy.m_name, copy.m_temp, copy.m_bytes);
+                             copy.m_name, copy.m_temp, copy.m_bytes, copy.m_setIdCleared);
         if (copy.m_error == 0) copy.m_error = copy.verifyNamed();
     }
     if (copy.m_error != 0) copy.discard();
@@ -327,6 +349,7 @@ PreparedCopy& PreparedCopy::operator=(PreparedCopy&& other) noexcept {
     other.m_temp.clear();
     m_facts = other.m_facts;
     m_bytes = other.m_bytes;
+    m_setIdCleared = other.m_setIdCleared;
     return *this;
 }
 
@@ -390,12 +413,14 @@ int PreparedCopy::place() {
             st.st_atim.tv_nsec = static_cast<long>(m_facts.accessed.nanoseconds);
             st.st_mtim.tv_sec = static_cast<time_t>(m_facts.modified.seconds);
             st.st_mtim.tv_nsec = static_cast<long>(m_facts.modified.nanoseconds);
+            st.st_uid = m_facts.owner;
+            st.st_gid = m_facts.group;
             m_bytes = 0;
             if (::lseek(descriptorOf(m_source), 0, SEEK_SET) != 0) {
                 rc = errno;
             } else {
                 rc = prepareNamedTemp(descriptorOf(m_source), st, descriptorOf(m_folder), m_name,
-                                      m_temp, m_bytes);
+                                      m_temp, m_bytes, m_setIdCleared);
                 if (rc == 0) rc = verifyNamed();
             }
         }

@@ -1,0 +1,86 @@
+// End-to-end Backups of real trees whose files change their facts (mode, owner, attributes,
+// set-user-ID bits, capabilities) rather than their data, checked with rsync as the oracle of
+// a faithful copy.
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "program_fixture.h"
+
+namespace dorvan::testkit {
+namespace {
+
+using Lines = std::vector<std::string>;
+
+class BackupFacts : public ProgramCopy {
+  protected:
+    void settings(const std::string& lines) {
+        writeFile(bin("dorvan.ini"), "[COMMON]\r\nShowDifference=0\r\nLogLevel=3\r\n" + lines);
+    }
+    // What rsync would still change to make dst/ a copy of src/ (empty: a faithful copy).
+    std::string differences(const std::string& flags = "-aHAXn") const {
+        const std::string out = dir / "out/rsync.txt";
+        shell("rsync " + flags + " --checksum -i --exclude=.dorvan-versions '" + data("src/") +
+              "' '" + data("dst/") + "' >'" + out + "' 2>&1");
+        return readFile(out);
+    }
+    mode_t modeOf(const std::string& path) const {
+        struct stat st {};
+        ::lstat(path.c_str(), &st);
+        return st.st_mode & 07777;
+    }
+    std::string log() const { return readFile(bin("dorvan.log")); }
+};
+
+bool root() {
+    return ::geteuid() == 0;
+}
+
+// A set-user-ID program of another user run as root: without the owner it belongs to, a
+// copy made by root would be a set-user-ID root program.
+TEST_F(BackupFacts, ASetUserIdFileOfAnotherUserIsNeverMadeSetUserIdRoot) {
+    if (!root()) GTEST_SKIP() << "only root can give a file to nobody";
+    makeTree(data("src/"), {{"prog", "#!/bin/sh\n"}, {"group-prog", "#!/bin/sh\n"}});
+    ASSERT_EQ(shell("chown nobody:nogroup '" + data("src/prog") + "' '" + data("src/group-prog") +
+                    "' && chmod 4755 '" + data("src/prog") + "' && chmod 2755 '" +
+                    data("src/group-prog") + "'"),
+              0);
+    settings("NTCopy=0\r\n");
+    setFile();
+
+    const ProgramRun r = run("B set.dvk");
+
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(modeOf(data("dst/prog")), 0755u);
+    EXPECT_EQ(modeOf(data("dst/group-prog")), 0755u);
+    EXPECT_NE(log().find("clear set-user-ID and set-group-ID bits of " + data("dst/prog")),
+              std::string::npos)
+        << log();
+}
+
+TEST_F(BackupFacts, WithOwnersKeptASetUserIdFileAndItsCapabilitiesComeAlong) {
+    if (!root()) GTEST_SKIP() << "only root can give files away and set capabilities";
+    makeTree(data("src/"), {{"prog", "#!/bin/sh\n"}, {"ping", "data"}, {"sub/f", "x"}});
+    ASSERT_EQ(shell("chown nobody:nogroup '" + data("src/prog") + "' '" + data("src/sub") +
+                    "' && chmod 4750 '" + data("src/prog") + "'"),
+              0);
+    if (shell("setcap cap_net_raw+ep '" + data("src/ping") + "' 2>/dev/null") != 0)
+        GTEST_SKIP() << "this file system keeps no capabilities";
+    settings("NTCopy=1\r\n");
+    setFile();
+
+    const ProgramRun r = run("B set.dvk");
+
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(modeOf(data("dst/prog")), 04750u);
+    EXPECT_EQ(differences(), "");
+    EXPECT_EQ(log().find("clear set-user-ID"), std::string::npos) << log();
+}
+
+}  // namespace
+}  // namespace dorvan::testkit
