@@ -38,9 +38,9 @@ class CopyAhead {
     void wakeWorkers();
 
     struct Outcome {
-        bool placed = false;  // the copy is in place under the target's name
-        int64_t bytes = 0;    // what it holds, when placed
-        std::string keptAs;   // where the file it replaced was kept (empty: none)
+        bool placed = false;        // the copy is in place under the target's name
+        int64_t bytes = 0;          // what it holds, when placed
+        std::string keptAs;         // where the file it replaced was kept (empty: none)
         bool setIdCleared = false;  // as platform::CopyResult::setIdCleared
     };
     // The oldest copy asked for, once it is in place or has failed. Only while copies are
