@@ -6,8 +6,10 @@
 #include "commands/show_list.h"
 #include "engine/compare.h"
 #include "engine/lost_destination.h"
+#include "engine/offline_destination.h"
 #include "engine/root_overlap.h"
 #include "engine/scanner.h"
+#include "platform/error_text.h"
 
 namespace dorvan {
 
@@ -19,14 +21,40 @@ void selectFirstRows(MainView& view) {
     }
 }
 
+// Where the roots last found on a disk of their own are remembered: the state folder.
+std::string ownDisksFile(const Session& session) {
+    return session.LogDir.empty() ? std::string() : session.LogDir + "own-disks";
+}
+
+enum class Offline { No, Refused, Refill };
+
+// An offline destination (engine/offline_destination.h) is refused, unless the user asks in
+// the window for it to be made and filled again.
+Offline offlineVerdict(Session& session, const RunOptions& run, const tslot1& entry,
+                       EntryRun& record, OwnDisks& disks) {
+    if (destinationReach(entry, disks) == Reach::Online) return Offline::No;
+    const std::string message = offlineMessage(entry);
+    if (!run.BatchMode &&
+        session.port.confirm(message + " Check files on destination and copy them all again?",
+                             Buttons::YesNo) == Answer::Yes)
+        return Offline::Refill;
+    record.destinationOffline = true;
+    session.ReportFailure(message + " Nothing is done for it, and its listing is kept");
+    return Offline::Refused;
+}
+
 // Rescans the destinations whose listing is not current, or no longer true (the destination
 // is missing or empty while its listing holds files); false when the user cancelled.
 bool checkDestinations(Session& session, const RunOptions& run, SetRun& records,
                        const PrepareOptions& options) {
     const bool ask = !run.Synchronizing && (!run.BatchMode || options.askDestinationInBatch);
+    OwnDisks disks(ownDisksFile(session));
     for (int i = 0; i < session.BackupSet.Count(); ++i) {
         tslot1& entry = session.BackupSet[i];
-        if (records[i].rootsRefused) continue;
+        if (records[i].refused()) continue;
+        const Offline offline = offlineVerdict(session, run, entry, records[i], disks);
+        if (offline == Offline::Refused) continue;
+        if (offline == Offline::Refill) entry.destListed = false;
         std::string question =
             "Destination path changed. Check files on destination?\r(" + entry.destination + ")";
         if (entry.destListed && destinationLost(entry)) {
@@ -42,24 +70,29 @@ bool checkDestinations(Session& session, const RunOptions& run, SetRun& records,
                        " files listed for it. Check files on destination?";
         }
         if (entry.destListed) continue;
-        if (ask) {
+        if (ask && offline != Offline::Refill) {
             const Answer answer = session.port.confirm(question, Buttons::YesNoCancel);
             if (answer == Answer::No) continue;
             if (answer != Answer::Yes) return false;
         }
         rescanDestination(session, i, records[i]);
     }
+    if (const int rc = disks.save())
+        session.WriteLog(
+            "cannot write " + ownDisksFile(session) + ": " + platform::systemErrorText(rc), 3);
     return true;
 }
 
 // Gives false when the command was asked to stop before every plan was made.
 bool scanAndCompare(Session& session, const RunOptions& run, SetRun& records) {
     const int count = session.BackupSet.Count();
-    for (int i = 0; i < count && !session.port.stopRequested(); ++i)
-        if (!records[i].rootsRefused) ScanSource(session, i, records[i]);
+    for (int i = 0; i < count && !session.port.stopRequested(); ++i) {
+        ++(records[i].refused() ? session.totals.EntriesRefused : session.totals.EntriesRun);
+        if (!records[i].refused()) ScanSource(session, i, records[i]);
+    }
     for (int i = 0; i < count; ++i) {
         if (session.port.stopRequested()) return false;
-        if (records[i].rootsRefused) continue;
+        if (records[i].refused()) continue;
         Compare(session, run, i, records[i]);
         if (run.Synchronizing) BCompare(session, run, i, records[i]);
     }
@@ -78,8 +111,8 @@ int reviewPlans(Session& session, const RunOptions& run, SetRun& records) {
     for (int i = 0; i < session.BackupSet.Count(); ++i) {
         const tslot1& entry = session.BackupSet[i];
         EntryRun& record = records[i];
-        record.skipApply = record.rootsRefused;
-        if (record.rootsRefused) continue;
+        record.skipApply = record.refused();
+        if (record.refused()) continue;
         std::string title = "differences from " + entry.source + " to " + entry.destination;
         if (!run.CompareOnly) title = "Apply " + title;
         const int copies = record.copyList ? record.copyList->Count() : 0;

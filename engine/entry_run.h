@@ -27,6 +27,11 @@ struct EntryRun {
     // This command refused the entry because its roots overlap: nothing is scanned,
     // compared, copied or deleted for it.
     bool rootsRefused = false;
+    // This command found the destination offline (engine/offline_destination.h): nothing is
+    // scanned, compared, copied or deleted for the entry, and its listing is kept.
+    bool destinationOffline = false;
+    // The command does nothing for the entry.
+    bool refused() const { return rootsRefused || destinationOffline; }
     // The source scan missed part of the source (a missing or unreadable root or
     // directory): Synchronize then plans no deletion and no copy back for the entry.
     bool sourceScanIncomplete = false;

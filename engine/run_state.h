@@ -28,6 +28,10 @@ struct Totals {
     int32_t DeletedCount = 0;
     // Files overwritten or deleted whose old copy was kept (engine/kept_versions.h).
     int32_t VersionsKept = 0;
+    // Entries the command did nothing for (overlapping roots, an offline destination), and
+    // entries it ran: a run in which none could run was refused as a whole.
+    int32_t EntriesRefused = 0;
+    int32_t EntriesRun = 0;
 
     void reset() { *this = Totals{}; }
 };

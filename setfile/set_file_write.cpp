@@ -1,5 +1,6 @@
 #include <charconv>
 #include <cstdint>
+#include <fstream>
 #include <functional>
 #include <string_view>
 #include <vector>
@@ -104,6 +105,27 @@ void writeEntries(const tnsbackup& set, BlockWriter& out) {
     out.flush();
 }
 
+// Whether the text written block by block is what the file at path holds already.
+class SameText {
+  public:
+    explicit SameText(const std::string& path) : m_file(path, std::ios::binary) {
+        m_same = static_cast<bool>(m_file);
+    }
+    void compare(std::string_view block) {
+        if (!m_same) return;
+        m_held.resize(block.size());
+        m_file.read(m_held.data(), static_cast<std::streamsize>(block.size()));
+        m_same = m_file.gcount() == static_cast<std::streamsize>(block.size()) && m_held == block;
+    }
+    // The whole file was compared, and held nothing more.
+    bool whole() { return m_same && m_file.peek() == std::ifstream::traits_type::eof(); }
+
+  private:
+    std::ifstream m_file;
+    std::string m_held;
+    bool m_same = false;
+};
+
 std::string joined(const std::vector<std::string>& folders) {
     std::string text;
     for (const std::string& folder : folders) text += (text.empty() ? "" : ", ") + folder;
@@ -125,10 +147,17 @@ int WriteSetFile(Session& session, const std::string& path) {
     }
     session.ChangedFolders.clear();
     platform::FileReplacement file(path);
+    SameText same(path);
     if (file.error() == 0) {
-        BlockWriter out([&file](std::string_view block) { file.write(block); });
+        BlockWriter out([&file, &same](std::string_view block) {
+            file.write(block);
+            same.compare(block);
+        });
         writeEntries(session.BackupSet, out);
     }
+    // A save that would change nothing leaves the file as it is: a run that copied nothing
+    // never touches its set file.
+    if (file.error() == 0 && same.whole()) return 0;
     const int err = file.commit();
     if (err != 0) session.ReportFailure(setFileSaveError(path, err));
     return err;

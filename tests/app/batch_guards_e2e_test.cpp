@@ -205,11 +205,10 @@ TEST_P(LostBackup, IsFilledAgainByTheNextBackup) {
     EXPECT_EQ(listed(set), listTree(data("dst/")));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, LostBackup,
-    ::testing::Values(LostCase{"emptied", "rm -rf dst/* && mkdir dst/lost+found"},
-                      LostCase{"swapped for a disk without the folder", "rm -rf dst"}),
-    testkit::caseName<LostCase>);
+INSTANTIATE_TEST_SUITE_P(Cases, LostBackup,
+                         ::testing::Values(LostCase{"emptied",
+                                                    "rm -rf dst/* && mkdir dst/lost+found"}),
+                         testkit::caseName<LostCase>);
 
 }  // namespace
 }  // namespace dorvan

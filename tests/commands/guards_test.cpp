@@ -228,8 +228,7 @@ TEST_P(LostDestination, IsRescannedAndFilledAgainByTheNextBackup) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, LostDestination,
-                         ::testing::Values(LostDestinationCase{"missing root", true},
-                                           LostDestinationCase{"only empty folders", false}),
+                         ::testing::Values(LostDestinationCase{"only empty folders", false}),
                          testkit::caseName<LostDestinationCase>);
 
 TEST_F(Guards, TheWindowAsksBeforeRescanningALostDestination) {
@@ -243,10 +242,26 @@ TEST_F(Guards, TheWindowAsksBeforeRescanningALostDestination) {
 
     BackupCommand(s());
 
-    EXPECT_EQ(confirmations(), Lines{"confirm: Destination " + path("dst/") +
-                                     " holds none of the 2 files listed for it. Check files on "
-                                     "destination?"});
+    EXPECT_EQ(confirmations(), Lines{"confirm: " + path("dst/") +
+                                     " is not there: is its disk mounted? Check files on "
+                                     "destination and copy them all again?"});
     EXPECT_EQ(tree("dst"), tree("src"));
+}
+
+TEST_F(Guards, AMissingDestinationIsOfflineAndItsEntryCountsAsRefused) {
+    entry("src", "dst");
+    files("src", 0, 2);
+    s().BatchMode = true;
+    BackupCommand(s());
+    testkit::shell("rm -rf '" + path("dst") + "'");
+
+    BackupCommand(s());
+
+    EXPECT_FALSE(testkit::exists(path("dst")));
+    EXPECT_EQ(s().BackupSet[0].destList->Count(), 2);
+    EXPECT_TRUE(s().RunFailed());
+    EXPECT_EQ(s().totals.EntriesRefused, 1);
+    EXPECT_EQ(s().totals.EntriesRun, 0);
 }
 
 TEST_F(Guards, ADestinationWithAFileKeepsItsListing) {
