@@ -83,6 +83,7 @@ struct CopyItem {
         return towardSource ? sourceRelative : destRelative;
     }
     const std::string& targetPath() const { return towardSource ? sourcePath : destPath; }
+    const std::string& originPath() const { return towardSource ? destPath : sourcePath; }
 };
 
 }  // namespace dorvan

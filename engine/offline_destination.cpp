@@ -29,7 +29,9 @@ int OwnDisks::save() {
     if (!m_changed || m_path.empty()) return 0;
     std::string text;
     for (const std::string& root : m_roots) text += root + "\n";
-    const int rc = platform::replaceFile(m_path, text);
+    platform::FileReplacement file(m_path);
+    file.write(text);
+    const int rc = file.commit();
     if (rc == 0) m_changed = false;
     return rc;
 }
