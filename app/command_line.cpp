@@ -131,9 +131,15 @@ std::string helpText() {
            "  -h, --help      print this help and exit\n"
            "      --version   print the version and exit\n"
            "\n"
-           "Exit status: 0 a clean run, 1 a run with errors or one that was refused (for V:\n"
-           "a file that differs or is missing), 2 a usage error. The set-file format, the\n"
-           "settings and scheduled runs: man dorvan.\n";
+           "Exit status:\n"
+           "  0    all done\n"
+           "  1    a partial run: some files failed or were held back (for V: differences)\n"
+           "  2    a bad command line\n"
+           "  3    the set file cannot be read or is not a set\n"
+           "  4    the run was refused as a whole: the set in use, or no entry could run\n"
+           "  128+n  stopped by signal n (SIGINT, SIGTERM, SIGHUP) between two files\n"
+           "\n"
+           "The set-file format, the settings and scheduled runs: man dorvan.\n";
 }
 
 std::string versionText() {

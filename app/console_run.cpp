@@ -4,6 +4,7 @@
 #include "app/console_run.h"
 #include "commands/program.h"
 #include "commands/startup.h"
+#include "platform/stop_signals.h"
 #include "platform/system_info.h"
 #include "ports/console_port.h"
 
@@ -14,16 +15,23 @@ int runConsoleFrontEnd(const CommandLine& line) {
     Session session(port);
     const std::string executable = platform::executablePath();
     if (line.kind == StartKind::Batch) {
+        platform::catchStopSignals();
         const BatchOutput output{std::cout, port.lines()};
-        return runBatchProgram(session, executable, line.words, line.options, &output);
+        const int status = runBatchProgram(session, executable, line.words, line.options, &output);
+        if (status != kExitStopped) return status;
+        const int signal = platform::stopSignal();
+        port.lines().line(
+            "stopped by " + platform::stopSignalName(signal) + " before the end of the run" +
+            (line.options.dryRun ? std::string() : ": what was done is listed in the set file"));
+        return kExitStopped + signal;
     }
     startInteractive(session, executable);
-    std::cerr << "dorvan: no display is available, so the main window cannot be shown.\n"
-                 "A backup set can still be run in batch mode: dorvan B <file.dvk> (Backup) or "
-                 "dorvan S <file.dvk> (Synchronize)."
-              << std::endl;
+    port.lines().line(
+        "no display is available, so the main window cannot be shown; a backup set can still "
+        "be run in batch mode: dorvan B <file.dvk> (Backup) or dorvan S <file.dvk> "
+        "(Synchronize)");
     shutdownSession(session);
-    return 1;
+    return kExitUsage;
 }
 
 }  // namespace dorvan

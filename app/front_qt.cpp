@@ -73,13 +73,6 @@ int runWindow(QApplication& app, const CommandLine& line) {
     port.attach(&window, &session);
     const std::string executable = platform::executablePath();
 
-    if (line.kind == StartKind::Batch) {
-        // A batch run shows the window with its first scan and ends on its own; its errors
-        // also go to standard error, for whoever started it.
-        ConsoleLines errors(std::cerr, false);
-        const BatchOutput output{std::cout, errors};
-        return runBatchProgram(session, executable, line.words, line.options, &output);
-    }
     startInteractive(session, executable);
     window.show();
     if (line.kind == StartKind::OpenInWindow) OpenSetFile(session, absolutePath(line.words[0]));
@@ -91,7 +84,9 @@ int runWindow(QApplication& app, const CommandLine& line) {
 }  // namespace
 
 int runFrontEnd(const CommandLine& line, int argc, char** argv) {
-    if (!displayAvailable()) return runConsoleFrontEnd(line);
+    // A batch run is for a terminal, cron or a service: it never opens a window, whatever
+    // the display, and asks what it must ask on the terminal.
+    if (line.kind == StartKind::Batch || !displayAvailable()) return runConsoleFrontEnd(line);
 
     const bool fallback = addFallbackPlatform();
     auto app = std::make_unique<QApplication>(argc, argv);

@@ -17,7 +17,8 @@ int main(int argc, char** argv) {
             std::cout << dorvan::versionText() << std::flush;
             return dorvan::kExitClean;
         case dorvan::StartKind::UsageError:
-            std::cerr << "dorvan: " << line.error << "\n\n" << dorvan::helpText() << std::flush;
+            std::cerr << "dorvan: " << line.error
+                      << "\ndorvan: Try 'dorvan --help' for more information." << std::endl;
             return dorvan::kExitUsage;
         default:
             return dorvan::runFrontEnd(line, argc, argv);

@@ -11,9 +11,14 @@
 
 namespace dorvan {
 
-inline constexpr int kExitClean = 0;
-inline constexpr int kExitRunErrors = 1;
-inline constexpr int kExitUsage = 2;
+// The exit status of a batch run, as diff(1) and rsync tell outcomes apart.
+inline constexpr int kExitClean = 0;    // all done (also --help and --version)
+inline constexpr int kExitPartial = 1;  // some items failed or were held back; V: differences
+inline constexpr int kExitUsage = 2;    // a bad command line
+inline constexpr int kExitSetFile = 3;  // the set file cannot be read or is not a set
+inline constexpr int kExitRefused = 4;  // refused as a whole: the set in use, or no entry ran
+// A run stopped on request; the front end that caught the signal adds its number.
+inline constexpr int kExitStopped = 128;
 
 // How much a batch run prints on standard error beside the questions it asks.
 enum class Verbosity {
@@ -30,7 +35,9 @@ struct BatchOptions {
 };
 
 // args are the command-line arguments after the program name and its options. out, when
-// given, receives what the verify command found (standard output). Gives the exit status.
+// given, receives what the verify command found (standard output). Gives the exit status;
+// a wrong command line, or a set file that cannot be read, is told in one line that names
+// the word or the file and why.
 int runBatch(Session& session, const std::vector<std::string>& args,
              const BatchOptions& options = {}, std::ostream* out = nullptr);
 

@@ -23,8 +23,7 @@ void BatchReport::finish(bool failed) {
     // A run can fail without an error line of its own (a refused command says why in its
     // message); it still counts one.
     const int errors = m_errors > 0 ? m_errors : 1;
-    std::string summary =
-        "dorvan: " + std::to_string(errors) + (errors == 1 ? " error" : " errors");
+    std::string summary = std::to_string(errors) + (errors == 1 ? " error" : " errors");
     if (m_log.LogLevel > 0 && !m_log.LogFileName.empty()) {
         summary += "; see the log " + m_log.LogFileName;
     } else {

@@ -88,7 +88,7 @@ bool scanAndCompare(Session& session, const RunOptions& run, SetRun& records) {
     const int count = session.BackupSet.Count();
     for (int i = 0; i < count && !session.port.stopRequested(); ++i) {
         ++(records[i].refused() ? session.totals.EntriesRefused : session.totals.EntriesRun);
-        if (!records[i].refused()) ScanSource(session, i, records[i]);
+        if (!records[i].refused()) ScanSource(session, i, records[i], run);
     }
     for (int i = 0; i < count; ++i) {
         if (session.port.stopRequested()) return false;

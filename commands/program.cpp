@@ -18,8 +18,8 @@ int runBatchProgram(Session& session, const std::string& executablePath,
     int status = runBatch(session, args, options, output ? &output->plans : nullptr);
     shutdownSession(session);
     session.planOutput = nullptr;
-    if (!started && status == kExitClean) status = kExitRunErrors;
-    if (report) report->finish(status == kExitRunErrors);
+    if (!started && status == kExitClean) status = kExitPartial;
+    if (report) report->finish(status == kExitPartial);
     return status;
 }
 

@@ -57,8 +57,10 @@ bool VerifyCommand(Session& session, std::ostream* out) {
         session.ReportFailure(logLine(sourcePath, destPath, what, err));
     };
     session.WriteLog("verify begin", 3);
-    for (int i = 0; i < session.BackupSet.Count(); ++i)
+    for (int i = 0; i < session.BackupSet.Count(); ++i) {
         found.compared += CheckEntryContents(session, i, report);
+        ++session.totals.EntriesRun;
+    }
     session.WriteLog("Verify: compared " + std::to_string(found.compared) + " files   differ " +
                          std::to_string(found.differ) + "   missing " +
                          std::to_string(found.missing) + "   unreadable " +

@@ -224,7 +224,7 @@ const char* kindWord(const CopyItem& item) {
 
 void countFailure(RunState& s, const CopyItem& item, int code, bool diskFull) {
     s.WriteLog(std::string("error copy ") + kindWord(item) + item.sourcePath + " to " +
-                   item.destPath + " (" + std::to_string(code) + ")",
+                   item.destPath + " (" + platform::systemErrorText(code) + ")",
                1);
     ++s.totals.ErrorCount;
     if (diskFull) ++s.DiskFullCount;
@@ -377,7 +377,9 @@ void CopyOne(RunState& session, int i, EntryRun& run, ProgressWindow& label) {
     CopyFolders folders(c);
     // A destination folder that is not there (a first backup, a new disk) is made before
     // anything is copied into it: its own files would fail.
-    if (count > 0) folders.destinationRoot();
+    // One that cannot be made (the disk not mounted under its mount point) is one error,
+    // told once: no item is tried.
+    if (count > 0 && !folders.destinationRoot()) return;
     // The items are copied ahead on worker threads and put in place in plan order; here
     // they are logged and counted in that order as if each was copied only now. A copy made
     // ahead that failed is not reported: nothing after it has been put in place, every later

@@ -105,7 +105,10 @@ int CopyFolders::makeFolderItem(const CopyItem& item) {
 bool CopyFolders::destinationRoot() {
     int error = 0;
     if (m_c.destDir(error)) return true;
-    if (error != ENOENT) return false;
+    if (error != ENOENT) {
+        reportRootFailure("cannot open destination folder ", error);
+        return false;
+    }
     int likeError = 0;
     const int rc = platform::makeRootLike(m_c.sourceDir(likeError), m_c.destRoot);
     // Only the root's last level is made: below a disk's mount point, with the disk not
@@ -113,12 +116,19 @@ bool CopyFolders::destinationRoot() {
     if (rc == 0) {
         m_c.session.WriteLog("create dir " + m_c.destRoot, 3);
         m_made[kDest].insert(std::string());
-    } else {
-        reportError(
-            m_c.session, "error create \"" + m_c.destRoot + "\"",
-            "error create dir " + m_c.destRoot + " (" + platform::systemErrorText(rc) + ")");
+        return m_c.destDir(error);
     }
-    return rc == 0 && m_c.destDir(error);
+    reportRootFailure("cannot create destination folder ", rc);
+    return false;
+}
+
+void CopyFolders::reportRootFailure(const char* what, int error) {
+    const std::string line = what + m_c.destRoot + " (" + platform::systemErrorText(error) +
+                             "): nothing is copied for this entry";
+    RunState& s = m_c.session;
+    // Logged, as a failed copy is: the window's totals count it, a batch run prints it.
+    s.WriteLog(line, 1);
+    ++s.totals.ErrorCount;
 }
 
 void CopyFolders::wrote(const CopyItem& item) {

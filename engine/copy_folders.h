@@ -55,6 +55,8 @@ class CopyFolders {
     void finish();
 
   private:
+    // The destination root could not be opened or made: one error, told once.
+    void reportRootFailure(const char* what, int error);
     enum Side { kDest = 0, kSource = 1 };
     bool present(Side side, std::string_view folder);
     // Makes the folder below the side's root; 0 exactly when it is there, the link in the

@@ -32,6 +32,8 @@ struct Totals {
     // entries it ran: a run in which none could run was refused as a whole.
     int32_t EntriesRefused = 0;
     int32_t EntriesRun = 0;
+    // Files changed on both sides since the last run, left alone and named.
+    int32_t ConflictCount = 0;
 
     void reset() { *this = Totals{}; }
 };

@@ -113,6 +113,7 @@ class Scan {
 void Scan::incomplete(const std::string& line) {
     m_s.WriteLog(line, 1);
     m_result.incomplete = true;
+    m_result.told = true;
 }
 
 bool Scan::excluded(std::string_view name, bool isFolder) {
@@ -389,7 +390,7 @@ void RecheckDest(RunState& session, int i, EntryRun& run) {
     entry.destListed = !session.feedback.stopRequested();
 }
 
-void ScanSource(RunState& session, int i, EntryRun& run) {
+void ScanSource(RunState& session, int i, EntryRun& run, const RunOptions& options) {
     tslot1& entry = session.BackupSet[i];
     Scanned found =
         searchBelow(session, entry.source, entry.single,
@@ -398,9 +399,17 @@ void ScanSource(RunState& session, int i, EntryRun& run) {
     // A scan stopped on request is no fault of the source; nothing is planned from it.
     if (run.sourceScanIncomplete && !session.feedback.stopRequested()) {
         // Part of the source was not backed up: a batch run reports it in its exit status.
-        session.ReportFailure("source scan incomplete: " + entry.source +
-                              " could not be read completely, Synchronize deletes nothing and "
-                              "copies nothing back for it");
+        // Where the scan has said why, in a line of its own, this one is no second error.
+        const std::string line =
+            "source " + entry.source + " could not be read completely: " +
+            (options.Synchronizing ? "nothing is deleted or copied back for it"
+                                   : "what could not be read is not backed up");
+        if (found.told) {
+            session.WriteLog(line, 3);
+            ++session.OtherFailures;
+        } else {
+            session.ReportFailure(line);
+        }
     }
     entry.sourceList = std::move(found.list);
     reportEmptySource(session, entry, run);

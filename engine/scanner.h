@@ -6,6 +6,7 @@
 
 #include "engine/entry_run.h"
 #include "engine/exclusion_rules.h"
+#include "engine/run_options.h"
 #include "engine/run_state.h"
 
 namespace dorvan {
@@ -16,6 +17,8 @@ struct Scanned {
     // The root or a directory below it could not be read (missing, unreadable, or a folder
     // that turned out to be a symbolic link).
     bool incomplete = false;
+    // The scan wrote a level-1 line that says why (an unreadable folder or file).
+    bool told = false;
 };
 
 // Lists the tree below path (single false) or the one file path (single true), named
@@ -30,6 +33,8 @@ void RecheckDest(RunState& session, int i, EntryRun& run);
 
 // The source scan of entry i, taken over into its sourceList; the run record notes whether
 // the scan was incomplete (sourceScanIncomplete) or found an empty source (sourceEmpty).
-void ScanSource(RunState& session, int i, EntryRun& run);
+// What the command cannot do for a source that could not be read completely is told once,
+// in its own words (options.Synchronizing).
+void ScanSource(RunState& session, int i, EntryRun& run, const RunOptions& options = {});
 
 }  // namespace dorvan

@@ -1,6 +1,7 @@
 #include "ports/console_lines.h"
 
 #include <ostream>
+#include <string_view>
 
 namespace dorvan {
 
@@ -21,7 +22,21 @@ ConsoleLines::~ConsoleLines() {
 void ConsoleLines::line(const std::string& text) {
     if (text == m_previous) return;
     clearStatus();
-    m_out << text << std::endl;
+    // Each line says whose it is, once, for a reader of a mail from cron or of a journal.
+    size_t at = 0;
+    for (;;) {
+        const size_t end = text.find('\n', at);
+        const std::string_view piece =
+            std::string_view(text).substr(at, end == std::string::npos ? end : end - at);
+        // A blank line of a message box's text says nothing here.
+        if (!piece.empty()) {
+            if (piece.substr(0, kProgramPrefix.size()) != kProgramPrefix) m_out << kProgramPrefix;
+            m_out << piece << '\n';
+        }
+        if (end == std::string::npos) break;
+        at = end + 1;
+    }
+    m_out << std::flush;
     m_previous = text;
 }
 

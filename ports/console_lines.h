@@ -8,8 +8,12 @@
 
 #include <iosfwd>
 #include <string>
+#include <string_view>
 
 namespace dorvan {
+
+// What every line begins with.
+inline constexpr std::string_view kProgramPrefix = "dorvan: ";
 
 class ConsoleLines {
   public:
@@ -20,7 +24,8 @@ class ConsoleLines {
     ConsoleLines(const ConsoleLines&) = delete;
     ConsoleLines& operator=(const ConsoleLines&) = delete;
 
-    // Writes text and a line end (text may hold several lines), unless it repeats the
+    // Writes text and a line end (text may hold several lines, each then begins with
+    // kProgramPrefix unless it has it; blank lines are left out), unless it repeats the
     // previous one.
     void line(const std::string& text);
     // Writes text without a line end, for a prompt that an answer follows.

@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/stop_signals.h"
 #include "platform/terminal.h"
 #include "ports/differences_table.h"
 #include "ports/progress_line.h"
@@ -248,6 +249,10 @@ int ConsolePort::showDifferences(DifferencesTable& table, const std::string& cap
     }
     askText(rows);
     return confirm("Go on with this plan?", Buttons::YesNo) == Answer::Yes ? 1 : 2;
+}
+
+bool ConsolePort::stopRequested() {
+    return platform::stopSignal() != 0;
 }
 
 }  // namespace dorvan

@@ -37,6 +37,8 @@ class ConsolePort : public WindowPort, public HeldView {
                                                  const std::string& firstText) override;
     // Interactive: the plan's rows are listed and OK asked for (1); otherwise 2.
     int showDifferences(DifferencesTable& table, const std::string& caption) override;
+    // A stop signal came (platform/stop_signals.h): the run ends between two files.
+    bool stopRequested() override;
 
     ~ConsolePort() override;
 

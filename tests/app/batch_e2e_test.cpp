@@ -31,13 +31,6 @@ using Lines = std::vector<std::string>;
 constexpr std::time_t kOld = 1500000000;
 constexpr std::time_t kNew = 1600000000;
 
-const std::string kUsage =
-    "Usage: dorvan <command> <filename.dvk>\n\nwhere:\n<command>\n   B   - Backup\n"
-    "   S   - Synchronize\n"
-    "   V   - Verify: compare each destination with its source by content\n\n"
-    "<filename.dvk>   - backup set\n\n"
-    "*Note: all operations are doing without confirmations\n";
-
 struct Result {
     int status;
     std::string err;
@@ -130,7 +123,10 @@ TEST_F(Batch, AFailedCopyMakesTheStatusOne) {
     const Result r = run("B set.dvk");
 
     EXPECT_EQ(r.status, 1) << r.err;
-    EXPECT_EQ(logWith("error copy file ").size(), 1u) << r.err;
+    EXPECT_EQ(r.err, "dorvan: cannot open destination folder " + data("notadir/") +
+                         " (Not a directory): nothing is copied for this entry\n"
+                         "dorvan: 1 error; see the log " +
+                         bin("dorvan.log") + "\n");
     EXPECT_EQ(logWith("Total: "), (Lines{"Total: Copied 0 bytes 0   Errors 1"}));
 }
 
@@ -276,7 +272,7 @@ TEST_F(Batch, ASetFileWithBadLinesIsReportedAndLeftAsItWas) {
 
     const Result r = run("B set.dvk");
 
-    EXPECT_EQ(r.status, 1) << r.err;
+    EXPECT_EQ(r.status, 3) << r.err;
     EXPECT_NE(r.err.find("Error in set.dvk line 3 \"*destination " + data("dst/") + "\""),
               std::string::npos)
         << r.err;
@@ -284,26 +280,45 @@ TEST_F(Batch, ASetFileWithBadLinesIsReportedAndLeftAsItWas) {
     EXPECT_EQ(readFile(bin("set.dvk")), text);
 }
 
-TEST_F(Batch, AMissingSetFileGivesTheUsageAndStatusTwo) {
-    const Result r = run("B missing.dvk");
-
-    EXPECT_EQ(r.status, 2);
-    EXPECT_EQ(r.err, kUsage);
-    EXPECT_FALSE(exists(bin("missing.dvk")));
-}
-
-TEST_F(Batch, ABadCommandLineGivesTheUsageAndLeavesTheSetFileAlone) {
+TEST_F(Batch, ABadCommandLineIsOneLineAndLeavesTheSetFileAlone) {
     makeTree(data("src/"), {{"a.txt", "1", kOld}});
     const std::string set = setFile();
     const std::string before = readFile(set);
-    for (const std::string args : {"B", "s", "X set.dvk", "Backup set.dvk", "set.dvk B"}) {
-        SCOPED_TRACE(args);
-        const Result r = run(args);
-        EXPECT_EQ(r.status, 2);
-        EXPECT_EQ(r.err, kUsage);
+    const std::string tryHelp = "dorvan: Try 'dorvan --help' for more information.\n";
+    struct Case {
+        std::string args;
+        int status;
+        std::string err;
+    };
+    const Case cases[] = {
+        {"B", 2, "dorvan: the command B needs a set file: dorvan B <file.dvk>\n" + tryHelp},
+        {"X set.dvk", 2,
+         "dorvan: unknown command 'X': the commands are B (Backup), S (Synchronize) and V "
+         "(Verify)\n" +
+             tryHelp},
+        {"set.dvk B", 2,
+         "dorvan: unknown command 'set.dvk': the commands are B (Backup), S (Synchronize) and V "
+         "(Verify)\n" +
+             tryHelp},
+        {"B set.dvk S set.dvk", 2,
+         "dorvan: one set file per run: 'S' is one word too many\n" + tryHelp},
+        {"B missing.dvk", 3,
+         "dorvan: cannot read the set file missing.dvk: No such file or directory\n"},
+        {"missing.dvk", 3,
+         "dorvan: cannot read the set file missing.dvk: No such file or directory\n"},
+        {"B ../data", 3, "dorvan: cannot read the set file ../data: Is a directory\n"},
+        {"B /dev/null", 3, "dorvan: cannot read the set file /dev/null: not a regular file\n"},
+        {"--bogus B set.dvk", 2, "dorvan: unknown option '--bogus'\n" + tryHelp},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args);
+        const Result r = run(c.args);
+        EXPECT_EQ(r.status, c.status);
+        EXPECT_EQ(r.err, c.err);
     }
     EXPECT_EQ(readFile(set), before);
     EXPECT_EQ(listTree(data("dst/")), Lines{});
+    EXPECT_FALSE(exists(bin("missing.dvk")));
 }
 
 TEST_F(Batch, AnUnreadableSetFileIsNeverWrittenBack) {
@@ -320,7 +335,8 @@ TEST_F(Batch, AnUnreadableSetFileIsNeverWrittenBack) {
     chmod(set.c_str(), 0644);
     if (!root && access(set.c_str(), R_OK) == 0 && r.status == 0)
         GTEST_SKIP() << "file permissions are not enforced for this user";
-    EXPECT_EQ(r.status, 1) << r.err;
+    EXPECT_EQ(r.status, 3) << r.err;
+    EXPECT_EQ(r.err, "dorvan: cannot read the set file set.dvk: Permission denied\n");
     EXPECT_EQ(readFile(set), before);
 }
 
@@ -332,21 +348,22 @@ TEST_F(Batch, AFileThatIsNotAWholeWritableSetIsLeftAsItWas) {
         std::string text;
         mode_t mode;
         std::string message;
+        int status;
         mode_t folderMode = 0755;
     };
     const std::string entry =
         "*source=" + data("src/") + "\r\n*destination=" + data("dst/") + "\r\n*adestination=\r\n";
     const Case cases[] = {
         {"a text file", "Dear Ann,\r\n\r\nthe notes.\r\n" + std::string(12800, 'x'), 0644,
-         "Not a backup set file: set.dvk"},
+         "Not a backup set file: set.dvk", 3},
         {"a damaged first header", "[Lsit0]\r\n" + entry + "[List1]\r\n" + entry, 0644,
-         "Error in set.dvk line 1 \"[Lsit0]\""},
-        {"a read-only set", "[List0]\r\n" + entry, 0444, "Error save set.dvk"},
-        {"a set in a read-only folder", "[List0]\r\n" + entry, 0644, "Error save set.dvk", 0555},
+         "Error in set.dvk line 1 \"[Lsit0]\"", 1},
+        {"a read-only set", "[List0]\r\n" + entry, 0444, "Error save set.dvk", 1},
+        {"a set in a read-only folder", "[List0]\r\n" + entry, 0644, "Error save set.dvk", 1, 0555},
         {"a disk image of NUL bytes", std::string(65536, '\0'), 0644,
-         "Not a backup set file: set.dvk"},
-        {"a byte 26", "\x1a", 0644, "Not a backup set file: set.dvk"},
-        {"blanks", std::string(100, ' ') + "\r\n\t\r\n", 0644, "Not a backup set file: set.dvk"},
+         "Not a backup set file: set.dvk", 3},
+        {"a byte 26", "\x1a", 0644, "Not a backup set file: set.dvk", 3},
+        {"blanks", std::string(100, ' ') + "\r\n\t\r\n", 0644, "Not a backup set file: set.dvk", 3},
     };
     makeTree(data("src/"), {{"a.txt", "1", kOld}});
     for (const Case& c : cases) {
@@ -360,7 +377,7 @@ TEST_F(Batch, AFileThatIsNotAWholeWritableSetIsLeftAsItWas) {
         const Result r = run("B set.dvk");
         chmod(bin().c_str(), 0755);
 
-        EXPECT_EQ(r.status, 1) << r.err;
+        EXPECT_EQ(r.status, c.status) << r.err;
         EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
         EXPECT_EQ(readFile(set), c.text);
         struct stat st {};

@@ -174,7 +174,7 @@ TEST_F(BatchGuards, TwoRunsOnOneSetAtOnceOneRefusesAndTheSetListsTheDisk) {
     int status = 0;
     ::waitpid(runner, &status, 0);
     ASSERT_TRUE(asked) << readFile(screen);
-    EXPECT_EQ(second.status, 1) << second.err;
+    EXPECT_EQ(second.status, 4) << second.err;
     EXPECT_NE(second.err.find("set.dvk is in use by another Dorvane run"), std::string::npos)
         << second.err;
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << readFile(screen);

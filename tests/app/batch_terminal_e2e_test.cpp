@@ -47,14 +47,14 @@ class Terminal : public ProgramCopy {
 
 TEST_F(Terminal, ErrorsReachStandardErrorWithOneSummaryLine) {
     failingSet();
-    const std::string copyError =
-        "error copy file " + data("src/a.txt") + " to " + data("plain/a.txt") + " (20)";
+    const std::string copyError = "cannot open destination folder " + data("plain/") +
+                                  " (Not a directory): nothing is copied for this entry";
     const std::string summary = "dorvan: 2 errors; see the log " + bin("dorvan.log");
     const struct {
         const char* options;
         std::string err;
     } cases[] = {
-        {"", "source scan incomplete: " + data("gone/") + "\n" + copyError + "\n" + summary + "\n"},
+        {"", "dorvan: source " + data("gone/") + "\ndorvan: " + copyError + "\n" + summary + "\n"},
         {"-q ", summary + "\n"},
     };
     for (const auto& c : cases) {
@@ -90,10 +90,10 @@ TEST_F(Terminal, ACleanRunPrintsNothingUnlessVerbose) {
         contains(verbose.err, "copy file " + data("src/b.txt") + " to " + data("dst/b.txt") + "\n"))
         << verbose.err;
     EXPECT_TRUE(contains(verbose.err, "Total: Copied 1 bytes 2   Errors 0\n")) << verbose.err;
-    EXPECT_FALSE(contains(verbose.err, "dorvan: ")) << verbose.err;
+    EXPECT_FALSE(contains(verbose.err, "error")) << verbose.err;
 }
 
-TEST_F(Terminal, ACommandRefusedForAMissingPathExitsOne) {
+TEST_F(Terminal, ACommandRefusedForAMissingPathExitsFour) {
     makeTree(data("src/"), {{"a.txt", "1", kOld}});
     writeFile(bin("set.dvk"), "[List0]\r\n*source=" + data("src/") +
                                   "\r\n*destination=" + data("dst/") +
@@ -102,9 +102,8 @@ TEST_F(Terminal, ACommandRefusedForAMissingPathExitsOne) {
     for (const char* command : {"B", "S"}) {
         SCOPED_TRACE(command);
         const ProgramRun r = run(std::string(command) + " set.dvk");
-        EXPECT_EQ(r.status, 1);
-        EXPECT_EQ(r.err, "destination path N2 should be filled\ndorvan: 1 error; see the log " +
-                             bin("dorvan.log") + "\n");
+        EXPECT_EQ(r.status, 4);
+        EXPECT_EQ(r.err, "dorvan: destination path N2 should be filled\n");
         EXPECT_EQ(listTree(data("dst/")), Lines{});
     }
 }

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <ctime>
 #include <filesystem>
 #include <string>
@@ -59,8 +60,10 @@ TEST_F(Options, HelpVersionAndUnknownOptions) {
             EXPECT_EQ(r.err, "");
         } else {
             EXPECT_TRUE(startsWith(r.err, c.err)) << r.err;
-            // An error names the option, then shows the usage.
-            EXPECT_TRUE(contains(r.err, "\n\nUsage: dorvan")) << r.err;
+            // An error names the option, then where to read more: two lines.
+            EXPECT_TRUE(contains(r.err, "\ndorvan: Try 'dorvan --help' for more information.\n"))
+                << r.err;
+            EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 2) << r.err;
         }
         // None of these starts the program: no settings file, no log.
         EXPECT_EQ(listTree(bin()), (Lines{"dorvan", "set.dvk"}));
@@ -115,7 +118,7 @@ TEST_F(Options, AnInvisibleDisplayNeverHoldsUpABatchRun) {
     for (const char* platform : {"offscreen", "minimal"}) {
         SCOPED_TRACE(platform);
         const ProgramRun r = run("B bad.dvk", std::string("QT_QPA_PLATFORM=") + platform);
-        EXPECT_EQ(r.status, 1) << r.err;
+        EXPECT_EQ(r.status, 3) << r.err;
         EXPECT_TRUE(contains(r.err, "Error in bad.dvk line 3")) << r.err;
     }
 }

@@ -197,7 +197,9 @@ TEST_F(HomeBackup, ADestinationBelowAMissingFolderIsNeverMade) {
     const testkit::ProgramRun r = runClean("B set.dvk");
     EXPECT_EQ(r.status, 1);
     EXPECT_FALSE(testkit::exists(data("unmounted")));
-    EXPECT_NE(r.err.find("error create dir " + data("unmounted/backup/")), std::string::npos)
+    EXPECT_NE(r.err.find("dorvan: cannot create destination folder " + data("unmounted/backup/") +
+                         " (No such file or directory): nothing is copied for this entry\n"),
+              std::string::npos)
         << r.err;
 }
 

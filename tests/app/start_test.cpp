@@ -76,7 +76,7 @@ class Program : public testing::Test {
 
 TEST_F(Program, FirstStartCreatesTheSettingsFileAndTheLog) {
     const Result first = run();
-    EXPECT_EQ(first.status, 1) << first.err;
+    EXPECT_EQ(first.status, 2) << first.err;
     EXPECT_NE(first.err.find("cannot be shown"), std::string::npos) << first.err;
     EXPECT_EQ(readFile(bin("dorvan.ini")),
               "[COMMON]\r\n" + kVersionLine + "log=" + bin("dorvan.log") + "\r\n");
@@ -214,7 +214,7 @@ TEST_F(Program, BinaryGarbageInTheSettingsFile) {
     }
     writeFile(bin("dorvan.ini"), garbage);
     const Result r = run();
-    EXPECT_EQ(r.status, 1) << r.err;
+    EXPECT_EQ(r.status, 2) << r.err;
     const std::string after = readFile(bin("dorvan.ini"));
     EXPECT_EQ(after.substr(0, garbage.size()), garbage);
     EXPECT_NE(after.find("[COMMON]\r\n" + kVersionLine), std::string::npos);
@@ -226,7 +226,7 @@ TEST_F(Program, ATenMegabyteLineInTheSettingsFile) {
     // The value is read cut to 1023 characters, a name no folder can hold.
     writeFile(bin("dorvan.ini"), huge + "\n[COMMON]\nlog=" + huge + "\n");
     const Result r = run();
-    EXPECT_EQ(r.status, 1) << r.err.substr(0, 200);
+    EXPECT_EQ(r.status, 2) << r.err.substr(0, 200);
     EXPECT_NE(r.err.find("New log name " + bin("dorvan.log")), std::string::npos);
     const std::string after = readFile(bin("dorvan.ini"));
     EXPECT_EQ(after, huge + "\n[COMMON]\nlog=" + bin("dorvan.log") + "\r\n" + kVersionLine);

@@ -54,7 +54,7 @@ TEST_F(Program, ABatchRunStartsRunsAndEndsOnce) {
 }
 
 TEST_F(Program, AUsageErrorKeepsItsStatus) {
-    EXPECT_EQ(batch({"X"}), kExitUsage);
+    EXPECT_EQ(batch({"X", dir / "set.dvk"}), kExitUsage);
     EXPECT_EQ(log(), (Lines{kBegin, kEnd}));
     ASSERT_EQ(port.messages().size(), 1u);
 }
@@ -63,7 +63,7 @@ TEST_F(Program, ASettingsFileThatCannotBeWrittenFailsTheBatchRun) {
     std::remove((dir / "dorvan.ini").c_str());
     testkit::makeDirs(dir / "dorvan.ini");
     writeFile(dir / "empty.dvk", "");
-    EXPECT_EQ(batch({"B", dir / "empty.dvk"}), kExitRunErrors);
+    EXPECT_EQ(batch({"B", dir / "empty.dvk"}), kExitPartial);
     ASSERT_FALSE(port.messages().empty());
     EXPECT_NE(port.messages()[0].find(dir / "dorvan.ini"), std::string::npos);
     EXPECT_EQ(log().back(), kEnd);

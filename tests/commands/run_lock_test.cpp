@@ -77,7 +77,7 @@ TEST_F(RunLockTest, ASetHeldByAnotherRunRefusesEveryCommandAndSave) {
 TEST_F(RunLockTest, ABatchRunOnAHeldSetDoesNothingAndFails) {
     platform::FileLock other;
     ASSERT_EQ(other.tryLock(setFile), 0);
-    EXPECT_EQ(runBatch(ts.session, {"S", setFile}), kExitRunErrors);
+    EXPECT_EQ(runBatch(ts.session, {"S", setFile}), kExitRefused);
     EXPECT_EQ(messages(), Lines{refusal()});
     EXPECT_EQ(tree("dst"), Lines{});
     EXPECT_EQ(testkit::readFile(setFile), before);

@@ -15,6 +15,7 @@
 #include "engine/copier.h"
 #include "engine/copy_run.h"
 #include "plan_fixture.h"
+#include "platform/error_text.h"
 #include "testkit/case_name.h"
 #include "testkit/small_disk.h"
 #include "testkit/test_session.h"
@@ -207,8 +208,9 @@ TEST_F(Confinement, ASourceSwappedForALinkIsNotCopiedAndCountsAsAFailedCopy) {
     EXPECT_EQ(readFile(dst + "z.txt"), "source z");
     EXPECT_EQ(s.totals.ErrorCount, 1);
     EXPECT_EQ(s.totals.CopiedCount, 1);
-    EXPECT_EQ(t.logWith("error copy file "), Lines{"error copy file " + src + "a.txt to " + dst +
-                                                   "a.txt (" + std::to_string(ELOOP) + ")"});
+    EXPECT_EQ(t.logWith("error copy file "),
+              Lines{"error copy file " + src + "a.txt to " + dst + "a.txt (" +
+                    platform::systemErrorText(ELOOP) + ")"});
 }
 
 TEST_F(Confinement, ADestinationRootThatIsALinkStillWorks) {

@@ -174,15 +174,17 @@ TEST_F(CopierKinds, AMissingDestinationRootIsMadeOnlyWhereItsParentIsThere) {
     EXPECT_EQ(s.totals.ErrorCount, 0);
 
     // Below a folder that is not there (a disk's mount point without the disk) nothing is
-    // made: each copy fails and is counted.
+    // made, and nothing is tried: one cause, one line, one error.
     e().destination = t.dir / "unmounted/backup/";
     e().destList.reset();
+    t.clearLog();
     backup();
     EXPECT_FALSE(testkit::exists(t.dir / "unmounted"));
-    EXPECT_EQ(s.totals.ErrorCount, 2);
-    EXPECT_EQ(t.logWith("error create dir " + t.dir / "unmounted/backup/ "),
-              Lines{"error create dir " + t.dir / "unmounted/backup/ (" +
-                    platform::systemErrorText(ENOENT) + ")"});
+    EXPECT_EQ(s.totals.ErrorCount, 1);
+    EXPECT_EQ(t.logWith("cannot create destination folder "),
+              Lines{"cannot create destination folder " + t.dir / "unmounted/backup/ (" +
+                    platform::systemErrorText(ENOENT) + "): nothing is copied for this entry"});
+    EXPECT_EQ(t.logWith("error "), Lines{});
 }
 
 TEST_F(CopierKinds, LinksAndEmptyFoldersOnlyOnTheDestinationAreDeletedAsThemselves) {

@@ -277,7 +277,7 @@ TEST_F(CopierTest, FileThatVanishedBeforeItsCopy) {
     ::unlink((src + "b.txt").c_str());
     copy();
     EXPECT_EQ(t.logWith("error"), Lines{"error copy file " + src + "b.txt to " + dst + "b.txt (" +
-                                        std::to_string(ENOENT) + ")"});
+                                        platform::systemErrorText(ENOENT) + ")"});
     EXPECT_EQ(s.totals.ErrorCount, 1);
     EXPECT_EQ(s.totals.CopiedCount, 2);
     EXPECT_EQ(readFile(dst + "b.txt"), "old b");
@@ -299,7 +299,7 @@ TEST_F(CopierTest, UnreadableSourceFile) {
     });
     EXPECT_EQ(result, 12) << "one error, two copies";
     EXPECT_EQ(t.logWith("error"), Lines{"error copy file " + src + "secret.txt to " + dst +
-                                        "secret.txt (" + std::to_string(EACCES) + ")"});
+                                        "secret.txt (" + platform::systemErrorText(EACCES) + ")"});
     EXPECT_EQ(readFile(dst + "secret.txt"), "old secret");
     EXPECT_EQ(readFile(dst + "z.txt"), "z");
     EXPECT_EQ(listTree(dst), (Lines{"a.txt", "secret.txt", "z.txt"}));
@@ -313,9 +313,10 @@ TEST_F(CopierTest, DestinationFolderThatCannotBeMade) {
     planCopy(e(), r(), "ok.txt", acNew);
     copy();
     EXPECT_EQ(t.port.messages(), Lines{"error create \"" + dst + "blocker\""});
-    EXPECT_EQ(t.logWith("error"), (Lines{"error create dir " + dst + "blocker",
-                                         "error copy file " + src + "blocker/x.txt to " + dst +
-                                             "blocker/x.txt (" + std::to_string(ENOTDIR) + ")"}));
+    EXPECT_EQ(t.logWith("error"),
+              (Lines{"error create dir " + dst + "blocker",
+                     "error copy file " + src + "blocker/x.txt to " + dst + "blocker/x.txt (" +
+                         platform::systemErrorText(ENOTDIR) + ")"}));
     EXPECT_EQ(t.logWith("create dir "), Lines{});
     EXPECT_EQ(readFile(dst + "blocker"), "a file where a folder should be");
     EXPECT_EQ(readFile(dst + "ok.txt"), "ok");
@@ -398,7 +399,7 @@ class CopierDiskFull : public CopierTest {
     std::string errorLine(int i) const {
         const std::string name = "f" + std::to_string(i) + ".txt";
         return "error copy file " + src + name + " to " + dst + name + " (" +
-               std::to_string(ENOSPC) + ")";
+               platform::systemErrorText(ENOSPC) + ")";
     }
     std::string question(int i) const {
         return "confirm: Not enought room to copy f" + std::to_string(i) + ".txt to " + dst;

@@ -239,15 +239,26 @@ TEST_F(ScannerTest, ScanSourceTakesTheListingOverAndNotesWhetherItIsComplete) {
     ScanSource(s, i, t.runs[i]);
     EXPECT_EQ(itemNames(s.BackupSet[i].sourceList.get()), Lines{"a.txt"});
     EXPECT_FALSE(t.runs[i].sourceScanIncomplete);
-    EXPECT_EQ(only(t.log(), "source scan"), Lines{});
+    EXPECT_EQ(only(t.log(), "source "), Lines{});
 
-    ScanSource(s, missing, t.runs[missing]);
-    EXPECT_EQ(itemNames(s.BackupSet[missing].sourceList.get()), Lines{});
-    EXPECT_TRUE(t.runs[missing].sourceScanIncomplete);
-    EXPECT_EQ(only(t.log(), "source scan"),
-              Lines{"source scan incomplete: " + t.dir / "unmounted/" +
-                    " could not be read completely, Synchronize deletes nothing and copies "
-                    "nothing back for it"});
+    // What the run cannot do is said in the words of the command.
+    const struct {
+        bool synchronizing;
+        std::string consequence;
+    } commands[] = {{false, "what could not be read is not backed up"},
+                    {true, "nothing is deleted or copied back for it"}};
+    for (const auto& c : commands) {
+        SCOPED_TRACE(c.synchronizing);
+        t.clearLog();
+        RunOptions options;
+        options.Synchronizing = c.synchronizing;
+        ScanSource(s, missing, t.runs[missing], options);
+        EXPECT_EQ(itemNames(s.BackupSet[missing].sourceList.get()), Lines{});
+        EXPECT_TRUE(t.runs[missing].sourceScanIncomplete);
+        EXPECT_EQ(only(t.log(), "source "),
+                  Lines{"source " + t.dir / "unmounted/" +
+                        " could not be read completely: " + c.consequence});
+    }
 
     // A later complete scan clears the mark.
     makeDirs(t.dir / "unmounted");

@@ -19,7 +19,7 @@ TEST(ConsoleLines, TheStatusLineNeverWrapsAndGoesBeforeALine) {
     EXPECT_EQ(out.str(),
               "\r\033[KSearching i"
               "\r\033[KCopy \xc3\xa4\xc3\xa4\xc3\xa4\xc3\xa4\xc3\xa4\xc3\xa4"
-              "\r\033[Kan error\n"
+              "\r\033[Kdorvan: an error\n"
               "\r\033[Kleft showin"
               "\r\033[K");
 }
@@ -29,7 +29,7 @@ TEST(ConsoleLines, WithoutATerminalThereIsNoStatusLine) {
     ConsoleLines lines(out, false);
     lines.status("Copy...");
     lines.line("an error");
-    EXPECT_EQ(out.str(), "an error\n");
+    EXPECT_EQ(out.str(), "dorvan: an error\n");
 }
 
 }  // namespace

@@ -76,7 +76,9 @@ TEST(ConsolePort, MessagesBreakLinesAtCarriageReturns) {
     std::ostringstream err;
     ConsolePort port(in, err, false, false);
     port.showMessage("Usage: DORVAN.EXE <command> <filename.dvk>\r\rwhere:\r\n<command>");
-    EXPECT_EQ(err.str(), "Usage: DORVAN.EXE <command> <filename.dvk>\n\nwhere:\n<command>\n");
+    EXPECT_EQ(
+        err.str(),
+        "dorvan: Usage: DORVAN.EXE <command> <filename.dvk>\ndorvan: where:\ndorvan: <command>\n");
 }
 
 TEST(ConsolePort, ProgressIsAStatusLineOnlyOnATerminal) {
@@ -91,14 +93,14 @@ TEST(ConsolePort, ProgressIsAStatusLineOnlyOnATerminal) {
         progress.reset();
         port.showMessage("done");
         if (!terminal) {
-            EXPECT_EQ(err.str(), "done\n");
+            EXPECT_EQ(err.str(), "dorvan: done\n");
             continue;
         }
         // Drawn in place at the start of its line, and erased before the next line.
         EXPECT_EQ(err.str().rfind("\r\033[KCopy...", 0), 0u) << err.str();
         EXPECT_NE(err.str().find("\r\033[KCopy... 2/2 files, 3.0 MiB/3.0 MiB"), std::string::npos)
             << err.str();
-        EXPECT_EQ(err.str().substr(err.str().size() - 9), "\r\033[Kdone\n") << err.str();
+        EXPECT_EQ(err.str().substr(err.str().size() - 17), "\r\033[Kdorvan: done\n") << err.str();
     }
 }
 
@@ -111,7 +113,7 @@ TEST(ConsolePort, OnATerminalQuestionsGoWhereTheyAreAnswered) {
     EXPECT_EQ(terminal.str(), "Rescan?\n[Y]es / [N]o / [C]ancel? ");
     EXPECT_EQ(err.str(), "");
     port.showMessage("a message");
-    EXPECT_EQ(err.str(), "a message\n");
+    EXPECT_EQ(err.str(), "dorvan: a message\n");
 }
 
 TEST(ConsolePort, AMessageRepeatedRightAwayIsWrittenOnce) {
@@ -122,7 +124,8 @@ TEST(ConsolePort, AMessageRepeatedRightAwayIsWrittenOnce) {
     port.lines().line("Error in set.dvk line 3");
     port.showMessage("other");
     port.showMessage("Error in set.dvk line 3");
-    EXPECT_EQ(err.str(), "Error in set.dvk line 3\nother\nError in set.dvk line 3\n");
+    EXPECT_EQ(err.str(),
+              "dorvan: Error in set.dvk line 3\ndorvan: other\ndorvan: Error in set.dvk line 3\n");
 }
 
 TEST(ConsolePort, DialogsAreCancelledAndStateIsKept) {

@@ -52,8 +52,8 @@ class DeadDisplay : public ::testing::Test {
     std::string err;
 };
 
-TEST_F(DeadDisplay, StartingWithoutArgumentsSaysSoAndExitsWithOne) {
-    EXPECT_EQ(run(""), 1) << err;
+TEST_F(DeadDisplay, StartingWithoutArgumentsSaysSoAndExitsWithTwo) {
+    EXPECT_EQ(run(""), 2) << err;
     EXPECT_NE(err.find("cannot be shown"), std::string::npos) << err;
     EXPECT_NE(readFile(dir / "bin/dorvan.log").find("end Dorvane (DORVAN) Ver. 2.0"),
               std::string::npos);
