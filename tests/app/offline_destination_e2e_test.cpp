@@ -39,7 +39,8 @@ TEST_F(OfflineDestination, AMissingRootIsNotMadeOrFilledAndItsListingIsKept) {
     for (const bool sourceToo : {false, true}) {
         if (sourceToo) shell("mv '" + data("src") + "' '" + data("src-away") + "'");
         const ProgramRun r = run("B set.dvk");
-        EXPECT_EQ(r.status, 1) << r.err;
+        // The only entry could not run: the run was refused as a whole.
+        EXPECT_EQ(r.status, 4) << r.err;
         EXPECT_TRUE(saysNotThere(r, data("dst/"))) << r.err;
         EXPECT_FALSE(exists(data("dst")));
         EXPECT_EQ(setText(), before);
@@ -66,7 +67,7 @@ TEST_F(OfflineDestination, TheEmptyMountPointOfADiskNotMountedStaysEmpty) {
 
     const ProgramRun r = run("B set.dvk");
 
-    EXPECT_EQ(r.status, 1) << r.err;
+    EXPECT_EQ(r.status, 4) << r.err;
     EXPECT_TRUE(saysNotThere(r, data("dst/"))) << r.err;
     EXPECT_EQ(describeTree(data("dst/")), Lines{});
     EXPECT_EQ(setText(), before);
