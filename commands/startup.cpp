@@ -43,6 +43,8 @@ bool startSession(Session& session, const std::string& executablePath) {
 
     session.settingsFile = std::make_unique<SettingsFile>(
         settingsFileFor(executablePath, &session.ProgramDir, &session.LogDir));
+    // Read once: every key of the start is taken from this one reading.
+    session.settingsFile->load();
     // The program goes on with what it can read; the caller decides what a failed write
     // means for the run (a batch run ends with a non-zero status).
     const int written = session.settingsFile->writeString(kCommon, "Version", kVersionText);

@@ -71,12 +71,12 @@ int SettingsFile::writeString(std::string_view section, std::string_view key,
     return m_file.writeString(section, key, value);
 }
 
-int SettingsFile::writeInteger(std::string_view section, std::string_view key, int32_t value) {
-    return m_file.writeString(section, key, std::to_string(value));
+std::string profileText(int32_t value) {
+    return std::to_string(value);
 }
 
-int SettingsFile::writeBool(std::string_view section, std::string_view key, bool value) {
-    return m_file.writeString(section, key, value ? "1" : "0");
+std::string profileText(bool value) {
+    return value ? "1" : "0";
 }
 
 }  // namespace dorvan

@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -16,11 +17,22 @@ inline constexpr const char* kVersionText = "Dorvane (DORVAN) Ver. 2.0";
 // A value read as an integer: decimal, or hexadecimal after "$", "0x" or "0X"; nothing when
 // the text is not an integer of 32 bits.
 std::optional<int32_t> parseProfileInteger(std::string_view text);
+// A value as the settings file holds it: an integer in decimal, a boolean as 1 or 0.
+std::string profileText(int32_t value);
+std::string profileText(bool value);
 
 class SettingsFile {
   public:
     explicit SettingsFile(std::string path) : m_file(std::move(path)) {}
     const std::string& path() const { return m_file.path(); }
+
+    // Reads the file once: every read after it takes its value from that text (as this
+    // object's writes change it), so that the start reads the file once for all its keys.
+    void load() { m_file.load(); }
+    // Whether the section holds the key.
+    bool holds(std::string_view section, std::string_view key) const {
+        return m_file.find(section, key).has_value();
+    }
 
     std::string readString(std::string_view section, std::string_view key,
                            std::string_view defaultValue) const;
@@ -28,8 +40,11 @@ class SettingsFile {
     bool readBool(std::string_view section, std::string_view key, bool defaultValue) const;
     // Each gives 0 or an errno.
     int writeString(std::string_view section, std::string_view key, std::string_view value);
-    int writeInteger(std::string_view section, std::string_view key, int32_t value);
-    int writeBool(std::string_view section, std::string_view key, bool value);
+    // Writes every entry of the section in one replacement of the file (see
+    // platform::ProfileFile::writeStrings).
+    int writeStrings(std::string_view section, std::span<const platform::ProfileEntry> entries) {
+        return m_file.writeStrings(section, entries);
+    }
 
   private:
     platform::ProfileFile m_file;

@@ -3,6 +3,7 @@
 #include <array>
 #include <stdexcept>
 #include <type_traits>
+#include <vector>
 
 namespace dorvan {
 
@@ -110,21 +111,25 @@ void readSettings(const SettingsFile& file, Settings& settings, RunLog& log,
 
 int writeSettings(SettingsFile& file, const Settings& settings, const RunLog& log,
                   std::span<const SettingRow> rows) {
+    std::vector<platform::ProfileEntry> changed;
     for (const SettingRow& row : rows) {
         if (!row.inOptions) continue;
-        int err = 0;
+        const bool held = file.holds(kCommon, row.key);
         withValue(row, settings, log, [&](const auto& value) {
             using Value = std::decay_t<decltype(value)>;
-            if constexpr (std::is_same_v<Value, bool>)
-                err = file.writeBool(kCommon, row.key, value);
-            else if constexpr (std::is_same_v<Value, int32_t>)
-                err = file.writeInteger(kCommon, row.key, value);
-            else
-                err = file.writeString(kCommon, row.key, value);
+            if constexpr (std::is_same_v<Value, bool>) {
+                if (!held || file.readBool(kCommon, row.key, row.number != 0) != value)
+                    changed.push_back({row.key, profileText(value)});
+            } else if constexpr (std::is_same_v<Value, int32_t>) {
+                if (!held || file.readInteger(kCommon, row.key, row.number) != value)
+                    changed.push_back({row.key, profileText(value)});
+            } else {
+                if (!held || file.readString(kCommon, row.key, row.text) != value)
+                    changed.push_back({row.key, value});
+            }
         });
-        if (err) return err;
     }
-    return 0;
+    return file.writeStrings(kCommon, changed);
 }
 
 void takeEditedSettings(Settings& into, const Settings& edited, std::span<const SettingRow> rows) {

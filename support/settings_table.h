@@ -77,8 +77,10 @@ const SettingRow& settingRow(const SettingMember& member);
 // its form gives the default.
 void readSettings(const SettingsFile& file, Settings& settings, RunLog& log,
                   std::span<const SettingRow> rows = commonSettings());
-// Writes every row the Options dialog shows, in the rows' order, stopping at the first write that
-// fails; gives 0 or its errno.
+// Writes the rows the Options dialog shows whose value in memory the file does not hold (a
+// key missing, or one whose text reads as another value), in the rows' order and in one
+// replacement of the file; every other line stays as it is, byte for byte. Gives 0 or the
+// errno of the write.
 int writeSettings(SettingsFile& file, const Settings& settings, const RunLog& log,
                   std::span<const SettingRow> rows = commonSettings());
 // Takes the values an editor (the Options dialog) gives back: booleans and strings as they

@@ -44,7 +44,7 @@ int writeList(Session& session, const std::string& path) {
 
 int writeSettings(Session&, const std::string& path) {
     SettingsFile settings(path);
-    return settings.writeInteger(kCommon, "LogLevel", 3);
+    return settings.writeString(kCommon, "LogLevel", "3");
 }
 
 class Rewritten : public ::testing::TestWithParam<RewrittenFile> {

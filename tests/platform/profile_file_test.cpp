@@ -9,8 +9,10 @@
 
 #include <cerrno>
 #include <functional>
+#include <optional>
 #include <string>
 
+#include "platform/profile_text.h"
 #include "testkit/run_unprivileged.h"
 #include "testkit/temp_tree.h"
 
@@ -137,6 +139,52 @@ TEST(ProfileFile, WritingTheValueItHoldsLeavesTheFileAlone) {
     EXPECT_EQ(after.st_mtime, before.st_mtime);
     ASSERT_EQ(file.writeString("COMMON", "Version", "2.1"), 0);
     EXPECT_EQ(readFile(dir / "s.ini"), "[COMMON]\r\nVersion=2.1\r\n");
+}
+
+// Loaded, the file is read once: later reads come from that text as the object's own
+// writes change it, while a write still starts from the file as it is then.
+TEST(ProfileFile, ALoadedFileIsReadOnceAndItsWritesKeepWhatOthersWrote) {
+    TempDir dir;
+    writeFile(dir / "s.ini", "[COMMON]\r\nLogLevel=3\r\n");
+    ProfileFile file(dir / "s.ini");
+    file.load();
+    writeFile(dir / "s.ini", "[COMMON]\r\nLogLevel=4\r\nlog=/tmp/other.log\r\n");
+    EXPECT_EQ(file.readString("COMMON", "LogLevel", "-"), "3");
+    EXPECT_EQ(file.find("COMMON", "log"), std::nullopt);
+    ASSERT_EQ(file.writeString("COMMON", "Version", "2.0"), 0);
+    EXPECT_EQ(readFile(dir / "s.ini"),
+              "[COMMON]\r\nLogLevel=4\r\nlog=/tmp/other.log\r\nVersion=2.0\r\n");
+    EXPECT_EQ(file.readString("COMMON", "Version", "-"), "2.0");
+    EXPECT_EQ(file.readString("COMMON", "log", "-"), "/tmp/other.log");
+}
+
+// Several keys in one replacement: the text one write after the other would leave, the file
+// replaced once (a new inode) or, when nothing changes, not at all; one entry that cannot
+// be written refuses them all.
+TEST(ProfileFile, WriteStringsReplacesTheFileOnceOrNotAtAll) {
+    TempDir dir;
+    const std::string before = "; kept\r\n[COMMON]\r\nB=1\r\n[Other]\r\nA=x\r\n";
+    writeFile(dir / "s.ini", before);
+    ProfileFile file(dir / "s.ini");
+    const ProfileEntry same[] = {{"B", "1"}};
+    struct stat first {};
+    ASSERT_EQ(::stat((dir / "s.ini").c_str(), &first), 0);
+    ASSERT_EQ(file.writeStrings("COMMON", same), 0);
+    struct stat unchanged {};
+    ASSERT_EQ(::stat((dir / "s.ini").c_str(), &unchanged), 0);
+    EXPECT_EQ(unchanged.st_ino, first.st_ino);
+
+    const ProfileEntry refused[] = {{"A", "2"}, {"C", "3\r\nD=4"}};
+    EXPECT_EQ(file.writeStrings("COMMON", refused), EINVAL);
+    EXPECT_EQ(readFile(dir / "s.ini"), before);
+
+    const ProfileEntry entries[] = {{"A", "2"}, {"B", "5"}, {"C", "3"}};
+    ASSERT_EQ(file.writeStrings("COMMON", entries), 0);
+    std::string oneByOne = before;
+    for (const ProfileEntry& e : entries)
+        oneByOne = profileTextWith(oneByOne, "COMMON", e.key, e.value);
+    EXPECT_EQ(readFile(dir / "s.ini"), oneByOne);
+    EXPECT_EQ(oneByOne, "; kept\r\n[COMMON]\r\nB=5\r\nA=2\r\nC=3\r\n[Other]\r\nA=x\r\n");
 }
 
 TEST(ProfileFile, WriteKeepsModeAndOwnerAndFollowsALink) {

@@ -85,9 +85,9 @@ TEST(SettingsFile, IntegersFallBackToTheDefault) {
 TEST(SettingsFile, WritesDecimalAndZeroOrOne) {
     TempDir dir;
     SettingsFile file(dir / "s.ini");
-    ASSERT_EQ(file.writeInteger(kCommon, "LogLevel", -12), 0);
-    ASSERT_EQ(file.writeBool(kCommon, "CheckAttr", true), 0);
-    ASSERT_EQ(file.writeBool(kCommon, "CheckFree", false), 0);
+    ASSERT_EQ(file.writeString(kCommon, "LogLevel", profileText(-12)), 0);
+    ASSERT_EQ(file.writeString(kCommon, "CheckAttr", profileText(true)), 0);
+    ASSERT_EQ(file.writeString(kCommon, "CheckFree", profileText(false)), 0);
     ASSERT_EQ(file.writeString(kCommon, "log", " /var/log/d.log"), 0);
     EXPECT_EQ(readFile(dir / "s.ini"),
               "[COMMON]\r\nLogLevel=-12\r\nCheckAttr=1\r\nCheckFree=0\r\nlog= /var/log/d.log\r\n");

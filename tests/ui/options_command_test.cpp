@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "support/settings_table.h"
 #include "testkit/test_session.h"
 
 namespace dorvan {
@@ -130,6 +131,66 @@ TEST_F(OptionsTest, OnThisPlatformAccessRightsCanBeChosen) {
     });
     Options1Click(s);
     EXPECT_TRUE(enabled);
+}
+
+// A settings file kept by hand: comments, other sections, keys in odd case and forms, keys
+// this program does not know. OK rewrites the lines of the values it changed, where they
+// stand, and adds a key the file lacks; every other byte stays as it was, in one write.
+TEST_F(OptionsTest, OkRewritesOnlyTheChangedKeysOfAHandKeptFile) {
+    const std::string kept =
+        "; Dorvane settings, edited by hand\r\n"
+        "\r\n"
+        "[Archivers]\r\n"
+        "NewerFile=3\r\n"
+        "[common]\r\n"
+        "# what is compared\r\n"
+        "CHECKATTR = 0x1\r\n"
+        "showdifference=$1\r\n"
+        "ShowProgress=1\r\n"
+        "ShowErrors=1\r\n"
+        "loglevel=3\r\n"
+        "Unknown Key=keep me\r\n"
+        "checkfree=0\r\n"
+        "; the policy\r\n"
+        "newerfile=2\r\n"
+        "ExistFile = 1 \r\n"
+        "LogMaxSize=7\r\n"
+        "[Later]\r\n"
+        "x=1\r\n";
+    testkit::writeFile(ini(), kept);
+    // As the start reads it: once, every key from that reading.
+    s.settingsFile = std::make_unique<SettingsFile>(ini());
+    s.settingsFile->load();
+    readSettings(*s.settingsFile, s.settings, s.log);
+    ASSERT_EQ(s.log.LogLevel, 3);
+    ASSERT_EQ(s.settings.NewerFile, 2);
+    port.answerOptions([](OptionsDialog& d) {
+        d.values.ShowErrors = false;
+        d.values.NewerFile = 0;
+        return 1;
+    });
+
+    Options1Click(s, 2);
+
+    // The two lines changed, in place and in the spelling the program writes; the missing
+    // key at the end of its section.
+    std::string expected = kept;
+    for (const auto& [from, to] :
+         {std::pair<std::string, std::string>{"ShowErrors=1\r\n", "ShowErrors=0\r\n"},
+          {"newerfile=2\r\n", "NewerFile=0\r\n"},
+          {"LogMaxSize=7\r\n", "LogMaxSize=7\r\nNTCopy=0\r\n"}})
+        expected.replace(expected.find(from), from.size(), to);
+    EXPECT_EQ(testkit::readFile(ini()), expected);
+    EXPECT_TRUE(port.messages().empty());
+    // Read back the way the next start reads it, every value is the one set.
+    Settings again;
+    RunLog log;
+    readSettings(SettingsFile(ini()), again, log);
+    EXPECT_FALSE(again.ShowErrors);
+    EXPECT_EQ(again.NewerFile, 0);
+    EXPECT_TRUE(again.CheckAttr);
+    EXPECT_EQ(log.LogLevel, 3);
+    EXPECT_EQ(log.LogMaxSize, 7);
 }
 
 TEST_F(OptionsTest, CancelChangesNeitherMemoryNorFile) {

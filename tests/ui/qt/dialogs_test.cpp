@@ -294,11 +294,11 @@ class ArchiverWindowTest : public ::testing::Test {
     ArchiverWindowTest() {
         settings.writeString("ARC0", "Name", "rar");
         settings.writeString("ARC0", "defName", "arcbkup1");
-        settings.writeInteger("ARC0", "multi", 2);
+        settings.writeString("ARC0", "multi", "2");
         settings.writeString("ARC1", "Name", "zip");
         settings.writeString("ARC1", "defName", "z1");
         settings.writeString("ARC1", "opt", "-r");
-        settings.writeInteger("ARC1", "multi", -1);
+        settings.writeString("ARC1", "multi", "-1");
         settings.writeString("ARC1", "volume", "720");
         dialog.names = {"rar", "zip"};
         dialog.onch(0);
