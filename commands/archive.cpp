@@ -146,7 +146,7 @@ void fillArchiverDialog(Session& session, ArchiverDialog& dialog, const Settings
         std::string name = settings.readString(archiverSection(n), "Name", "-");
         if (name != "-") dialog.names.push_back(std::move(name));
     }
-    session.WriteLog("combobox=" + std::to_string(dialog.names.size()), 5);
+    session.WriteLog("combobox=" + std::to_string(dialog.names.size()), kLogDebug);
     if (dialog.names.empty()) return;
 
     const std::string first = archiverSection(0);
@@ -156,9 +156,9 @@ void fillArchiverDialog(Session& session, ArchiverDialog& dialog, const Settings
     dialog.path = initialArchivePath(session);
     dialog.options = settings.readString(first, "opt", "");
     dialog.applyMulti(settings.readInteger(first, "multi", 0));
-    session.WriteLog("combobox!", 5);
+    session.WriteLog("combobox!", kLogDebug);
     dialog.volumeSize = settings.readString(first, "volume", "");
-    session.WriteLog("combobox!", 5);
+    session.WriteLog("combobox!", kLogDebug);
 }
 
 std::string archiverCommandLine(const ArchiverDialog& dialog, const std::string& run,

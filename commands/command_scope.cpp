@@ -52,6 +52,7 @@ CommandScope::CommandScope(Session& session, const RunOptions& options, StartChe
     session.setBusy(true);
     m_run = std::make_unique<SetRun>(session.BackupSet);
     m_started = true;
+    session.log.BetweenRuns();
 }
 
 CommandScope::~CommandScope() {

@@ -110,16 +110,16 @@ void buildDifferencesTable(const tslot1& entry, const EntryRun& run, Differences
     writer.put(0, DifferencesTable::kTypeCol, "Type");
     writer.put(1, DifferencesTable::kNameCol, kSourceTitle);
 
-    session.WriteLog("Files to copy from Source...", 5);
+    session.WriteLog("Files to copy from Source...", kLogDebug);
     int64_t sum = 0;
     int row = fillSection(
         writer, copies, 2,
         [](int code) { return directionOf(code) == Direction::TowardDestination; }, sum);
     table.a = row - 1;
-    session.WriteLog("i1=" + std::to_string(row), 5);
+    session.WriteLog("i1=" + std::to_string(row), kLogDebug);
     writer.totalRow(row, sum);
 
-    session.WriteLog("Files to copy from Dest... ", 5);
+    session.WriteLog("Files to copy from Dest... ", kLogDebug);
     writer.put(row + 2, DifferencesTable::kNameCol, kDestTitle);
     row = fillSection(
         writer, copies, row + 3,
@@ -130,7 +130,7 @@ void buildDifferencesTable(const tslot1& entry, const EntryRun& run, Differences
 
     if (deletions) {
         writer.put(row + 2, DifferencesTable::kNameCol, kDeleteTitle);
-        session.WriteLog("Files to delete... ", 5);
+        session.WriteLog("Files to delete... ", kLogDebug);
         row = fillSection(
             writer, *deletions, row + 3, [](int) { return true; }, sum);
         table.c = row - 1;
@@ -145,18 +145,18 @@ void writeBackMarks(const DifferencesTable& table, const EntryRun& run) {
 
 int ShowList(Session& session, const tslot1& entry, const EntryRun& run,
              const std::string& caption) {
-    session.WriteLog("Showlist begin", 5);
+    session.WriteLog("Showlist begin", kLogDebug);
     if (session.planOutput) {
         *session.planOutput << planText(run, caption) << std::flush;
-        session.WriteLog("Showlist end", 5);
+        session.WriteLog("Showlist end", kLogDebug);
         return 2;
     }
     DifferencesTable table;
     buildDifferencesTable(entry, run, table, session);
-    session.WriteLog("showlist show", 5);
+    session.WriteLog("showlist show", kLogDebug);
     const int result = session.port.showDifferences(table, caption);
     writeBackMarks(table, run);
-    session.WriteLog("Showlist end", 5);
+    session.WriteLog("Showlist end", kLogDebug);
     return result;
 }
 

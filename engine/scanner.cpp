@@ -134,7 +134,7 @@ void Scan::addFile(std::string name, const platform::FileFacts& facts) {
 }
 
 void Scan::single(const std::string& path) {
-    m_s.WriteLog("search path - single: " + path, 5);
+    m_s.WriteLog("search path - single: " + path, kLogDebug);
     platform::FileFacts facts;
     platform::EntryKind kind = platform::EntryKind::Other;
     platform::OtherKind other = platform::OtherKind::None;

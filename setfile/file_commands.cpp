@@ -113,7 +113,7 @@ void New1Click(Session& session) {
 
 bool Open1Click(Session& session) {
     if (session.busy()) return false;
-    session.WriteLog("open file", 5);
+    session.WriteLog("open file", kLogDebug);
     std::string path = session.SetFileName;
     if (!session.BatchMode) {
         session.setBusy(true);
@@ -125,7 +125,7 @@ bool Open1Click(Session& session) {
         path = std::move(*chosen);
     }
     const bool read = readIntoSet(session, path);
-    session.WriteLog("open file end", 5);
+    session.WriteLog("open file end", kLogDebug);
     session.setBusy(false);
     return read;
 }

@@ -99,7 +99,7 @@ enum class Field { Source, Destination, OtherDestination };
 class Reader {
   public:
     Reader(Session& session, const std::string& path)
-        : m_session(session), m_path(path), m_traced(session.log.LogLevel >= 5) {}
+        : m_session(session), m_path(path), m_traced(session.log.LogLevel >= kLogDebug) {}
 
     // One line as read, not trimmed yet.
     void line(std::string_view raw);
@@ -114,7 +114,7 @@ class Reader {
 
   private:
     tslot1& current() { return m_session.BackupSet[m_current]; }
-    void trace(const std::string& message) const { m_session.WriteLog(message, 5); }
+    void trace(const std::string& message) const { m_session.WriteLog(message, kLogDebug); }
     void header(std::string_view line);
     void beforeFirstHeader(std::string_view line);
     void keyLine(std::string_view line, size_t keywordLength, Field field);
@@ -126,7 +126,7 @@ class Reader {
 
     Session& m_session;
     const std::string& m_path;
-    const bool m_traced;  // level-5 lines are built only when the log keeps them
+    const bool m_traced;  // debug lines are built only when the log keeps them
     int m_counter = 0;
     int m_current = -1;
     int m_reported = 0;
@@ -239,20 +239,21 @@ void Reader::listingLine(std::string_view line) {
     if (!entry.destList) {
         entry.destList = std::make_unique<Listing>();
         entry.destListed = true;
-        if (m_traced) m_session.WriteLog({"Curr=", DecimalText(m_current), " dest created"}, 5);
+        if (m_traced)
+            m_session.WriteLog({"Curr=", DecimalText(m_current), " dest created"}, kLogDebug);
     }
     if (m_traced) {
         // A listing line gives six trace lines: made of pieces, they cost no string each.
         // The name as the line holds it: an escaped name keeps the log line one line.
         const RunState& s = m_session;
-        s.WriteLog({"read str ", DecimalText(m_counter), " \"", f.nameField, "\""}, 5);
-        s.WriteLog({f.time, "-", DecimalText(f.timeValue)}, 5);
-        s.WriteLog({f.size, "-", DecimalText(f.sizeValue)}, 5);
+        s.WriteLog({"read str ", DecimalText(m_counter), " \"", f.nameField, "\""}, kLogDebug);
+        s.WriteLog({f.time, "-", DecimalText(f.timeValue)}, kLogDebug);
+        s.WriteLog({f.size, "-", DecimalText(f.sizeValue)}, kLogDebug);
         s.WriteLog({"i=", DecimalText(static_cast<int64_t>(f.attrEnd)),
                     " ls=", DecimalText(static_cast<int64_t>(line.size()))},
                    5);
-        s.WriteLog({f.attr, "-", DecimalText(f.attrValue)}, 5);
-        s.WriteLog({"Curr=", DecimalText(m_current)}, 5);
+        s.WriteLog({f.attr, "-", DecimalText(f.attrValue)}, kLogDebug);
+        s.WriteLog({"Curr=", DecimalText(m_current)}, kLogDebug);
     }
     auto record = std::make_unique<tfileinfo>();
     record->time = static_cast<int32_t>(f.timeValue);

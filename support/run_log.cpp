@@ -6,6 +6,7 @@
 
 #include "platform/append_file.h"
 #include "platform/clock_text.h"
+#include "support/log_rotation.h"
 #include "support/log_writer.h"
 #include "support/settings.h"
 
@@ -61,13 +62,20 @@ void RunLog::WriteLog(std::initializer_list<std::string_view> message, int level
         parts[count++] = whole;
     }
     parts[count++] = "\r\n";
-    // A full disk or a vanished folder loses the line silently; the work goes on.
-    const int64_t rotateAt = LogMaxSize > 0 ? int64_t{LogMaxSize} << 20 : 0;
-    m_writer->append(LogFileName, rotateAt, std::span(parts.data(), count));
+    // A full disk or a vanished folder loses the line silently; the work goes on. The log
+    // is never moved aside in the middle of a run (see OpenLog).
+    m_writer->append(LogFileName, 0, std::span(parts.data(), count));
 }
 
 void RunLog::Flush() const {
     m_writer->flush();
+}
+
+void RunLog::BetweenRuns() const {
+    if (LogFileName.empty() || LogMaxSize <= 0) return;
+    // The lines of the run before go where they belong first.
+    Flush();
+    rotateLogBetweenRuns(LogFileName, int64_t{LogMaxSize} << 20, LogKeep);
 }
 
 std::string OpenLog(RunLog& log, SettingsFile& settings, const std::string& logDir,
@@ -76,6 +84,8 @@ std::string OpenLog(RunLog& log, SettingsFile& settings, const std::string& logD
     const std::string configured = settings.readString(kCommon, "log", "-");
     const bool defaulted = configured == "-";
     log.LogFileName = defaulted ? defaultName : configured;
+    // Between runs: this run's lines all stay in the log it begins.
+    log.BetweenRuns();
     if (defaulted) settings.writeString(kCommon, "log", log.LogFileName);
     if (canOpen(log.LogFileName)) return {};
 

@@ -18,6 +18,11 @@ namespace dorvan {
 
 class LogWriter;
 
+// The level of lines for whoever develops the program (the set-file reader's trace, the
+// review's steps): only a log at LogLevel 10 or more has them, never one a user set to
+// the levels the Options dialog names 0 to 5.
+inline constexpr int kLogDebug = 10;
+
 class RunLog {
   public:
     RunLog();
@@ -28,9 +33,10 @@ class RunLog {
 
     std::string LogFileName;
     int32_t LogLevel = settingDefault(&RunLog::LogLevel);
-    // Megabytes (of 1,048,576 bytes) past which the log is renamed to LogFileName + ".1",
-    // replacing an older one, and a fresh log begins; 0: no limit.
+    // Megabytes (of 1,048,576 bytes) past which the log is moved aside when a run starts
+    // (support/log_rotation.h), keeping LogKeep generations; 0: no limit.
     int32_t LogMaxSize = settingDefault(&RunLog::LogMaxSize);
+    int32_t LogKeep = settingDefault(&RunLog::LogKeep);
 
     // Also told every line of level echoUpTo or less, whatever LogLevel says and whether or
     // not the file takes it: a batch run prints its errors on standard error.
@@ -49,6 +55,10 @@ class RunLog {
     // Returns once every line written so far is in the file (or lost), for a reader in
     // this process.
     void Flush() const;
+
+    // Between two runs (at start, and before each command of the window): a log past
+    // LogMaxSize is moved aside, so the run that begins keeps all its lines in the log.
+    void BetweenRuns() const;
 
   private:
     const std::string& stampFor(std::time_t now) const;

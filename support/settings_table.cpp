@@ -17,9 +17,11 @@ constexpr std::array kCommonRows = {
     flagSetting("ShowErrors", &Settings::ShowErrors, true),
     // The dialog names levels 0 "None" to 5 "Debug"; a higher level logs all the same.
     integerSetting("LogLevel", &RunLog::LogLevel, 10, 0, 5),
-    // The log is moved aside to <log>.1 once it passes this many megabytes (0: no limit).
+    // A log past this many megabytes is moved aside to <log>.1 when a run starts (0: no
+    // limit), the older ones to .2 and on, keeping LogKeep of them.
     fileOnly(integerSetting("LogMaxSize", &RunLog::LogMaxSize, 10, 0, INT32_MAX,
                             OutOfRange::GivesDefault)),
+    fileOnly(integerSetting("LogKeep", &RunLog::LogKeep, 5, 1, 999, OutOfRange::GivesDefault)),
     flagSetting("checkFree", &Settings::CheckFree, false),
     // 0 Ask, 1 Don't touch, 2 Overwrite, 3 Copy to source.
     integerSetting("NewerFile", &Settings::NewerFile, 2, 0, 3),

@@ -387,5 +387,39 @@ TEST_F(Batch, AFileThatIsNotAWholeWritableSetIsLeftAsItWas) {
     }
 }
 
+// A log past LogMaxSize is moved aside before the run, never during it: the error the
+// summary points to is in the log it names, however much the run logs after it.
+TEST_F(Batch, TheErrorsOfARunStayInTheLogItsSummaryNames) {
+    const bool root = geteuid() == 0;
+    if (root && testkit::shell("command -v setpriv >/dev/null") != 0)
+        GTEST_SKIP() << "setpriv is needed to run as an unprivileged user";
+    for (const char* sub : {"", "out", "data", "data/src", "data/dst"})
+        chmod((dir / sub).c_str(), 0777);
+    chmod(bin().c_str(), 0777);
+    settings("LogMaxSize=1\r\n");
+    chmod(bin("dorvan.ini").c_str(), 0666);
+    const std::string older(1100000, 'x');
+    writeFile(bin("dorvan.log"), older);
+    chmod(bin("dorvan.log").c_str(), 0666);
+    testkit::makeDirs(data("src/a-locked"));
+    writeFile(data("src/a-locked/secret.txt"), "s");
+    // Enough files to log more than the limit after the error.
+    for (int i = 0; i < 3600; ++i) writeFile(data("src/b/f" + std::to_string(i) + ".txt"), "1");
+    chmod(data("src/a-locked").c_str(), 0);
+    setFile();
+    chmod(bin("set.dvk").c_str(), 0666);
+
+    const Result r = run("B set.dvk", root);
+
+    chmod(data("src/a-locked").c_str(), 0755);
+    if (!root && r.status == 0) GTEST_SKIP() << "folder permissions are not enforced for this user";
+    EXPECT_EQ(r.status, 1) << r.err;
+    EXPECT_NE(r.err.find("see the log " + bin("dorvan.log")), std::string::npos) << r.err;
+    EXPECT_EQ(readFile(bin("dorvan.log.1")), older);
+    EXPECT_GT(readFile(bin("dorvan.log")).size(), size_t{1} << 20);
+    EXPECT_EQ(logWith("cannot read directory " + data("src/a-locked/")).size(), 1u);
+    EXPECT_EQ(log().back(), "end Dorvane (DORVAN) Ver. 2.0");
+}
+
 }  // namespace
 }  // namespace dorvan

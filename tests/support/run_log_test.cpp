@@ -219,41 +219,68 @@ TEST(WriteLog, TwoProgramsAppendingNeverTearALine) {
 
 // LogMaxSize 1 (a megabyte): once the log passes it, the log is renamed to .1, replacing
 // the older one, and the lines go on in a fresh log; 0 never renames it.
-TEST(WriteLog, ALogPastLogMaxSizeIsMovedAsideToDotOne) {
+// A run's lines all stay in the log it began, however long it runs: its errors are never
+// moved aside before it ends.
+TEST(WriteLog, ALogPastLogMaxSizeIsNeverMovedAsideDuringARun) {
     constexpr int kLines = 5000;  // 1.6 MB
     const std::string padding(300, '.');
-    for (const int32_t limit : {1, 0}) {
+    TempDir dir;
+    const std::string path = dir / "d.log";
+    RunLog log;
+    log.LogFileName = path;
+    log.LogMaxSize = 1;
+    Lines expected;
+    for (int i = 0; i < kLines; ++i) {
+        expected.push_back(std::to_string(i) + padding);
+        log.WriteLog(expected.back(), i == 0 ? 1 : 2);
+    }
+    log.Flush();
+    EXPECT_EQ(readLogMessages(path), expected);
+    EXPECT_FALSE(testkit::exists(path + ".1"));
+}
+
+// Between runs a log past its limit moves aside, its older generations one up, keeping
+// LogKeep of them.
+TEST(WriteLog, BetweenRunsAFullLogMovesAsideKeepingItsGenerations) {
+    const std::string big(1100000, 'x');
+    struct Case {
+        const char* what;
+        int32_t maxSize;
+        int32_t keep;
+        size_t logSize;
+        Lines after;  // the contents of d.log, d.log.1, d.log.2, d.log.3 ("-": no file)
+    };
+    const Case cases[] = {
+        {"past the limit", 1, 2, big.size(), {"-", "big", "one", "-"}},
+        // .1 replaced; a .2 left by a larger LogKeep is no generation of this one.
+        {"one generation", 1, 1, big.size(), {"-", "big", "two", "-"}},
+        {"under the limit", 1, 2, 100, {"small", "one", "two", "-"}},
+        {"no limit", 0, 2, big.size(), {"big", "one", "two", "-"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
         TempDir dir;
         const std::string path = dir / "d.log";
-        writeFile(path + ".1", "older\r\n");
+        writeFile(path, c.logSize == big.size() ? big : std::string(100, 's'));
+        writeFile(path + ".1", "one");
+        writeFile(path + ".2", "two");
         RunLog log;
         log.LogFileName = path;
-        log.LogMaxSize = limit;
-        Lines expected;
-        for (int i = 0; i < kLines; ++i) {
-            expected.push_back(std::to_string(i) + padding);
-            log.WriteLog(expected.back(), 2);
+        log.LogMaxSize = c.maxSize;
+        log.LogKeep = c.keep;
+        log.BetweenRuns();
+        Lines after;
+        for (const std::string& name : {path, path + ".1", path + ".2", path + ".3"}) {
+            const std::string text = testkit::exists(name) ? readFile(name) : "-";
+            after.push_back(text == big ? "big" : text == std::string(100, 's') ? "small" : text);
         }
-        log.Flush();
-        const Lines aside = readLogMessages(path + ".1"), current = readLogMessages(path);
-        if (limit == 0) {
-            EXPECT_EQ(aside, Lines{"older"});
-            EXPECT_EQ(current, expected);
-            continue;
-        }
-        // Lines reach the file in batches, so the move happens past the limit, at a line
-        // boundary: the two files hold every line once, in order.
-        EXPECT_GT(readFile(path + ".1").size(), size_t{1} << 20);
-        EXPECT_LT(readFile(path).size(), size_t{1} << 20);
-        Lines all = aside;
-        all.insert(all.end(), current.begin(), current.end());
-        EXPECT_EQ(all, expected);
+        EXPECT_EQ(after, c.after);
     }
 }
 
-// Two programs share a log that passes its limit: one of them moves it aside, the other
-// finds it moved, so no line is lost and none goes to .1 twice.
-TEST(WriteLog, TwoProgramsSharingALogMoveItAsideOnce) {
+// Two programs share a log that passes its limit while they run: no line is lost and none
+// is written twice.
+TEST(WriteLog, TwoProgramsSharingALogLoseNoLine) {
     constexpr int kLines = 2000;  // 1.3 MB from both
     const std::string padding(300, '.');
     TempDir dir;

@@ -26,7 +26,7 @@ TEST(SettingsTable, TheKeysAreWrittenInTheirFixedOrder) {
     for (const SettingRow& row : commonSettings()) keys.push_back(row.key);
     EXPECT_EQ(keys, (std::vector<std::string_view>{
                         "checkAttr", "ShowDifference", "ShowProgress", "ShowErrors", "LogLevel",
-                        "LogMaxSize", "checkFree", "NewerFile", "ExistFile", "NTCopy", "Exclude",
+                        "LogMaxSize", "LogKeep", "checkFree", "NewerFile", "ExistFile", "NTCopy", "Exclude",
                         "Versions", "VersionsFolder", "VersionsKeep", "Verify", "SymLinks",
                         "MaxDelete"}));
     TempDir dir;
