@@ -26,9 +26,9 @@ TEST(SettingsTable, TheKeysAreWrittenInTheirFixedOrder) {
     for (const SettingRow& row : commonSettings()) keys.push_back(row.key);
     EXPECT_EQ(keys, (std::vector<std::string_view>{
                         "checkAttr", "ShowDifference", "ShowProgress", "ShowErrors", "LogLevel",
-                        "LogMaxSize", "LogKeep", "checkFree", "NewerFile", "ExistFile", "NTCopy", "Exclude",
-                        "Versions", "VersionsFolder", "VersionsKeep", "Verify", "SymLinks",
-                        "MaxDelete"}));
+                        "LogMaxSize", "LogKeep", "checkFree", "NewerFile", "ExistFile", "NTCopy",
+                        "Exclude", "Versions", "VersionsFolder", "VersionsKeep", "Verify",
+                        "SymLinks", "MaxDelete"}));
     TempDir dir;
     SettingsFile file(dir / "s.ini");
     ASSERT_EQ(writeSettings(file, Settings{}, RunLog{}), 0);
