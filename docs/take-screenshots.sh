@@ -2,7 +2,7 @@
 # Takes the README's screenshots from a real X server: builds the Qt tests and runs their X
 # server run (which starts Xvfb on a display of its own) with a demo backup set in
 # /tmp/dorvane. The pictures show the paths of that demo folder, which is removed again
-# afterwards. With a window manager installed (openbox; `apt-get install openbox`) the
+# afterwards. With a window manager installed (openbox, which scripts/setup installs) the
 # windows are taken with their frames, as on a desktop; without one, without frames.
 set -euo pipefail
 cd "$(dirname "$0")/.."

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "testkit/test_session.h"
-#include "ui/main_layout.h"
+#include "ui/row_look.h"
 
 namespace dorvan {
 namespace {

@@ -12,6 +12,16 @@
 
 namespace dorvan::qt {
 
+QString shownCaption(const QString& text) {
+    QString out;
+    out.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text[i] == '&' && i + 1 < text.size()) ++i;
+        out += text[i];
+    }
+    return out;
+}
+
 namespace {
 
 // The mnemonic a caption already has, or none.

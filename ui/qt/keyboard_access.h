@@ -11,6 +11,9 @@ class QWidget;
 
 namespace dorvan::qt {
 
+// A caption as it is drawn: "&" marks the mnemonic, "&&" is one "&".
+QString shownCaption(const QString& text);
+
 // The caption with a mnemonic that is not in taken, which then holds it: the first letter
 // of a word, else any letter or digit. A caption that has one already keeps it; one without
 // a free letter stays as it is. A literal "&" is kept as "&&".

@@ -3,7 +3,7 @@
 
 #include <QRect>
 
-#include "ui/layout_geometry.h"
+#include "ui/row_look.h"
 
 namespace dorvan::qt {
 

@@ -68,7 +68,7 @@ void RowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
 QSize RowDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const {
     // As wide as the whole text, so that a long path scrolls sideways.
     const int text = option.fontMetrics.horizontalAdvance(index.data().toString());
-    return {rowTextOrigin({}).x + text + kTextEndMargin, rowHeight(m_form.metrics())};
+    return {rowTextOrigin({}).x + text + kTextEndMargin, rowHeight(option.fontMetrics.height())};
 }
 
 }  // namespace dorvan::qt

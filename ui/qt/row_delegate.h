@@ -1,6 +1,6 @@
 #pragma once
 // How the main window's lists paint a row: the text 17 pixels in, the coloured marker at the
-// left (ui/main_layout.h says which colour), and the "F" of a single-file source, in shades
+// left (ui/row_look.h says which colour), and the "F" of a single-file source, in shades
 // that read on the palette in use (ui/qt/colour.h). Rows are as high as the font needs and
 // as wide as their text.
 

@@ -3,6 +3,8 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
+#include <QGridLayout>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QListWidget>
 #include <QMenuBar>
@@ -11,6 +13,7 @@
 #include <QShortcut>
 #include <QStatusBar>
 #include <QTimer>
+#include <QVBoxLayout>
 
 #include <algorithm>
 
@@ -23,14 +26,12 @@
 #include "setfile/session.h"
 #include "ui/exclusion_editing.h"
 #include "ui/list_editing.h"
-#include "ui/main_layout.h"
 #include "ui/options_command.h"
 #include "ui/path_autoset.h"
-#include "ui/qt/caption_fit.h"
-#include "ui/qt/layout_rect.h"
+#include "ui/qt/keyboard_access.h"
 #include "ui/qt/qt_port.h"
 #include "ui/qt/row_delegate.h"
-#include "ui/qt/screen_fit.h"
+#include "ui/qt/window_room.h"
 
 namespace dorvan::qt {
 
@@ -50,38 +51,69 @@ class FocusWatcher : public QObject {
     std::function<void()> m_onFocus;
 };
 
+// A list of entries: it asks for room for several rows in the font it has, and takes
+// what more the window gives it.
+class EntryList : public QListWidget {
+  public:
+    using QListWidget::QListWidget;
+    QSize sizeHint() const override { return rows(kShownRows, kListWidthChars); }
+    QSize minimumSizeHint() const override { return rows(kLeastRows, kLeastWidthChars); }
+
+  private:
+    // The rows a list shows when the window opens, and the least it keeps.
+    static constexpr int kShownRows = 5;
+    static constexpr int kLeastRows = 2;
+    static constexpr int kListWidthChars = 48;
+    static constexpr int kLeastWidthChars = 16;
+    QSize rows(int n, int chars) const {
+        const int frame = 2 * frameWidth();
+        return QSize(fontMetrics().averageCharWidth() * chars + frame,
+                     n * rowHeight(fontMetrics().height()) + frame);
+    }
+};
+
 }  // namespace
 
-TForm1::TForm1(Session& session, QtPort& port)
-    : m_session(session), m_port(port), m_client(new QWidget(this)), m_gate(session) {
+TForm1::TForm1(Session& session, QtPort& port) : m_session(session), m_port(port), m_gate(session) {
     setObjectName("TForm1");
-    setCentralWidget(m_client);
+    // A window too large for the screen scrolls rather than losing controls off its edge.
+    auto* area = new FittingScrollArea(this);
+    m_client = new QWidget(area);
+    m_client->setObjectName("client");
+    area->setWidget(m_client);
+    setCentralWidget(area);
     QFont bold = font();
     bold.setBold(true);
+    // Created top to bottom and left to right, which is the order Tab takes; each
+    // caption's mnemonic is unique in the window, menus included.
     m_label1 = new QLabel("Source", m_client);
     m_label1->setObjectName("Label1");
     m_label1->setFont(bold);
+    m_lists[0] = makeList(kSourceList);
+    makeButton("Button1add", "&Add...", "Adds a source folder");
+    makeButton("Button1change", "&Change...", "Chooses another folder for the selected source");
+    makeButton("Button1delete", "De&lete...", "Removes the selected entry from the set");
     m_label2 = new QLabel("Destination", m_client);
     m_label2->setObjectName("Label2");
     m_label2->setFont(bold);
-
-    // Each caption's mnemonic is unique in the window, menus included.
-    makeButton("BackUp", "Bac&kUp");
-    makeButton("Button1add", "&Add...");
-    makeButton("Button2add", "A&dd...");
+    m_lists[1] = makeList(kDestList);
+    makeButton("Button2add", "A&dd...", "Adds an entry with this destination folder");
+    makeButton("Button2Change", "Cha&nge...",
+               "Chooses another destination folder for the selected entry");
+    makeButton("Button2Update", "&Update",
+               "Reads the selected destination again, so that its listing is current");
     m_checkBox1 = new QCheckBox("O&ther copy destination", m_client);
     m_checkBox1->setObjectName("CheckBox1");
     m_checkBox1->setFont(bold);
-    makeButton("Button3add", "Chan&ge...")->setEnabled(false);
-    m_lists[0] = makeList(kSourceList);
-    makeButton("Button1change", "&Change...");
-    makeButton("Button1delete", "De&lete...");
-    m_lists[1] = makeList(kDestList);
-    makeButton("Button2Change", "Cha&nge...");
+    m_checkBox1->setToolTip("Backup also copies each entry to its other destination");
     m_lists[2] = makeList(kOtherDestList);
     m_lists[2]->setEnabled(false);
-    makeButton("Button2Update", "&Update");
-    makeButton("Compare", "Co&mpare");
+    makeButton("Button3add", "Chan&ge...",
+               "Chooses the other destination folder of the selected entry")
+        ->setEnabled(false);
+    makeButton("BackUp", "Bac&kUp", "Copies what changed from every source to its destination");
+    makeButton("Compare", "Co&mpare", "Shows what BackUp would copy, and copies nothing");
+    layOut();
 
     m_statusPanel = new QLabel("Ready", this);
     m_statusPanel->setObjectName("StatusPanel");
@@ -113,24 +145,66 @@ TForm1::TForm1(Session& session, QtPort& port)
     buildMenus();
     buildKeys();
 
-    // Every control's place comes from the layout, for the designed size to begin with,
-    // grown where the font needs more room and kept on the screen.
-    move(kDesignedWindow.left, kDesignedWindow.top);
-    measure();
-    const LayoutSize opening = openingOuterSize(m_metrics);
-    resize(opening.width - kFrameWidth, opening.height - kFrameHeight);
-    fitOnScreen(*this);
-    FormResize();
+    // The window opens at its designed place, as large as its layout and menus want, within
+    // the screen.
+    move(kDesignedPlace);
+    keepWithinScreen(*this);
+    openWithinScreen(*this, openingSize());
 }
 
-QPushButton* TForm1::makeButton(const char* name, const char* caption) {
+QSize TForm1::openingSize() const {
+    // The menus in one row where the screen has room for them.
+    return QSize(menuBar()->sizeHint().width(), 0);
+}
+
+void TForm1::layOut() {
+    auto* grid = new QGridLayout(m_client);
+    grid->setContentsMargins(9, 0, 9, 6);
+    grid->setVerticalSpacing(4);
+    grid->setHorizontalSpacing(7);
+    auto column = [this](std::initializer_list<const char*> names) {
+        auto* box = new QVBoxLayout;
+        box->setSpacing(7);
+        for (const char* name : names) box->addWidget(button(name));
+        box->addStretch(1);
+        return box;
+    };
+    grid->addWidget(m_label1, 0, 0);
+    grid->addWidget(m_lists[0], 1, 0);
+    grid->addLayout(column({"Button1add", "Button1change", "Button1delete"}), 1, 1);
+    grid->addWidget(m_label2, 2, 0);
+    grid->addWidget(m_lists[1], 3, 0);
+    grid->addLayout(column({"Button2add", "Button2Change", "Button2Update"}), 3, 1);
+    grid->addWidget(m_checkBox1, 4, 0);
+    grid->addWidget(m_lists[2], 5, 0);
+    grid->addLayout(column({"Button3add"}), 5, 1);
+    auto* bottom = new QHBoxLayout;
+    bottom->setSpacing(9);
+    bottom->addWidget(button("BackUp"));
+    bottom->addWidget(button("Compare"));
+    bottom->addStretch(1);
+    grid->addLayout(bottom, 6, 0, 1, 2);
+    // The lists take the room the window gets, in both directions, shared equally.
+    for (int row : {1, 3, 5}) grid->setRowStretch(row, 1);
+    grid->setColumnStretch(0, 1);
+    for (const char* name : {"Button1add", "Button1change", "Button1delete", "Button2add",
+                             "Button2Change", "Button2Update", "Button3add"})
+        button(name)->setMinimumWidth(kSideButtonWidth);
+    for (const char* name : {"BackUp", "Compare"}) {
+        button(name)->setMinimumSize(kBottomButtonSize);
+        button(name)->setSizePolicy(QSizePolicy::Minimum, QSizePolicy::Fixed);
+    }
+}
+
+QPushButton* TForm1::makeButton(const char* name, const char* caption, const char* tip) {
     auto* b = new QPushButton(caption, m_client);
     b->setObjectName(name);
+    b->setToolTip(tip);
     return b;
 }
 
 QListWidget* TForm1::makeList(int tag) {
-    auto* list = new QListWidget(m_client);
+    auto* list = new EntryList(m_client);
     list->setObjectName(QString("ListBox%1").arg(tag));
     list->setSelectionMode(QAbstractItemView::SingleSelection);
     // Rows are as wide as their paths: a long one scrolls the list sideways.
@@ -360,91 +434,21 @@ void TForm1::followSelection(int tag, int row) {
 }
 
 void TForm1::CheckBox1Click() {
-    // The caption turns grey and the other destinations are disabled while unchecked.
+    // The other destinations are disabled while unchecked; the box's own caption keeps the
+    // palette's text colour, so that it never looks disabled itself.
     const bool checked = m_checkBox1->isChecked();
-    QPalette pal = m_checkBox1->palette();
-    pal.setColor(QPalette::WindowText, checked
-                                           ? palette().color(QPalette::ButtonText)
-                                           : palette().color(QPalette::Disabled, QPalette::Text));
-    m_checkBox1->setPalette(pal);
     list(kOtherDestList)->setEnabled(checked);
     button("Button3add")->setEnabled(checked && m_gate.open(Reach::Changes));
     list(kOtherDestList)->viewport()->update();
 }
 
-void TForm1::measure() {
-    auto widest = [](std::initializer_list<const QWidget*> controls) {
-        ControlNeed need;
-        for (const QWidget* w : controls) {
-            const ControlNeed n = captionNeed(*w);
-            need.width = std::max(need.width, n.width);
-            need.height = std::max(need.height, n.height);
-        }
-        return need;
-    };
-    MainMetrics m;
-    m.sourceLabel = captionNeed(*m_label1);
-    m.destinationLabel = captionNeed(*m_label2);
-    m.otherDestBox = captionNeed(*m_checkBox1);
-    m.sideButton = widest({button("Button1add"), button("Button1change"), button("Button1delete"),
-                           button("Button2add"), button("Button2Change"), button("Button2Update"),
-                           button("Button3add")});
-    m.bottomButton = widest({button("BackUp"), button("Compare")});
-    m.menuBarWidth = menuBar()->sizeHint().width();
-    m.barsHeight = menuBar()->sizeHint().height() + statusBar()->sizeHint().height();
-    m.rowHeight = fontMetrics().height() + 2;
-    m_metrics = m;
-    const LayoutSize minimum = minimumOuterSize(m);
-    setMinimumSize(QSize(minimum.width - kFrameWidth, minimum.height - kFrameHeight)
-                       .boundedTo(availableClientSize(*this)));
-    for (auto* l : m_lists) l->doItemsLayout();
-}
-
-void TForm1::FormResize() {
-    const MainLayout l = mainLayout(width() + kFrameWidth, height() + kFrameHeight, m_metrics);
-    m_label1->setGeometry(toQRect(l.sourceLabel));
-    m_label2->setGeometry(toQRect(l.destinationLabel));
-    m_lists[0]->setGeometry(toQRect(l.sourceList));
-    m_lists[1]->setGeometry(toQRect(l.destList));
-    m_lists[2]->setGeometry(toQRect(l.otherDestList));
-    m_checkBox1->setGeometry(toQRect(l.otherDestBox));
-    button("Button1add")->setGeometry(toQRect(l.button1add));
-    button("Button1change")->setGeometry(toQRect(l.button1change));
-    button("Button1delete")->setGeometry(toQRect(l.button1delete));
-    button("Button2add")->setGeometry(toQRect(l.button2add));
-    button("Button2Change")->setGeometry(toQRect(l.button2Change));
-    button("Button2Update")->setGeometry(toQRect(l.updateButton));
-    button("Button3add")->setGeometry(toQRect(l.button3add));
-    button("BackUp")->setGeometry(toQRect(l.backUpButton));
-    button("Compare")->setGeometry(toQRect(l.compareButton));
-}
-
-void TForm1::showEvent(QShowEvent* event) {
-    QMainWindow::showEvent(event);
-    fitOnScreen(*this);
-    FormResize();
-    // The window manager's frame is known only once the window is framed.
-    QTimer::singleShot(0, this, [this] { fitOnScreen(*this); });
-}
-
-void TForm1::resizeEvent(QResizeEvent* event) {
-    QMainWindow::resizeEvent(event);
-    FormResize();
-}
-
 void TForm1::changeEvent(QEvent* event) {
     QMainWindow::changeEvent(event);
+    // A larger desktop font grows the window to what its layout then needs.
     if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange) {
-        // A larger desktop font grows the window to what its captions need.
-        measure();
-        const LayoutSize opening = openingOuterSize(m_metrics);
-        resize(
-            size().expandedTo(QSize(opening.width - kFrameWidth, opening.height - kFrameHeight)));
-        fitOnScreen(*this);
-        FormResize();
+        for (auto* l : m_lists) l->doItemsLayout();
+        if (isVisible()) openWithinScreen(*this, size().expandedTo(openingSize()));
     }
-    // The caption's grey comes from the palette, which a desktop may change.
-    if (event->type() == QEvent::PaletteChange) CheckBox1Click();
 }
 
 void TForm1::closeEvent(QCloseEvent* event) {

@@ -5,11 +5,13 @@
 // the menu. Every handler forwards to the toolkit-free commands.
 
 #include <QMainWindow>
+#include <QPoint>
+#include <QSize>
 
 #include <vector>
 
 #include "ui/busy_gate.h"
-#include "ui/main_layout.h"
+#include "ui/row_look.h"
 
 class QCheckBox;
 class QLabel;
@@ -49,27 +51,21 @@ class TForm1 : public QMainWindow {
     QPushButton* button(const char* name) const;
     QCheckBox* otherDestBox() const { return m_checkBox1; }
 
-    // The layout rule, run on show and on every resize.
-    void FormResize();
-    // Outer size as the layout rule counts it (the frame the window manager adds).
-    static constexpr int kFrameWidth = kWindowFrameWidth;
-    static constexpr int kFrameHeight = kWindowFrameHeight;
-    // What the controls' captions need in the window's font, as last measured.
-    const MainMetrics& metrics() const { return m_metrics; }
+    // Where the window first opens on the screen.
+    static constexpr QPoint kDesignedPlace{238, 144};
 
   protected:
-    void showEvent(QShowEvent* event) override;
-    void resizeEvent(QResizeEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void changeEvent(QEvent* event) override;
 
   private:
-    QPushButton* makeButton(const char* name, const char* caption);
+    QPushButton* makeButton(const char* name, const char* caption, const char* tip);
     QListWidget* makeList(int tag);
+    void layOut();
+    // What the window asks for beyond its layout: the menus in one row.
+    QSize openingSize() const;
     void buildMenus();
     void buildKeys();
-    // Measures the captions in the current font and sets the minimum size from them.
-    void measure();
     void ListBox1Enter(int tag);
     void followSelection(int tag, int row);
     void CheckBox1Click();
@@ -87,7 +83,10 @@ class TForm1 : public QMainWindow {
     QLabel* m_statusPanel;
     QCheckBox* m_checkBox1;
     QListWidget* m_lists[3];
-    MainMetrics m_metrics;
+    // The least widths of the buttons beside the lists, and the size of BackUp and Compare,
+    // as designed.
+    static constexpr int kSideButtonWidth = 97;
+    static constexpr QSize kBottomButtonSize{120, 31};
     BusyGate m_gate;
     std::vector<QAction*> m_changingActions;
     bool m_following = false;

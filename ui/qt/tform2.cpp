@@ -9,17 +9,15 @@
 #include <QScrollBar>
 #include <QTableView>
 #include <QTimer>
+#include <QVBoxLayout>
 
 #include <algorithm>
 
 #include "platform/paths.h"
 #include "ports/differences_table.h"
-#include "ui/differences_layout.h"
-#include "ui/qt/caption_fit.h"
 #include "ui/qt/colour.h"
-#include "ui/qt/layout_rect.h"
-#include "ui/qt/screen_fit.h"
 #include "ui/qt/tform3.h"
+#include "ui/qt/window_room.h"
 
 namespace dorvan::qt {
 
@@ -38,8 +36,15 @@ constexpr int kNumberWidth = 60;
 constexpr int kRowHeight = 18;
 // Room around a cell's text: the grid's margins and lines.
 constexpr int kCellPadding = 12;
-// The least the grid shows: its header and three rows.
-constexpr int kGridRows = 4;
+// The designed client size, and the buttons' places below the grid: OK 30 pixels in from
+// the left, Cancel 88 from the right, their bottom 46 above the window's, the grid ending 30
+// above them.
+constexpr QSize kDesignedSize{677, 450};
+constexpr QSize kButtonSize{122, 24};
+constexpr int kOkLeft = 30;
+constexpr int kCancelRight = 88;
+constexpr int kButtonsBottom = 46;
+constexpr int kGridGap = 30;
 
 // The longest text of a column (by length, which for numbers and extensions is close to
 // the widest), so that a large table is not measured cell by cell.
@@ -156,9 +161,7 @@ TForm2::TForm2(QWidget* owner, DifferencesTable& table)
       m_ok(new QPushButton("&OK", this)),
       m_cancel(new QPushButton("&Cancel", this)) {
     setObjectName("TForm2");
-    move(kDesignedDifferencesWindow.left, kDesignedDifferencesWindow.top);
-    resize(kDesignedDifferencesWindow.width - kWindowFrameWidth,
-           kDesignedDifferencesWindow.height - kWindowFrameHeight);
+    move(kDesignedPlace);
     m_grid->setObjectName("StringGrid1");
     m_grid->setModel(m_model);
     m_grid->setVerticalHeader(new NumberColumn(*m_model, m_grid));
@@ -176,8 +179,10 @@ TForm2::TForm2(QWidget* owner, DifferencesTable& table)
     // The code and the record's position stay hidden whatever the user drags.
     m_grid->setColumnHidden(1, true);
     m_grid->setColumnHidden(3, true);
-    // A wider window gives the room to the type column rather than to an empty strip.
-    m_grid->horizontalHeader()->setStretchLastSection(true);
+    // A wider or narrower window gives or takes the room of the name column: Size and Type
+    // stay in view.
+    m_grid->horizontalHeader()->setStretchLastSection(false);
+    m_grid->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
     m_ok->setObjectName("Button1");
     m_cancel->setObjectName("Button2");
     // Enter never starts the work: OK takes a click, Space on it, or Ctrl+Enter.
@@ -211,17 +216,26 @@ TForm2::TForm2(QWidget* owner, DifferencesTable& table)
         connect(w, &QWidget::customContextMenuRequested, this,
                 [menu, c = coordinates](const QPoint& pos) { menu->popup(c->mapToGlobal(pos)); });
     }
-    fitColumns();
-    FormResize();
+    layOut();
+    keepWithinScreen(*this);
+    openWithinScreen(*this, fitColumns());
 }
 
-ControlNeed TForm2::buttonNeed() const {
-    const ControlNeed ok = captionNeed(*m_ok);
-    const ControlNeed cancel = captionNeed(*m_cancel);
-    return {std::max(ok.width, cancel.width), std::max(ok.height, cancel.height)};
+void TForm2::layOut() {
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, kButtonsBottom);
+    layout->setSpacing(kGridGap);
+    layout->addWidget(m_grid, 1);
+    auto* buttons = new QHBoxLayout;
+    buttons->setContentsMargins(kOkLeft, 0, kCancelRight, 0);
+    buttons->addWidget(m_ok);
+    buttons->addStretch(1);
+    buttons->addWidget(m_cancel);
+    layout->addLayout(buttons);
+    for (QPushButton* b : {m_ok, m_cancel}) b->setMinimumSize(kButtonSize);
 }
 
-void TForm2::fitColumns() {
+QSize TForm2::fitColumns() {
     const QFontMetrics fm = m_grid->fontMetrics();
     QFont boldFont = m_grid->font();
     boldFont.setBold(true);
@@ -252,15 +266,9 @@ void TForm2::fitColumns() {
         needed += width;
     }
     // The designed window is narrower than its columns; it opens wide enough to show them
-    // all, so that no text is cut off before the user has done anything, and no wider than
-    // the screen.
-    const LayoutSize minimum =
-        differencesMinimumSize(m_grid->horizontalHeader()->sizeHint().height() +
-                                   kGridRows * rowHeight + 2 * m_grid->frameWidth(),
-                               buttonNeed());
-    setMinimumSize(minimum.width - kWindowFrameWidth, minimum.height - kWindowFrameHeight);
-    if (needed > width()) resize(needed, height());
-    fitOnScreen(*this);
+    // all, so that no text is cut off before the user has done anything (and no wider than
+    // the screen).
+    return QSize(std::max(kDesignedSize.width(), needed), kDesignedSize.height());
 }
 
 void TForm2::reject() {
@@ -322,26 +330,10 @@ void TForm2::SortbySize1Click() {
 
 void TForm2::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
-    fitOnScreen(*this);
-    FormResize();
     // The grid takes the keys: arrows, Space to mark, the menu key for the context menu.
     m_grid->setFocus(Qt::OtherFocusReason);
     if (!m_grid->currentIndex().isValid() && m_model->rowCount() > 0)
         m_grid->setCurrentIndex(m_model->index(0, 0));
-    QTimer::singleShot(0, this, [this] { fitOnScreen(*this); });
-}
-
-void TForm2::resizeEvent(QResizeEvent* event) {
-    QDialog::resizeEvent(event);
-    FormResize();
-}
-
-void TForm2::FormResize() {
-    const DifferencesLayout l =
-        differencesLayout(width() + kWindowFrameWidth, height() + kWindowFrameHeight, buttonNeed());
-    m_ok->setGeometry(toQRect(l.ok));
-    m_cancel->setGeometry(toQRect(l.cancel));
-    m_grid->setGeometry(toQRect(l.grid));
 }
 
 }  // namespace dorvan::qt

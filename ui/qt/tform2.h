@@ -7,8 +7,6 @@
 #include <QDialog>
 #include <QHeaderView>
 
-#include "ui/layout_geometry.h"
-
 class QMenu;
 class QPushButton;
 class QTableView;
@@ -67,6 +65,8 @@ class TForm2 : public QDialog {
     Q_OBJECT
   public:
     TForm2(QWidget* owner, DifferencesTable& table);
+    // Where the window first opens on the screen.
+    static constexpr QPoint kDesignedPlace{239, 123};
 
     QTableView* grid() const { return m_grid; }
     DifferencesModel* model() const { return m_model; }
@@ -86,16 +86,14 @@ class TForm2 : public QDialog {
 
   protected:
     void showEvent(QShowEvent* event) override;
-    void resizeEvent(QResizeEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
     // Ctrl+Enter is OK; Enter alone does nothing (no button is the default one).
     void keyPressEvent(QKeyEvent* event) override;
 
   private:
-    void FormResize();
-    // Column widths and row heights for the font, and the window wide enough for them.
-    void fitColumns();
-    ControlNeed buttonNeed() const;
+    void layOut();
+    // Column widths and row heights for the font; gives the window's size that shows them.
+    QSize fitColumns();
 
     DifferencesModel* m_model;
     QTableView* m_grid;

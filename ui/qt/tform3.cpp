@@ -5,6 +5,8 @@
 #include <QCloseEvent>
 #include <QDialogButtonBox>
 #include <QFont>
+#include <QGridLayout>
+#include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QProgressBar>
@@ -13,32 +15,23 @@
 #include <QVBoxLayout>
 
 #include "support/action_table.h"
-#include "ui/qt/caption_fit.h"
 #include "ui/qt/colour.h"
 #include "ui/qt/keyboard_access.h"
-#include "ui/qt/screen_fit.h"
+#include "ui/qt/window_room.h"
 
 namespace dorvan::qt {
 
 namespace {
 
-// The designed places, client-area sizes and pitches of the three patterns.
+// The designed place, the progress window's width, and the least sizes of the question's
+// buttons and of the legend.
 constexpr QPoint kDesignedPlace{285, 285};
-constexpr QSize kProgressSize{551, 29};
+constexpr int kProgressWidth = 551;
 // The designed width in average characters of the usual font.
 constexpr int kProgressTextChars = 64;
-constexpr QSize kQuestionSize{315, 100};
-constexpr QPoint kQuestionText{20, 10};
-constexpr QRect kQuestionButton{10, 40, 90, 25};
-constexpr int kQuestionButtonPitch = 100;
+constexpr QSize kQuestionButton{90, 25};
 constexpr QSize kLegendSize{300, 300};
-constexpr int kLegendLetterLeft = 10;
-constexpr int kLegendTextLeft = 50;
-constexpr int kLegendPitch = 30;
-constexpr int kLegendFirstTop = 10;
-// Room kept right of and below grown texts.
 constexpr int kMargin = 10;
-constexpr int kLineGap = 8;
 
 // The text with a break allowed after every path separator, for a question whose text
 // is wider than the screen: a long name wraps at its folders.
@@ -55,7 +48,7 @@ TForm3::TForm3(QWidget* owner)
                          Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint) {
     setWindowTitle("Form3");
     move(kDesignedPlace);
-    resize(kProgressSize);
+    keepWithinScreen(*this);
 }
 
 void TForm3::closeEvent(QCloseEvent* event) {
@@ -72,13 +65,6 @@ void TForm3::keyPressEvent(QKeyEvent* event) {
         return;
     }
     QDialog::keyPressEvent(event);
-}
-
-void TForm3::showEvent(QShowEvent* event) {
-    QDialog::showEvent(event);
-    fitOnScreen(*this);
-    // The window manager's frame is known only once the window is framed.
-    QTimer::singleShot(0, this, [this] { fitOnScreen(*this); });
 }
 
 ProgressForm::ProgressForm(QWidget* owner, const QString& caption, const QString& firstText)
@@ -105,8 +91,8 @@ int ProgressForm::textWidth() const {
     // The designed width at the desktop's usual font, wider for a larger one, never wider
     // than the screen.
     const int wanted =
-        std::max(kProgressSize.width(), fontMetrics().averageCharWidth() * kProgressTextChars);
-    return std::min(wanted, availableClientSize(*this).width() - 2 * kMargin);
+        std::max(kProgressWidth, fontMetrics().averageCharWidth() * kProgressTextChars);
+    return std::min(wanted, roomOnScreen(*this).width() - 2 * kMargin);
 }
 
 void ProgressForm::buildLayout() {
@@ -179,42 +165,33 @@ QuestionForm::QuestionForm(QWidget* owner, const QString& caption, const QString
     setCloseRefused(false);
     setWindowTitle(caption);
     m_label->setObjectName("Label");
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(20, 10, 20, 10);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
+    layout->addWidget(m_label);
+    auto* row = new QHBoxLayout;
+    row->setSpacing(10);
     QSet<QChar> taken;
-    QSize button = kQuestionButton.size();
     for (int i = 0; i < 3; ++i) {
         m_buttons[i] = new QPushButton(withMnemonic(buttons[i], taken), this);
         m_buttons[i]->setObjectName(QString("Button%1").arg(i + 1));
-        const ControlNeed need = captionNeed(*m_buttons[i]);
-        button = button.expandedTo(QSize(need.width, need.height));
+        m_buttons[i]->setMinimumSize(kQuestionButton);
+        row->addWidget(m_buttons[i]);
         const int result = 3 + i;
         connect(m_buttons[i], &QPushButton::clicked, this, [this, result] { done(result); });
     }
+    row->addStretch(1);
+    layout->addLayout(row);
     // Enter answers with the first button, whatever the desktop's style would pick.
     m_buttons[0]->setDefault(true);
-    const int gap = kQuestionButtonPitch - kQuestionButton.width();
-    const int buttonsWidth = kQuestionButton.left() + 3 * button.width() + 2 * gap + gap;
     // The text on one line when the screen has room for it, else wrapped at its words and
     // folders.
-    const int room = availableClientSize(*this).width() - 2 * kQuestionText.x();
-    const ControlNeed textNeed = captionNeed(*m_label);
-    int width =
-        std::max({kQuestionSize.width(), buttonsWidth, textNeed.width + 2 * kQuestionText.x()});
-    if (textNeed.width > room) {
+    const int room = roomOnScreen(*this).width() - 40;
+    if (m_label->sizeHint().width() > room) {
         m_label->setText(breakablePath(text));
         m_label->setWordWrap(true);
-        width = std::max(kQuestionSize.width(), std::min(width, room + 2 * kQuestionText.x()));
+        m_label->setFixedWidth(room);
     }
-    const int textWidth = width - 2 * kQuestionText.x();
-    m_label->setGeometry(kQuestionText.x(), kQuestionText.y(), textWidth, 1);
-    const int textHeight =
-        m_label->wordWrap() ? m_label->heightForWidth(textWidth) : std::max(textNeed.height, 1);
-    m_label->resize(textWidth, textHeight);
-    const int top = std::max(kQuestionButton.top(), kQuestionText.y() + textHeight + kLineGap);
-    for (int i = 0; i < 3; ++i)
-        m_buttons[i]->setGeometry(kQuestionButton.left() + i * (button.width() + gap), top,
-                                  button.width(), button.height());
-    const int belowButtons = kQuestionSize.height() - kQuestionButton.bottom() - 1;
-    setFixedSize(width, std::max(kQuestionSize.height(), top + button.height() + belowButtons));
 }
 
 void QuestionForm::showEvent(QShowEvent* event) {
@@ -234,16 +211,17 @@ LegendForm::LegendForm(QWidget* owner, const QString& note) : TForm3(owner) {
     setObjectName("LegendForm");
     setCloseRefused(false);
     setWindowTitle("Legend");
+    auto* content = dialogContent(*this, nullptr);
+    auto* grid = new QGridLayout(content);
+    grid->setContentsMargins(kMargin, kMargin, kMargin, kMargin);
+    grid->setHorizontalSpacing(30);
+    grid->setVerticalSpacing(12);
     const QColor background = palette().color(QPalette::Window);
-    const int pitch = std::max(kLegendPitch, fontMetrics().height() + kLineGap);
     int line = 0;
-    int width = kLegendSize.width();
-    int bottom = 0;
     for (const ActionInfo& action : kActionTable) {
         if (action.legend.empty()) continue;
         ++line;
-        const int top = kLegendFirstTop + pitch * (line - 1);
-        auto* letter = new QLabel(QString(QChar(action.letter)), this);
+        auto* letter = new QLabel(QString(QChar(action.letter)), content);
         QFont bold = letter->font();
         bold.setBold(true);
         letter->setFont(bold);
@@ -251,27 +229,23 @@ LegendForm::LegendForm(QWidget* owner, const QString& note) : TForm3(owner) {
         pal.setColor(QPalette::WindowText, shownColour(action.colour, background, palette()));
         letter->setPalette(pal);
         letter->setObjectName(QString("letter%1").arg(line));
-        letter->move(kLegendLetterLeft, top);
-        letter->adjustSize();
         auto* text = new QLabel(
             QString::fromUtf8(action.legend.data(), static_cast<qsizetype>(action.legend.size())),
-            this);
+            content);
         text->setObjectName(QString("text%1").arg(line));
-        text->move(kLegendTextLeft, top);
-        text->adjustSize();
-        width = std::max(width, kLegendTextLeft + text->width() + kMargin);
-        bottom = std::max({bottom, text->geometry().bottom(), letter->geometry().bottom()});
+        grid->addWidget(letter, line - 1, 0);
+        grid->addWidget(text, line - 1, 1);
     }
     if (!note.isEmpty()) {
-        auto* versions = new QLabel(note, this);
+        auto* versions = new QLabel(note, content);
         versions->setObjectName("versionsNote");
         versions->setWordWrap(true);
-        const int noteWidth = width - kLegendLetterLeft - kMargin;
-        versions->setGeometry(kLegendLetterLeft, bottom + kLineGap, noteWidth,
-                              versions->heightForWidth(noteWidth));
-        bottom = versions->geometry().bottom();
+        grid->addWidget(versions, line, 0, 1, 2);
     }
-    setFixedSize(width, std::max(kLegendSize.height(), bottom + kMargin));
+    grid->setColumnStretch(1, 1);
+    grid->setRowStretch(line + 1, 1);
+    // The designed size at least, where the screen has room for it.
+    resize(kLegendSize);
 }
 
 void showLegend(QWidget* owner, const QString& note) {

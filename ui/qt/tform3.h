@@ -3,9 +3,9 @@
 // legend. Its close refusal keeps the user from closing a progress window; the question
 // and the legend remove it.
 //
-// Each pattern has its designed places and sizes; where the font needs more room for a
-// text, the window grows to hold it (up to the screen, beyond which a question's text
-// wraps), and it always opens within the screen.
+// Each pattern is laid out by Qt's layouts with its designed margins; the window grows with
+// its texts up to the screen, beyond which a question's text wraps, and it always opens
+// within the screen.
 
 #include <QDialog>
 
@@ -26,7 +26,6 @@ class TForm3 : public QDialog {
   protected:
     void closeEvent(QCloseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
-    void showEvent(QShowEvent* event) override;
 
   private:
     bool m_refuseClose = true;

@@ -2,31 +2,34 @@
 
 #include <QButtonGroup>
 #include <QComboBox>
+#include <QDialogButtonBox>
+#include <QFormLayout>
+#include <QGridLayout>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QVBoxLayout>
 
 #include "ports/archiver_dialog.h"
-#include "ui/qt/dialog_fit.h"
 #include "ui/qt/keyboard_access.h"
 #include "ui/qt/path_field.h"
+#include "ui/qt/window_room.h"
 
 namespace dorvan::qt {
 
 namespace {
-QLineEdit* field(QWidget* parent, const char* name, int left, int top, int width) {
+QLineEdit* field(QWidget* parent, const char* name) {
     auto* edit = new QLineEdit(parent);
     edit->setObjectName(name);
-    edit->setGeometry(left, top, width, 21);
     return edit;
 }
-// A caption left of its field, which starts at 64; its mnemonic takes the keyboard there.
-void label(QWidget* parent, const char* text, int left, int top, QWidget* field) {
-    auto* l = new QLabel(text, parent);
-    l->setGeometry(left, top + 3, 64 - left, 15);
+// A caption left of its field; its mnemonic takes the keyboard there.
+void addRow(QFormLayout& form, const char* text, QWidget* field) {
+    auto* l = new QLabel(text, field->parentWidget());
     l->setBuddy(field);
+    form.addRow(l, field);
 }
 }  // namespace
 
@@ -35,39 +38,51 @@ TForm4::TForm4(QWidget* owner, ArchiverDialog& dialog)
                          Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint),
       m_dialog(dialog) {
     setWindowTitle("Archiver");
-    m_combo = new QComboBox(this);
+    const auto [buttons, ok, cancel] = okCancelButtons(this);
+    QWidget* content = dialogContent(*this, buttons);
+    auto* form = new QFormLayout;
+    m_combo = new QComboBox(content);
     m_combo->setObjectName("ComboBox1");
     m_combo->setEditable(true);
     m_combo->setInsertPolicy(QComboBox::NoInsert);
-    m_combo->setGeometry(64, 8, 97, 21);
-    label(this, "Archiver:", 16, 8, m_combo);
-    m_name = field(this, "Edit1", 64, 48, 201);
-    label(this, "Name:", 16, 48, m_name);
-    m_path = field(this, "Edit2", 64, 88, 201);
-    label(this, "Path:", 16, 88, m_path);
-    m_options = field(this, "Edit3", 64, 128, 201);
-    label(this, "Options:", 16, 128, m_options);
+    m_combo->setToolTip("The archiver program; its settings fill the fields below");
+    addRow(*form, "Archiver:", m_combo);
+    m_name = field(content, "Edit1");
+    m_name->setToolTip("The archive's file name");
+    addRow(*form, "Name:", m_name);
+    m_path = field(content, "Edit2");
+    m_path->setToolTip("The folder the archive is written to");
+    addRow(*form, "Path:", m_path);
+    m_options = field(content, "Edit3");
+    m_options->setToolTip("Options given to the archiver program");
+    addRow(*form, "Options:", m_options);
+    // The fields as wide as the designed ones at least.
+    for (QLineEdit* edit : {m_name, m_path, m_options}) edit->setMinimumWidth(201);
 
-    m_group = new QGroupBox("Multi Volume size", this);
+    m_group = new QGroupBox("Multi Volume size", content);
     m_group->setObjectName("RadioGroup1");
-    m_group->setGeometry(16, 160, 257, 81);
+    m_group->setToolTip("Splits the archive into volumes of this size");
+    auto* volumes = new QGridLayout(m_group);
+    volumes->setVerticalSpacing(2);
     m_volumes = new QButtonGroup(this);
     const char* items[] = {"no multi volumes", "Kbytes", "bytes", "x 1000 bytes"};
     for (int i = 0; i < 4; ++i) {
         auto* radio = new QRadioButton(items[i], m_group);
-        radio->setGeometry(8, 16 + 15 * i, 110, 15);
+        volumes->addWidget(radio, i, 0);
         m_volumes->addButton(radio, i);
     }
     tabToCheckedRadio(*m_volumes);
-    m_size = field(this, "Edit4", 136, 192, 129);
+    m_size = field(m_group, "Edit4");
+    m_size->setToolTip("The size of a volume, in the unit chosen beside it");
+    volumes->addWidget(m_size, 1, 1, 2, 1, Qt::AlignVCenter);
+    volumes->setColumnStretch(1, 1);
 
-    auto* ok = new QPushButton("&Ok", this);
-    ok->setGeometry(24, 264, 97, 25);
-    ok->setDefault(true);
-    auto* cancel = new QPushButton("&Cancel", this);
-    cancel->setGeometry(160, 264, 89, 25);
+    auto* layout = new QVBoxLayout(content);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addLayout(form);
+    layout->addWidget(m_group);
+    layout->addStretch(1);
     assignMnemonics(*this);
-    fitDialogToFont(*this, {283, 297});
     connect(ok, &QPushButton::clicked, this, [this] {
         if (!takeTypedPath(*m_path)) return;
         takeFields();

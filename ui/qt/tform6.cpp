@@ -1,26 +1,31 @@
 #include "ui/qt/tform6.h"
 
 #include <QDesktopServices>
+#include <QDialogButtonBox>
 #include <QEvent>
 #include <QFrame>
+#include <QGridLayout>
+#include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPixmap>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QUrl>
+#include <QVBoxLayout>
+
+#include <algorithm>
 
 #include "setfile/session.h"
 #include "ui/qt/colour.h"
-#include "ui/qt/dialog_fit.h"
+#include "ui/qt/window_room.h"
 
 namespace dorvan::qt {
 
 namespace {
 
-QLabel* label(QWidget* parent, const QString& text, QRect place, bool bold, int pointSize = 0) {
+QLabel* label(QWidget* parent, const QString& text, bool bold, int pointSize = 0) {
     auto* l = new QLabel(text, parent);
-    l->setGeometry(place);
     QFont f = l->font();
     f.setBold(bold);
     if (pointSize) f.setPointSize(pointSize);
@@ -35,12 +40,18 @@ TForm6::TForm6(QWidget* owner, const Session& session)
                          Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint),
       m_data(readAboutBox(session.settingsFile.get())) {
     setWindowTitle("About");
-    auto* bevel = new QFrame(this);
+    auto* buttons = new QDialogButtonBox(this);
+    auto* ok = buttons->addButton("&OK", QDialogButtonBox::AcceptRole);
+    ok->setDefault(true);
+    ok->setMinimumWidth(233);
+    buttons->setCenterButtons(true);
+    connect(ok, &QPushButton::clicked, this, &QDialog::accept);
+    QWidget* content = dialogContent(*this, buttons);
+
+    auto* bevel = new QFrame(content);
     bevel->setFrameStyle(QFrame::Panel | QFrame::Sunken);
-    bevel->setGeometry(16, 8, 441, 166);
-    auto* image = new QLabel(this);
+    auto* image = new QLabel(bevel);
     image->setObjectName("Image1");
-    image->setGeometry(24, 16, 150, 150);
     image->setPixmap(QPixmap(":/dorvan/dorvan.png")
                          .scaled(150, 150, Qt::KeepAspectRatio, Qt::SmoothTransformation));
     image->setAlignment(Qt::AlignCenter);
@@ -50,12 +61,9 @@ TForm6::TForm6(QWidget* owner, const Session& session)
         int tag;
     };
     const Link links[] = {
-        {label(this, QString::fromStdString(m_data.productLabel), {240, 16, 81, 24}, true, 16),
-         kHomePageTag},
-        {label(this, QString::fromStdString(m_data.authorLabel), {320, 96, 73, 17}, true),
-         kMailTag},
-        {label(this, QString::fromStdString(m_data.mailLabel), {320, 120, 121, 17}, true),
-         kMailTag},
+        {label(bevel, QString::fromStdString(m_data.productLabel), true, 16), kHomePageTag},
+        {label(bevel, QString::fromStdString(m_data.authorLabel), true), kMailTag},
+        {label(bevel, QString::fromStdString(m_data.mailLabel), true), kMailTag},
     };
     int n = 0;
     QPalette linkPalette = palette();
@@ -67,35 +75,45 @@ TForm6::TForm6(QWidget* owner, const Session& session)
         link.label->setCursor(Qt::PointingHandCursor);
         // Tab reaches the links too; Enter or Space opens them.
         link.label->setFocusPolicy(Qt::TabFocus);
-        markAutoSized(*link.label);
         link.label->setProperty("tag", link.tag);
         link.label->installEventFilter(this);
         ++n;
     }
-    label(this, "Created by ", {200, 96, 129, 25}, true);
-    label(this, "E-Mail:", {208, 120, 105, 17}, true);
+    auto* facts = new QGridLayout;
+    facts->addWidget(links[0].label, 0, 0, 1, 2, Qt::AlignHCenter);
+    facts->setRowStretch(1, 1);
+    facts->addWidget(label(bevel, "Created by ", true), 2, 0, Qt::AlignRight);
+    facts->addWidget(links[1].label, 2, 1);
+    facts->addWidget(label(bevel, "E-Mail:", true), 3, 0, Qt::AlignRight);
+    facts->addWidget(links[2].label, 3, 1);
+    auto* inside = new QHBoxLayout(bevel);
+    inside->addWidget(image);
+    inside->addSpacing(16);
+    inside->addLayout(facts, 1);
 
-    auto* memo = new QPlainTextEdit(this);
+    auto* memo = new QPlainTextEdit(content);
     memo->setObjectName("Memo1");
-    memo->setGeometry(16, 184, 449, 73);
     memo->setFrameStyle(QFrame::NoFrame);
     memo->setReadOnly(true);
-    // The box is made as large as its lines (dialog_fit): none wraps, and no scroll bar
-    // takes room from them.
     memo->setLineWrapMode(QPlainTextEdit::NoWrap);
-    memo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    memo->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     memo->setStyleSheet("background: palette(button)");
     QStringList lines;
     for (const auto& line : m_data.memo) lines << QString::fromStdString(line);
     memo->setPlainText(lines.join('\n'));
+    // As large as its lines, so that none wraps and no scroll bar takes room from them.
+    const QFontMetrics fm = memo->fontMetrics();
+    int widest = 0;
+    for (const QString& line : lines) widest = std::max(widest, fm.horizontalAdvance(line));
+    const int margins = 2 * static_cast<int>(memo->document()->documentMargin()) + 4;
+    memo->setMinimumSize(widest + margins,
+                         fm.lineSpacing() * std::max<int>(3, lines.size()) + margins);
+    memo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    memo->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
 
-    auto* ok = new QPushButton("&OK", this);
-    ok->setGeometry(128, 264, 233, 25);
-    ok->setDefault(true);
-    connect(ok, &QPushButton::clicked, this, &QDialog::accept);
-    fitDialogToFont(*this, {470, 293});
-    for (const Link& link : links) link.label->adjustSize();
+    auto* layout = new QVBoxLayout(content);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(bevel);
+    layout->addWidget(memo, 1);
 }
 
 bool TForm6::eventFilter(QObject* watched, QEvent* event) {

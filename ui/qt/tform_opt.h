@@ -11,6 +11,7 @@
 class QButtonGroup;
 class QCheckBox;
 class QComboBox;
+class QGroupBox;
 
 namespace dorvan {
 struct OptionsDialog;
@@ -28,9 +29,10 @@ class TForm_opt : public QDialog {
 
   private:
     // Each control is made with the value of its setting and gives it back on "Ok".
-    QCheckBox* check(const char* text, const char* name, QRect place, bool Settings::*member);
-    void radioGroup(const char* caption, const char* name, QRect place, const char* const items[4],
-                    int32_t Settings::*member);
+    QCheckBox* check(QWidget* parent, const char* text, const char* name, const char* tip,
+                     bool Settings::*member);
+    QGroupBox* radioGroup(QWidget* parent, const char* caption, const char* name, const char* tip,
+                          const char* const items[4], int32_t Settings::*member);
     void takeValues();
 
     OptionsDialog& m_values;

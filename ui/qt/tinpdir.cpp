@@ -1,14 +1,16 @@
 #include "ui/qt/tinpdir.h"
 
+#include <QDialogButtonBox>
 #include <QFont>
+#include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 
 #include "ports/window_port.h"
-#include "ui/qt/dialog_fit.h"
 #include "ui/qt/keyboard_access.h"
 #include "ui/qt/path_field.h"
+#include "ui/qt/window_room.h"
 
 namespace dorvan::qt {
 
@@ -19,27 +21,32 @@ TInpDir::TInpDir(QWidget* owner, WindowPort& port, const QString& prompt)
       m_label(new QLabel(prompt, this)),
       m_edit(new QLineEdit(this)) {
     setWindowTitle("Enter path");
+    const auto [buttons, ok, cancel] = okCancelButtons(this);
+    ok->setObjectName("Button2");
+    cancel->setObjectName("Button3");
+    QWidget* content = dialogContent(*this, buttons);
+    m_label->setParent(content);
+    m_edit->setParent(content);
     m_label->setObjectName("Label1");
-    m_label->setGeometry(8, 8, 313, 17);
     m_edit->setObjectName("Edit1");
-    m_edit->setGeometry(8, 32, 241, 21);
+    m_edit->setMinimumWidth(241);
+    m_edit->setToolTip("A folder; \"~\" is your home folder");
     // The caption has no letter: Alt and the first dot open the chooser.
-    auto* browse = new QPushButton(" &. . . ", this);
+    auto* browse = new QPushButton(" &. . . ", content);
     browse->setObjectName("Button1");
+    browse->setToolTip("Chooses the folder");
     QFont bold = browse->font();
     bold.setBold(true);
     browse->setFont(bold);
-    browse->setGeometry(264, 32, 49, 21);
-    auto* ok = new QPushButton("&Ok", this);
-    ok->setObjectName("Button2");
-    ok->setGeometry(56, 78, 81, 21);
-    ok->setDefault(true);
-    auto* cancel = new QPushButton("&Cancel", this);
-    cancel->setObjectName("Button3");
-    cancel->setGeometry(176, 78, 81, 21);
+    auto* layout = new QGridLayout(content);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(m_label, 0, 0, 1, 2);
+    layout->addWidget(m_edit, 1, 0);
+    layout->addWidget(browse, 1, 1);
+    layout->setColumnStretch(0, 1);
+    layout->setRowStretch(2, 1);
     m_label->setBuddy(m_edit);
     setPrompt(m_label->text());
-    fitDialogToFont(*this, {322, 105});
     connect(browse, &QPushButton::clicked, this, &TInpDir::Button1Click);
     connect(ok, &QPushButton::clicked, this, [this] {
         if (takeTypedPath(*m_edit)) accept();

@@ -20,12 +20,12 @@
 #include "qt_fixture.h"
 #include "support/action_table.h"
 #include "ui/about_box.h"
-#include "ui/main_layout.h"
 #include "ui/qt/colour.h"
 #include "ui/qt/tform2.h"
 #include "ui/qt/tform3.h"
 #include "ui/qt/tform6.h"
 #include "ui/readable_colour.h"
+#include "ui/row_look.h"
 
 namespace dorvan::qt {
 namespace {

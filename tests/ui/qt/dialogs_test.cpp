@@ -21,9 +21,8 @@
 #include "qt_fixture.h"
 #include "support/settings.h"
 #include "ui/options_command.h"
-#include "ui/qt/caption_fit.h"
-#include "ui/qt/dialog_fit.h"
 #include "ui/qt/directory_chooser.h"
+#include "ui/qt/keyboard_access.h"
 #include "ui/qt/tform4.h"
 #include "ui/qt/tform6.h"
 #include "ui/qt/tform_opt.h"
@@ -53,97 +52,6 @@ TEST(OptionsWindow, ShowsTheValuesAndGivesThemBackOnOk) {
     EXPECT_EQ(values.logItem, 2);
     EXPECT_FALSE(values.values.ShowDifference);
     EXPECT_EQ(values.values.ExistFile, 2);
-}
-
-// Runs with the application font set to a small one, as the dialogs were designed for.
-class SmallFont {
-  public:
-    SmallFont() : m_kept(QApplication::font()) {
-        QFont small = m_kept;
-        small.setPixelSize(8);
-        QApplication::setFont(small);
-    }
-    ~SmallFont() { QApplication::setFont(m_kept); }
-
-  private:
-    QFont m_kept;
-};
-
-TEST(DialogFit, WithTheDesignedFontEveryControlKeepsItsPlace) {
-    SmallFont font;
-    OptionsDialog values;
-    TForm_opt form(nullptr, values);
-    EXPECT_EQ(form.size(), QSize(427, 214));
-    EXPECT_EQ(form.findChild<QCheckBox*>("CheckBox1")->geometry(), QRect(7, 13, 170, 14));
-    EXPECT_EQ(form.findChild<QWidget*>("RadioGroup2")->geometry(), QRect(176, 96, 241, 81));
-}
-
-// The three dialogs that grow for their texts, made with the font in use.
-struct GrowingDialogs {
-    GrowingDialogs() : settings(dir / "dorvan.ini"), archiver(settings) {
-        archiver.names = {"rar"};
-    }
-    testkit::TempDir dir;
-    SettingsFile settings;
-    ArchiverDialog archiver;
-    OptionsDialog values;
-    QtPort port;
-    TForm_opt options{nullptr, values};
-    TForm4 archive{nullptr, archiver};
-    TInpDir enterPath{nullptr, port};
-    std::vector<QWidget*> all() { return {&options, &archive, &enterPath}; }
-};
-
-// The dialog's controls, its group boxes' included, in a fixed order.
-QList<QWidget*> controlsOf(QWidget& dialog) {
-    QList<QWidget*> out;
-    for (QWidget* w : dialog.findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
-        out << w;
-        if (qobject_cast<QGroupBox*>(w))
-            out << w->findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
-    }
-    return out;
-}
-
-TEST(DialogFit, WithTheDesktopFontEveryCaptionFitsAndTheLayoutKeepsItsShape) {
-    std::unique_ptr<GrowingDialogs> designed;
-    {
-        SmallFont font;
-        designed = std::make_unique<GrowingDialogs>();
-    }
-    for (int points : {9, 14}) {
-        QFont font = QApplication::font();
-        font.setPointSize(points);
-        const QFont kept = QApplication::font();
-        QApplication::setFont(font);
-        GrowingDialogs grown;
-        QApplication::setFont(kept);
-        for (size_t d = 0; d < grown.all().size(); ++d) {
-            QWidget& dialog = *grown.all()[d];
-            QWidget& plan = *designed->all()[d];
-            SCOPED_TRACE(dialog.windowTitle().toStdString() + " at " + std::to_string(points));
-            EXPECT_LE(fitScale(dialog), 1.0 + 1e-9) << "a caption is cut off";
-            EXPECT_GE(dialog.width(), plan.width());
-            EXPECT_GE(dialog.height(), plan.height());
-            // What lay left of or above another control still does.
-            const QList<QWidget*> now = controlsOf(dialog);
-            const QList<QWidget*> was = controlsOf(plan);
-            ASSERT_EQ(now.size(), was.size());
-            for (qsizetype i = 0; i < now.size(); ++i) {
-                for (qsizetype j = 0; j < now.size(); ++j) {
-                    if (now[i]->parentWidget() != now[j]->parentWidget()) continue;
-                    const QRect a0 = was[i]->geometry(), b0 = was[j]->geometry();
-                    const QRect a = now[i]->geometry(), b = now[j]->geometry();
-                    if (a0.right() < b0.left()) {
-                        EXPECT_LT(a.right(), b.left()) << i << " " << j;
-                    }
-                    if (a0.bottom() < b0.top()) {
-                        EXPECT_LT(a.bottom(), b.top()) << i << " " << j;
-                    }
-                }
-            }
-        }
-    }
 }
 
 TEST(DirectoryChooser, StartsAtThePathOrItsNearestFolderElseTheHomeFolder) {

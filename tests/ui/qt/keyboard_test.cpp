@@ -27,7 +27,7 @@
 #include "ports/differences_table.h"
 #include "ports/options_dialog.h"
 #include "qt_fixture.h"
-#include "ui/qt/caption_fit.h"
+#include "ui/qt/keyboard_access.h"
 #include "ui/qt/tform2.h"
 #include "ui/qt/tform3.h"
 #include "ui/qt/tform4.h"

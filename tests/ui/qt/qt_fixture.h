@@ -22,12 +22,6 @@ struct QtWindowFixture {
         port.attach(&window, &session);
     }
 
-    // Sets the window's outer size as the layout rule counts it.
-    void resizeOuter(int w, int h) {
-        window.resize(w - qt::TForm1::kFrameWidth, h - qt::TForm1::kFrameHeight);
-        window.FormResize();
-    }
-
     // The colour of row's marker, as the list paints it, left of where an "F" would be.
     QColor markerColour(int tag, int row) {
         QListWidget* list = window.list(tag);

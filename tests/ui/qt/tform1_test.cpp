@@ -26,51 +26,22 @@ class MainWindowTest : public ::testing::Test, public QtWindowFixture {
     }
 };
 
-TEST_F(MainWindowTest, ListHeightsFollowTheWindowHeight) {
-    const struct {
-        int height;
-        int listHeight;
-    } cases[] = {{507, 102}, {420, 73}, {600, 133}};
-    for (const auto& c : cases) {
-        resizeOuter(571, c.height);
-        for (int tag = 1; tag <= 3; ++tag)
-            EXPECT_EQ(window.list(tag)->height(), c.listHeight) << "height " << c.height;
-    }
-}
-
-TEST_F(MainWindowTest, ButtonsKeepTheirDistanceToTheRightEdge) {
-    for (int width : {571, 800}) {
-        resizeOuter(width, 507);
-        for (const char* name : {"Button1add", "Button1change", "Button1delete", "Button2add",
-                                 "Button2Change", "Button2Update", "Button3add"}) {
-            QPushButton* b = window.button(name);
-            EXPECT_EQ(b->x(), width - b->width() - 25) << name << " at width " << width;
-        }
-        EXPECT_EQ(window.list(1)->width(), width - 97 - 50);
-    }
-}
-
-TEST_F(MainWindowTest, CannotShrinkBelowTheSizeThatKeepsEveryControlApart) {
-    const LayoutSize minimum = minimumOuterSize(window.metrics());
-    EXPECT_GE(minimum.width, kMinWindowWidth);
-    EXPECT_GE(minimum.height, kMinWindowHeight);
-    EXPECT_EQ(window.minimumWidth() + qt::TForm1::kFrameWidth, minimum.width);
-    EXPECT_EQ(window.minimumHeight() + qt::TForm1::kFrameHeight, minimum.height);
+// A larger window gives its room to the lists, in both directions and shared equally; the
+// buttons keep their sizes and stay beside their lists.
+TEST_F(MainWindowTest, TheListsTakeTheRoomTheWindowGets) {
     window.show();
-    resizeOuter(100, 100);
-    EXPECT_EQ(window.size(), window.minimumSize());
-    const QList<QWidget*> controls =
-        window.centralWidget()->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly);
-    for (QWidget* a : controls) {
-        for (QWidget* b : controls) {
-            if (a == b) continue;
-            EXPECT_FALSE(a->geometry().intersects(b->geometry()))
-                << a->objectName().toStdString() << " and " << b->objectName().toStdString();
-        }
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    const QSize list = window.list(1)->size();
+    const QSize button = window.button("Button1add")->size();
+    window.resize(window.size() + QSize(200, 150));
+    QCoreApplication::processEvents();
+    for (int tag = 1; tag <= 3; ++tag) {
+        EXPECT_EQ(window.list(tag)->width(), list.width() + 200) << tag;
+        EXPECT_NEAR(window.list(tag)->height(), list.height() + 50, 1) << tag;
     }
-    EXPECT_TRUE(window.menuBar()->actionGeometry(window.menuBar()->actions().last()).right() <
-                window.menuBar()->width())
-        << "Help stays in the menu bar";
+    EXPECT_EQ(window.button("Button1add")->size(), button);
+    EXPECT_GT(window.button("Button1add")->x(), window.list(1)->geometry().right());
+    EXPECT_EQ(window.button("Button1add")->y(), window.list(1)->y());
 }
 
 TEST_F(MainWindowTest, MarkersShowListingAndSwitchState) {

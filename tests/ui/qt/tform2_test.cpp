@@ -14,8 +14,8 @@
 #include "modal_script.h"
 #include "ports/differences_table.h"
 #include "qt_fixture.h"
-#include "ui/qt/caption_fit.h"
 #include "ui/qt/colour.h"
+#include "ui/qt/keyboard_access.h"
 #include "ui/qt/tform2.h"
 
 namespace dorvan::qt {

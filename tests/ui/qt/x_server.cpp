@@ -96,14 +96,23 @@ void XServer::startWindowManager(const std::string& program) {
     if (m_windowManager > 0) usleep(500 * 1000);
 }
 
-std::string XServer::start() {
+std::string XServer::defaultWindowManager() {
+    const char* manager = std::getenv("DORVAN_WINDOW_MANAGER");
+    return manager ? manager : "";
+}
+
+bool XServer::installed(const std::string& program) {
+    return !findProgram(program).empty();
+}
+
+std::string XServer::start(const std::string& screen, const std::string& windowManager) {
     const std::string xvfb = findProgram("Xvfb");
     if (xvfb.empty()) return "Xvfb is not installed";
     int fds[2];
     if (pipe(fds) != 0) return std::string("no pipe: ") + std::strerror(errno);
     const std::string fd = std::to_string(fds[1]);
     std::vector<std::string> args = {xvfb,           "-displayfd", fd,    "-screen", "0",
-                                     "1600x1000x24", "-nolisten",  "tcp", "-noreset"};
+                                     screen + "x24", "-nolisten",  "tcp", "-noreset"};
     std::vector<char*> argv;
     for (std::string& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);
@@ -123,8 +132,7 @@ std::string XServer::start() {
     m_display = readDisplay(fds[0]);
     close(fds[0]);
     if (m_display.empty()) return "Xvfb did not report a display";
-    if (const char* manager = std::getenv("DORVAN_WINDOW_MANAGER"); manager && *manager)
-        startWindowManager(manager);
+    if (!windowManager.empty()) startWindowManager(windowManager);
     return {};
 }
 

@@ -23,11 +23,16 @@ class XServer {
     XServer(const XServer&) = delete;
     XServer& operator=(const XServer&) = delete;
 
-    // Starts Xvfb with a screen of 1600 x 1000 pixels (at twice the scale a desktop of 800 x
-    // 500), and the window manager named by $DORVAN_WINDOW_MANAGER when that is set, so that
-    // windows get frames as on a desktop. Gives an empty text on success, otherwise why it
-    // could not start.
-    std::string start();
+    // Starts Xvfb with a screen of this size ("1600x1000": at twice the scale a desktop of
+    // 800 x 500), and the window manager named (by default $DORVAN_WINDOW_MANAGER, none when
+    // that is unset), so that windows get frames as on a desktop. Gives an empty text on
+    // success, otherwise why it could not start.
+    std::string start(const std::string& screen = "1600x1000",
+                      const std::string& windowManager = defaultWindowManager());
+    // $DORVAN_WINDOW_MANAGER, or none.
+    static std::string defaultWindowManager();
+    // Whether a program of this name can be started.
+    static bool installed(const std::string& program);
     // ":N".
     const std::string& display() const { return m_display; }
 

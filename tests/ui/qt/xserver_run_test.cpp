@@ -40,9 +40,24 @@ TEST(XServer, InteractiveRuns) {
     // The program on the server inherits this environment, DORVAN_SCREENSHOT_DIR included.
     EXPECT_EQ(server.runTests("XServerRun.*:XServerKeys.*:XServerScreenshots.*", {}), 0)
         << "the tests on the X server " << server.display() << " failed (their output is above)";
-    // Every window again at twice the scale, where the screen is a desktop of 800 x 500.
-    EXPECT_EQ(server.runTests("Points/WindowFit.*", {"QT_SCALE_FACTOR=2"}), 0)
-        << "the windows at the scale 2 on " << server.display() << " (their output is above)";
+}
+
+// Every window at every font (WindowFit) on the screens people have, at the scales their
+// desktops set, framed by a window manager as on a desktop.
+TEST(XServer, WindowsFitTheScreen) {
+    if (runningOnXServer()) GTEST_SKIP() << "this is the run on the X server itself";
+    if (!XServer::installed("openbox")) GTEST_SKIP() << "openbox is not installed";
+    for (const char* screen : {"1280x800", "1920x1080"}) {
+        XServer server;
+        const std::string problem = server.start(screen, "openbox");
+        if (!problem.empty())
+            GTEST_SKIP() << problem << ": the run under a real X server is skipped";
+        for (const char* scale : {"1", "1.5", "2"})
+            EXPECT_EQ(
+                server.runTests("Points/WindowFit.*", {std::string("QT_SCALE_FACTOR=") + scale}), 0)
+                << "the windows on a screen of " << screen << " at the scale " << scale
+                << " (their output is above)";
+    }
 }
 
 TEST_F(XServerRun, BackupLeavesTheRowMarkedDontTouch) {

@@ -26,10 +26,10 @@
 #include "palettes.h"
 #include "setfile/set_file.h"
 #include "support/action_table.h"
-#include "ui/main_layout.h"
-#include "ui/qt/caption_fit.h"
 #include "ui/qt/colour.h"
+#include "ui/qt/keyboard_access.h"
 #include "ui/qt/tform_opt.h"
+#include "ui/row_look.h"
 #include "xserver_fixture.h"
 
 namespace dorvan::testkit {
