@@ -14,7 +14,10 @@ int runBatchProgram(Session& session, const std::string& executablePath,
     std::optional<BatchReport> report;
     if (output) report.emplace(session.log, output->errors, options.verbosity);
     if (output && options.dryRun) session.planOutput = &output->plans;
-    const bool started = startSession(session, executablePath);
+    // A dry run changes nothing, not even the settings file or the log.
+    const bool started =
+        startSession(session, executablePath,
+                     options.dryRun ? StartWrites::Nothing : StartWrites::SettingsAndLog);
     int status = runBatch(session, args, options, output ? &output->plans : nullptr);
     shutdownSession(session);
     session.planOutput = nullptr;

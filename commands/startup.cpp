@@ -38,7 +38,7 @@ std::string settingsFileFor(const std::string& executablePath, std::string* prog
     return folders.settingsDir + name + ".ini";
 }
 
-bool startSession(Session& session, const std::string& executablePath) {
+bool startSession(Session& session, const std::string& executablePath, StartWrites writes) {
     session.totals.reset();
 
     session.settingsFile = std::make_unique<SettingsFile>(
@@ -47,14 +47,21 @@ bool startSession(Session& session, const std::string& executablePath) {
     session.settingsFile->load();
     // The program goes on with what it can read; the caller decides what a failed write
     // means for the run (a batch run ends with a non-zero status).
-    const int written = session.settingsFile->writeString(kCommon, "Version", kVersionText);
+    const bool writing = writes == StartWrites::SettingsAndLog;
+    const int written =
+        writing ? session.settingsFile->writeString(kCommon, "Version", kVersionText) : 0;
     if (written != 0)
         session.port.showMessage(settingsWriteError(session.settingsFile->path(), written));
     readCommon(session);
 
-    const std::string logMessage =
-        OpenLog(session.log, *session.settingsFile, session.LogDir, session.settings.ShowErrors);
-    if (!logMessage.empty()) session.port.showMessage(logMessage);
+    if (writing) {
+        const std::string logMessage = OpenLog(session.log, *session.settingsFile, session.LogDir,
+                                               session.settings.ShowErrors);
+        if (!logMessage.empty()) session.port.showMessage(logMessage);
+    } else {
+        // Errors still reach whoever listens to the log (a batch run's standard error).
+        session.log.LogFileName.clear();
+    }
     session.WriteLog(std::string("begin ") + kVersionText, 2);
     if (written != 0)
         session.WriteLog(settingsWriteError(session.settingsFile->path(), written), 1);

@@ -14,11 +14,17 @@ namespace dorvan {
 std::string settingsFileFor(const std::string& executablePath, std::string* programDir,
                             std::string* logDir = nullptr);
 
+// What a start may write: the settings file's Version and the run log, or nothing at all
+// (a dry run leaves every file as it was).
+enum class StartWrites { SettingsAndLog, Nothing };
+
 // The start steps up to the hand-over to batch mode: settings read (Version written),
 // the log resolved, the start line, the empty set, the title and "Ready". Gives false when
 // the settings file cannot be written (the user has been told, the failure is logged, and
-// every step still ran, with the values that could be read).
-bool startSession(Session& session, const std::string& executablePath);
+// every step still ran, with the values that could be read). With StartWrites::Nothing no
+// file is written and the log is off.
+bool startSession(Session& session, const std::string& executablePath,
+                  StartWrites writes = StartWrites::SettingsAndLog);
 // The privilege step of an interactive start.
 void enablePrivilegesAtStart(Session& session);
 // Releases the set and the settings file and writes the last log line. A session

@@ -86,7 +86,8 @@ std::string OpenLog(RunLog& log, SettingsFile& settings, const std::string& logD
     log.LogFileName = defaulted ? defaultName : configured;
     // Between runs: this run's lines all stay in the log it begins.
     log.BetweenRuns();
-    if (defaulted) settings.writeString(kCommon, "log", log.LogFileName);
+    // The default stays unwritten: a settings file gains the key only when the program had
+    // to choose another log than the one the user wrote (below).
     if (canOpen(log.LogFileName)) return {};
 
     const auto disable = [&log] {

@@ -421,5 +421,22 @@ TEST_F(Batch, TheErrorsOfARunStayInTheLogItsSummaryNames) {
     EXPECT_EQ(log().back(), "end Dorvane (DORVAN) Ver. 2.0");
 }
 
+// A dry run looks and prints; it writes no settings file, no log line and no set file, also
+// on a first start.
+TEST_F(Batch, ADryRunWritesNoFileAtAll) {
+    makeTree(data("src/"), {{"a.txt", "1234", kOld}});
+    const std::string set = setFile();
+    const std::string before = readFile(set);
+    for (const char* command : {"-n B set.dvk", "-n S set.dvk"}) {
+        SCOPED_TRACE(command);
+        const Result r = run(command);
+        EXPECT_EQ(r.status, 0) << r.err;
+        EXPECT_EQ(listTree(bin()), (Lines{"dorvan", "set.dvk"}));
+        EXPECT_EQ(readFile(set), before);
+        EXPECT_EQ(listTree(data("dst/")), Lines{});
+        EXPECT_FALSE(exists(dir / "home/cfg"));
+    }
+}
+
 }  // namespace
 }  // namespace dorvan

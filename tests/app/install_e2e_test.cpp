@@ -82,7 +82,7 @@ TEST_F(Installed, ARunKeepsItsSettingsAndLogInTheUsersFolders) {
     EXPECT_EQ(listTree(data("dst/")), Lines{"a.txt"});
     EXPECT_EQ(listTree(prefix("bin/")), Lines{"dorvan"});
     const std::string settings = readFile(dir / "home/cfg/dorvan/dorvan.ini");
-    EXPECT_TRUE(contains(settings, "log=" + dir / "home/state/dorvan/dorvan.log\r\n")) << settings;
+    EXPECT_FALSE(contains(settings, "log=")) << settings;
     const Lines log = readLogMessages(dir / "home/state/dorvan/dorvan.log");
     ASSERT_FALSE(log.empty());
     EXPECT_EQ(log.front(), "begin Dorvane (DORVAN) Ver. 2.0");

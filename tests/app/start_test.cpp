@@ -78,8 +78,7 @@ TEST_F(Program, FirstStartCreatesTheSettingsFileAndTheLog) {
     const Result first = run();
     EXPECT_EQ(first.status, 2) << first.err;
     EXPECT_NE(first.err.find("cannot be shown"), std::string::npos) << first.err;
-    EXPECT_EQ(readFile(bin("dorvan.ini")),
-              "[COMMON]\r\n" + kVersionLine + "log=" + bin("dorvan.log") + "\r\n");
+    EXPECT_EQ(readFile(bin("dorvan.ini")), "[COMMON]\r\n" + kVersionLine);
     EXPECT_EQ(log(bin("dorvan.log")), (Lines{kBegin, kEnd}));
 
     // The next start appends: an existing log is never emptied.
@@ -164,7 +163,7 @@ TEST_F(Program, AWriteKeepsEveryOtherLineAndComment) {
     EXPECT_EQ(readFile(bin("dorvan.ini")),
               "; Dorvane settings\n[ARC0]\nName=rar\nPath=/usr/bin/rar\n\n[Common]\n; quiet\n"
               "LOGLEVEL=2\n" +
-                  kVersionLine + "log=" + bin("dorvan.log") + "\r\n\n[ARC1]\nName=7z\n");
+                  kVersionLine + "\n[ARC1]\nName=7z\n");
     EXPECT_EQ(log(bin("dorvan.log")), (Lines{kBegin, kEnd}));
 }
 
@@ -177,9 +176,7 @@ TEST_F(Program, AnUnwritableProgramFolderGivesWayToTheConfigurationFolder) {
     chmod(bin().c_str(), 0755);
     if (!root && access(bin().c_str(), W_OK) == 0)
         GTEST_SKIP() << "folder permissions are not enforced for this user";
-    EXPECT_EQ(readFile(config() + "dorvan.ini"),
-              "[COMMON]\r\n" + kVersionLine + "log=" + config() + "dorvan.log\r\n")
-        << r.err;
+    EXPECT_EQ(readFile(config() + "dorvan.ini"), "[COMMON]\r\n" + kVersionLine) << r.err;
     EXPECT_EQ(log(config() + "dorvan.log"), (Lines{kBegin, kEnd}));
     EXPECT_EQ(testkit::listTree(bin()), Lines{"dorvan"});
 }

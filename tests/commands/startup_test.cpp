@@ -87,8 +87,7 @@ class Startup : public testing::Test {
 
 TEST_F(Startup, FirstStartCreatesTheSettingsAndTheLog) {
     ASSERT_TRUE(startSession(session, executable()));
-    EXPECT_EQ(readFile(ini()), "[COMMON]\r\nVersion=Dorvane (DORVAN) Ver. 2.0\r\nlog=" +
-                                   dir / "dorvan.log" + "\r\n");
+    EXPECT_EQ(readFile(ini()), "[COMMON]\r\nVersion=Dorvane (DORVAN) Ver. 2.0\r\n");
     EXPECT_EQ(session.ProgramDir, dir.path());
     EXPECT_EQ(session.log.LogFileName, dir / "dorvan.log");
     EXPECT_EQ(log(), Lines{kBegin});
@@ -136,8 +135,7 @@ TEST_F(Startup, ReadsCommonInEveryValueForm) {
     EXPECT_EQ(readFile(ini()),
               "; kept\r\n[common]\r\ncheckattr=0\r\nShowDifference=2\r\nShowProgress=yes\r\n"
               "SHOWERRORS=0x0\r\nLogLevel=$3\r\nCheckFree=0x1\r\nNewerFile=x\r\nExistFile=0\r\n"
-              "NTCopy=1\r\nVersion=Dorvane (DORVAN) Ver. 2.0\r\nlog=" +
-                  dir / "dorvan.log" + "\r\n[ARC0]\r\nName=rar\r\n");
+              "NTCopy=1\r\nVersion=Dorvane (DORVAN) Ver. 2.0\r\n[ARC0]\r\nName=rar\r\n");
 }
 
 TEST_F(Startup, LogLevelZeroWritesNothing) {

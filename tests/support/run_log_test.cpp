@@ -342,6 +342,7 @@ TEST_P(OpenLogCase, ResolvesTheLog) {
     writeFile(dir / "s.ini", ini);
     SettingsFile settings(dir / "s.ini");
     RunLog log;
+    const std::string keyBefore = settings.readString(kCommon, "log", "?");
     const std::string message = OpenLog(log, settings, programDir, c.showErrors);
 
     const std::string expected = dir / c.expectedName;
@@ -352,8 +353,11 @@ TEST_P(OpenLogCase, ResolvesTheLog) {
     for (const auto& m : c.messages)
         messages.push_back(m + expected + (c.disabled ? ". Log disabled." : ""));
     EXPECT_EQ(message.empty() ? Lines{} : Lines{message}, messages);
-    // The key names the log in use, whether it was defaulted or given up for the default.
-    EXPECT_EQ(settings.readString(kCommon, "log", "?"), expected);
+    // The key is written only when the log the user named was given up for the default: a
+    // settings file gains no key the user did not write.
+    const bool defaulted = keyBefore == "?" || keyBefore == "-";
+    EXPECT_EQ(settings.readString(kCommon, "log", "?"),
+              defaulted || keyBefore == expected ? keyBefore : expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(
