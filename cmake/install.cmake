@@ -4,6 +4,29 @@
 # settings and log in the user's folders.
 include(GNUInstallDirs)
 
+if(WIN32)
+  # The Windows build: dorvan.exe alone (static) in a zip, with the README, the licence and
+  # the manual page as text (`cmake --build --preset windows --target dorvan_zip`).
+  set(DORVAN_ZIP_DIR ${PROJECT_BINARY_DIR}/zip/dorvan-${PROJECT_VERSION}-win64)
+  set(DORVAN_ZIP ${PROJECT_BINARY_DIR}/dorvan-${PROJECT_VERSION}-win64.zip)
+  add_custom_command(
+    OUTPUT ${DORVAN_ZIP}
+    COMMAND ${CMAKE_COMMAND} -E rm -rf ${PROJECT_BINARY_DIR}/zip
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${DORVAN_ZIP_DIR}
+    COMMAND ${CMAKE_COMMAND} -E copy $<TARGET_FILE:dorvan> ${DORVAN_ZIP_DIR}/dorvan.exe
+    COMMAND ${CMAKE_COMMAND} -E copy ${PROJECT_SOURCE_DIR}/README.md ${DORVAN_ZIP_DIR}/README.txt
+    COMMAND ${CMAKE_COMMAND} -E copy ${PROJECT_SOURCE_DIR}/LICENSE ${DORVAN_ZIP_DIR}/LICENSE.txt
+    COMMAND ${CMAKE_COMMAND} -E copy ${PROJECT_SOURCE_DIR}/docs/windows.md ${DORVAN_ZIP_DIR}/WINDOWS.txt
+    # The manual page as plain text, without the terminal's bold and underline.
+    COMMAND sh -c "groff -man -Tutf8 -P-cbou '${PROJECT_SOURCE_DIR}/data/dorvan.1' > '${DORVAN_ZIP_DIR}/dorvan.txt'"
+    COMMAND sh -c "cd '${PROJECT_BINARY_DIR}/zip' && rm -f '${DORVAN_ZIP}' && zip -qr -X '${DORVAN_ZIP}' dorvan-${PROJECT_VERSION}-win64"
+    DEPENDS dorvan ${PROJECT_SOURCE_DIR}/README.md ${PROJECT_SOURCE_DIR}/LICENSE
+            ${PROJECT_SOURCE_DIR}/data/dorvan.1 ${PROJECT_SOURCE_DIR}/docs/windows.md
+    VERBATIM)
+  add_custom_target(dorvan_zip DEPENDS ${DORVAN_ZIP})
+  return()
+endif()
+
 set(DORVAN_DATA ${PROJECT_SOURCE_DIR}/data)
 set(DORVAN_GENERATED ${PROJECT_BINARY_DIR}/install-files)
 

@@ -1,8 +1,15 @@
 # dorvan_layer(<name> DEPS <libs...>): one static library per layer folder, made of every
-# .cpp file in the folder (not in subfolders), so adding a file needs no edit here.
+# .cpp file in the folder (not in subfolders), so adding a file needs no edit here. Files
+# for one system only are named *_posix.cpp and *_win32.cpp; each build takes its own.
+if(WIN32)
+  set(DORVAN_OTHER_SYSTEM_FILES "_posix(_test)?\\.cpp$")
+else()
+  set(DORVAN_OTHER_SYSTEM_FILES "_win32(_test)?\\.cpp$")
+endif()
 function(dorvan_layer name)
   cmake_parse_arguments(L "" "" "DEPS" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  list(FILTER sources EXCLUDE REGEX "${DORVAN_OTHER_SYSTEM_FILES}")
   if(NOT sources)
     add_library(${name} INTERFACE)
     target_include_directories(${name} INTERFACE ${PROJECT_SOURCE_DIR})
@@ -20,6 +27,10 @@ endfunction()
 function(dorvan_test name)
   cmake_parse_arguments(T "OWN_MAIN" "DIR" "DEPS" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS ${T_DIR}/*.cpp)
+  list(FILTER sources EXCLUDE REGEX "${DORVAN_OTHER_SYSTEM_FILES}")
+  foreach(skipped ${DORVAN_POSIX_ONLY_TESTS})
+    list(FILTER sources EXCLUDE REGEX "/${skipped}$")
+  endforeach()
   if(NOT sources)
     return()
   endif()

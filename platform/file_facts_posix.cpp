@@ -112,26 +112,6 @@ int32_t dosTimeFromUnix(std::time_t t) {
         pack(year, tm.tm_mon + 1, tm.tm_mday, tm.tm_hour, tm.tm_min, tm.tm_sec));
 }
 
-const char* otherKindName(OtherKind kind) {
-    switch (kind) {
-        case OtherKind::None:
-            return "";
-        case OtherKind::SymbolicLink:
-            return "symbolic link";
-        case OtherKind::Fifo:
-            return "FIFO";
-        case OtherKind::Socket:
-            return "socket";
-        case OtherKind::Device:
-            return "device";
-        case OtherKind::Unreadable:
-            return "unreadable entry";
-        case OtherKind::Unknown:
-            break;
-    }
-    return "special file";
-}
-
 void factsFromStat(const struct stat& st, std::string_view name, FileFacts& facts, EntryKind& kind,
                    OtherKind& other) {
     facts = FileFacts{};

@@ -12,7 +12,12 @@
 
 namespace dorvan::platform {
 
+#ifdef _WIN32
+// Windows: the listing form is the native one ("sub\file.txt"); "/" is read as "\" too.
+inline constexpr char kDirSep = '\\';
+#else
 inline constexpr char kDirSep = '/';
+#endif
 inline constexpr char kNameSep = '\\';
 // What stands in a listing name for a "\" within a file's own name.
 inline constexpr char kNameByteForBackslash = '/';
@@ -32,8 +37,11 @@ std::string fileNamePart(std::string_view path);
 bool endsWithSeparator(std::string_view path);
 // Appends the separator unless the path is empty or already ends with one.
 std::string withTrailingSeparator(std::string path);
-// A path that does not depend on the current folder: it begins at the root.
+// A path that does not depend on the current folder: it begins at the root ("/home" on
+// Linux; "C:\data" or "\\server\share" on Windows).
 bool isFullPath(std::string_view path);
+// Whether c separates levels of a native path ("/"; on Windows "\" and "/").
+bool isDirSep(char c);
 // Paths below a root: native, relative ("sub/file.txt"), one kDirSep between levels and
 // none at either end. Everything above this folder joins and splits them here, so that no
 // other code knows the separator.

@@ -16,6 +16,10 @@ const char* controllingTerminalName() {
     return "/dev/tty";
 }
 
+const char* controllingTerminalOutputName() {
+    return controllingTerminalName();
+}
+
 int standardErrorColumns() {
     winsize size{};
     if (ioctl(STDERR_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_col > 0) return size.ws_col;

@@ -140,7 +140,7 @@ std::unique_ptr<ConsolePort::Terminal> openTerminal() {
     if (!platform::standardInputIsTerminal()) return nullptr;
     auto terminal = std::make_unique<ConsolePort::Terminal>();
     terminal->in.open(platform::controllingTerminalName());
-    terminal->out.open(platform::controllingTerminalName());
+    terminal->out.open(platform::controllingTerminalOutputName());
     if (!terminal->in.is_open() || !terminal->out.is_open()) return nullptr;
     return terminal;
 }

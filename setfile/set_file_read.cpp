@@ -5,6 +5,7 @@
 #include <memory>
 #include <string_view>
 
+#include "platform/c_file.h"
 #include "platform/paths.h"
 #include "setfile/line_kinds.h"
 #include "setfile/listing_line_name.h"
@@ -313,7 +314,7 @@ bool readLines(Session& session, SetFileLines& lines, const std::string& path, b
 
 bool ReadSetFile(Session& session, const std::string& path, int* reportedLines) {
     if (reportedLines) *reportedLines = 0;
-    std::FILE* file = std::fopen(path.c_str(), "rb");
+    std::FILE* file = platform::openForReading(path);
     session.SetFileIncomplete = false;
     if (!file) {
         session.ReportFailure("error open .dvk file " + path);

@@ -5,6 +5,8 @@
 #include <optional>
 #include <string>
 
+#include "testkit/test_system.h"
+
 namespace dorvan::testkit {
 
 class ScopedEnv {
@@ -12,19 +14,9 @@ class ScopedEnv {
     // value nullptr unsets the variable.
     ScopedEnv(const char* name, const char* value) : m_name(name) {
         if (const char* old = std::getenv(name)) m_old = old;
-        if (value) {
-            setenv(name, value, 1);
-        } else {
-            unsetenv(name);
-        }
+        setEnvironment(name, value);
     }
-    ~ScopedEnv() {
-        if (m_old) {
-            setenv(m_name.c_str(), m_old->c_str(), 1);
-        } else {
-            unsetenv(m_name.c_str());
-        }
-    }
+    ~ScopedEnv() { setEnvironment(m_name.c_str(), m_old ? m_old->c_str() : nullptr); }
     ScopedEnv(const ScopedEnv&) = delete;
     ScopedEnv& operator=(const ScopedEnv&) = delete;
 

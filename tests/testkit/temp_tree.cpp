@@ -1,9 +1,5 @@
 #include "testkit/temp_tree.h"
 
-#include <sys/stat.h>
-#include <sys/time.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -13,72 +9,78 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "testkit/test_system.h"
+
 namespace fs = std::filesystem;
 
 namespace dorvan::testkit {
 
-TempDir::TempDir() {
-    const char* tmp = std::getenv("TMPDIR");
-    std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/dorvan-test-XXXXXX";
-    std::vector<char> buf(pattern.begin(), pattern.end());
-    buf.push_back('\0');
-    if (!mkdtemp(buf.data())) throw std::runtime_error("mkdtemp failed");
-    m_path = std::string(buf.data()) + "/";
+namespace {
+
+// Paths in the tests are UTF-8, on every system.
+fs::path native(const std::string& path) {
+    return fs::u8path(path);
 }
+
+std::string utf8(const fs::path& path) {
+    const std::u8string text = path.generic_u8string();
+    return std::string(text.begin(), text.end());
+}
+
+}  // namespace
+
+TempDir::TempDir() : m_path(makeTempDirectory()) {}
 
 TempDir::~TempDir() {
     std::error_code ec;
     // Make everything writable again first, so read-only folders of a test go too.
-    for (auto it = fs::recursive_directory_iterator(m_path, ec);
+    for (auto it = fs::recursive_directory_iterator(native(m_path), ec);
          !ec && it != fs::recursive_directory_iterator(); it.increment(ec)) {
         if (it->is_directory(ec) && !it->is_symlink(ec))
             fs::permissions(it->path(), fs::perms::owner_all, fs::perm_options::add, ec);
     }
-    fs::remove_all(m_path, ec);
+    fs::remove_all(native(m_path), ec);
 }
 
 void makeDirs(const std::string& path) {
-    fs::create_directories(path);
+    fs::create_directories(native(path));
 }
 
 void writeFile(const std::string& path, const std::string& content, std::time_t mtime) {
-    fs::path p(path);
+    const fs::path p = native(path);
     if (p.has_parent_path()) fs::create_directories(p.parent_path());
     {
-        std::ofstream out(path, std::ios::binary | std::ios::trunc);
+        std::ofstream out(p, std::ios::binary | std::ios::trunc);
         out << content;
         if (!out) throw std::runtime_error("cannot write " + path);
     }
-    if (mtime != 0) {
-        struct timeval times[2] = {{mtime, 0}, {mtime, 0}};
-        utimes(path.c_str(), times);
-    }
+    if (mtime != 0) setModifiedTime(path, mtime);
 }
 
 void makeTree(const std::string& root, std::initializer_list<TreeFile> files) {
-    fs::create_directories(root);
+    fs::create_directories(native(root));
     for (const auto& f : files) writeFile(root + f.path, f.content, f.mtime);
 }
 
 std::string readFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
+    std::ifstream in(native(path), std::ios::binary);
     std::ostringstream ss;
     ss << in.rdbuf();
     return ss.str();
 }
 
 bool exists(const std::string& path) {
-    struct stat st;
-    return lstat(path.c_str(), &st) == 0;
+    EntryFacts facts;
+    return entryFacts(path, facts);
 }
 
 std::vector<std::string> listTree(const std::string& root) {
     std::vector<std::string> out;
     std::error_code ec;
-    for (auto it = fs::recursive_directory_iterator(root, ec);
+    for (auto it = fs::recursive_directory_iterator(native(root), ec);
          !ec && it != fs::recursive_directory_iterator(); it.increment(ec)) {
         if (it->is_regular_file(ec) && !it->is_symlink(ec))
-            out.push_back(fs::relative(it->path(), root).string());
+            out.push_back(utf8(fs::relative(it->path(), native(root))));
     }
     std::sort(out.begin(), out.end());
     return out;
@@ -87,21 +89,21 @@ std::vector<std::string> listTree(const std::string& root) {
 std::vector<std::string> describeTree(const std::string& root) {
     std::vector<std::string> out;
     std::error_code ec;
-    for (auto it = fs::recursive_directory_iterator(root, ec);
+    for (auto it = fs::recursive_directory_iterator(native(root), ec);
          !ec && it != fs::recursive_directory_iterator(); it.increment(ec)) {
-        const std::string path = it->path().string();
-        struct stat st {};
-        if (::lstat(path.c_str(), &st) != 0) continue;
-        std::string line = fs::relative(it->path(), root).string();
+        const std::string path = utf8(it->path());
+        EntryFacts st;
+        if (!entryFacts(path, st)) continue;
+        std::string line = utf8(fs::relative(it->path(), native(root)));
         char mode[8];
-        std::snprintf(mode, sizeof mode, "%04o", static_cast<unsigned>(st.st_mode & 07777));
-        if (S_ISLNK(st.st_mode)) {
-            line += " l -> " + fs::read_symlink(it->path(), ec).string();
-        } else if (S_ISDIR(st.st_mode)) {
+        std::snprintf(mode, sizeof mode, "%04o", st.mode);
+        if (st.link) {
+            line += " l -> " + utf8(fs::read_symlink(it->path(), ec));
+        } else if (st.folder) {
             line += std::string(" d ") + mode;
         } else {
-            line += std::string(" f ") + mode + " " + std::to_string(st.st_uid) + ":" +
-                    std::to_string(st.st_gid) + " " + readFile(path);
+            line += std::string(" f ") + mode + " " + std::to_string(st.owner) + ":" +
+                    std::to_string(st.group) + " " + readFile(path);
         }
         out.push_back(std::move(line));
     }
@@ -110,7 +112,9 @@ std::vector<std::string> describeTree(const std::string& root) {
 }
 
 std::vector<std::string> readLogMessages(const std::string& logPath) {
-    static const std::regex stamp(R"(^\d\d/\d\d/\d\d( \d\d:\d\d:\d\d)? )");
+    // The C locale's "01/02/27 21:46:15", or the form of Windows' default (English) locale,
+    // "1/2/2027 9:46:15 PM".
+    static const std::regex stamp(R"(^\d{1,2}/\d{1,2}/\d\d(\d\d)?( \d{1,2}:\d\d:\d\d( [AP]M)?)? )");
     std::vector<std::string> out;
     std::string text = readFile(logPath);
     size_t start = 0;
@@ -125,17 +129,11 @@ std::vector<std::string> readLogMessages(const std::string& logPath) {
 }
 
 int shell(const std::string& command) {
-    int rc = std::system(command.c_str());
-    return WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
+    return exitStatusOf(std::system(command.c_str()));
 }
 
 bool canMount() {
-    if (geteuid() != 0) return false;
-    TempDir probe;
-    const bool ok =
-        shell("mount -t tmpfs -o size=64k tmpfs '" + probe.path() + "' 2>/dev/null") == 0;
-    if (ok) shell("umount '" + probe.path() + "'");
-    return ok;
+    return canMountHere();
 }
 
 }  // namespace dorvan::testkit

@@ -1,0 +1,10 @@
+#include "platform/forked_child.h"
+
+namespace dorvan::platform {
+
+// Windows makes no process by copying another.
+bool inForkedChild() {
+    return false;
+}
+
+}  // namespace dorvan::platform
