@@ -66,7 +66,8 @@ int copyBetween(HANDLE fromDir, std::string_view from, HANDLE toDir, std::string
 
 int32_t copyAccessRights(const ConfinedDir& fromRoot, std::string_view from,
                          const ConfinedDir& toRoot, std::string_view to) {
-    return copyBetween(toHandle(fromRoot.nativeHandle()), from, toHandle(toRoot.nativeHandle()), to);
+    return copyBetween(toHandle(fromRoot.nativeHandle()), from, toHandle(toRoot.nativeHandle()),
+                       to);
 }
 
 int32_t copyAccessRights(const std::string& from, const std::string& to) {

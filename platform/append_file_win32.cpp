@@ -67,7 +67,8 @@ int AppendFile::append(std::string_view data) {
         const size_t left = data.size() - done;
         const DWORD want = left > 0x40000000 ? 0x40000000 : static_cast<DWORD>(left);
         DWORD n = 0;
-        if (!::WriteFile(toHandle(m_handle), data.data() + done, want, &n, nullptr)) return lastErrno();
+        if (!::WriteFile(toHandle(m_handle), data.data() + done, want, &n, nullptr))
+            return lastErrno();
         done += n;
     }
     return 0;

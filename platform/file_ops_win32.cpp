@@ -250,8 +250,9 @@ PreparedCopy prepareCopy(const ConfinedDir& fromRoot, std::string_view from,
     }
     UniqueHandle source, folder, temp;
     // A source that became a link, a folder or a device since the scan is refused.
-    if ((copy.m_error = openBeneath(toHandle(fromRoot.nativeHandle()), from, GENERIC_READ, FILE_OPEN,
-                                    FILE_NON_DIRECTORY_FILE | FILE_SEQUENTIAL_ONLY, source)))
+    if ((copy.m_error =
+             openBeneath(toHandle(fromRoot.nativeHandle()), from, GENERIC_READ, FILE_OPEN,
+                         FILE_NON_DIRECTORY_FILE | FILE_SEQUENTIAL_ONLY, source)))
         return copy;
     BY_HANDLE_FILE_INFORMATION info{};
     if (!::GetFileInformationByHandle(source.get(), &info)) {
@@ -350,7 +351,8 @@ int PreparedCopy::commit() {
         }
     }
     const int rc = place();
-    if (rc != 0 && !m_keptAs.empty() && putBackIn(toHandle(m_folder), m_name, m_keep, m_keptAs) == 0)
+    if (rc != 0 && !m_keptAs.empty() &&
+        putBackIn(toHandle(m_folder), m_name, m_keep, m_keptAs) == 0)
         m_keptAs.clear();
     dropCopy();
     return rc;

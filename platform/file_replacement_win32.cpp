@@ -144,8 +144,8 @@ int FileReplacement::commit() {
                           FILE_NON_DIRECTORY_FILE, 0, old) == 0) {
                 const std::wstring aside = tempName(name, L".dorvan-old-");
                 if (renameHandle(old.get(), toHandle(folder.nativeHandle()), aside, false) == 0) {
-                    m_error =
-                        renameHandle(toHandle(m_handle), toHandle(folder.nativeHandle()), name, false);
+                    m_error = renameHandle(toHandle(m_handle), toHandle(folder.nativeHandle()),
+                                           name, false);
                     if (m_error == 0)
                         deleteHandle(old.get());
                     else

@@ -77,8 +77,7 @@ int keepFileIn(HANDLE dir, const std::string& name, const KeepPlace& place, bool
                std::string& keptAs) {
     keptAs.clear();
     UniqueHandle file;
-    if (const int rc = openLevel(dir, widen(name), DELETE, FILE_OPEN, 0, 0, file, true))
-        return rc;
+    if (const int rc = openLevel(dir, widen(name), DELETE, FILE_OPEN, 0, 0, file, true)) return rc;
     BY_HANDLE_FILE_INFORMATION info{};
     if (!::GetFileInformationByHandle(file.get(), &info)) return lastErrno();
     const bool link = (info.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0;

@@ -1,7 +1,9 @@
 #include "platform/program_arguments.h"
 
-#include <shellapi.h>
+// shellapi.h needs what windows.h declares.
 #include <windows.h>
+
+#include <shellapi.h>
 
 #include "platform/handles_win32.h"
 
