@@ -30,19 +30,6 @@ bool localTimeOf(std::time_t t, LocalTime& local) {
     return true;
 }
 
-bool timeOfLocal(const LocalTime& local, std::time_t& t) {
-    std::tm tm{};
-    tm.tm_year = local.year - 1900;
-    tm.tm_mon = local.month - 1;
-    tm.tm_mday = local.day;
-    tm.tm_hour = local.hour;
-    tm.tm_min = local.minute;
-    tm.tm_sec = local.second;
-    tm.tm_isdst = -1;  // the system tells whether summer time is in force then
-    t = std::mktime(&tm);
-    return t != static_cast<std::time_t>(-1);
-}
-
 std::string logTimestamp(std::time_t t) {
     std::tm tm{};
     if (::localtime_s(&tm, &t) != 0) return {};

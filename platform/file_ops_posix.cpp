@@ -215,43 +215,6 @@ int makeDirectories(const std::string& path) {
     return directoryExists(path) ? 0 : (last != 0 ? last : ENOTDIR);
 }
 
-int copyFileReplacing(const ConfinedDir& fromRoot, std::string_view from, const ConfinedDir& toRoot,
-                      std::string_view to, int64_t& bytesCopied) {
-    CopyResult result;
-    const int rc = copyFileReplacing(fromRoot, from, toRoot, to, CopyOptions{}, result);
-    bytesCopied = result.bytes;
-    return rc;
-}
-
-int copyFileReplacing(const ConfinedDir& fromRoot, std::string_view from, const ConfinedDir& toRoot,
-                      std::string_view to, const CopyOptions& options, CopyResult& result) {
-    result = CopyResult{};
-    PreparedCopy copy = prepareCopy(fromRoot, from, toRoot, to, options);
-    if (copy.error() != 0) return copy.error();
-    const int64_t bytes = copy.bytes();
-    const int rc = copy.commit();
-    result.keptAs = copy.keptAs();
-    result.keepFailed = copy.keepFailed();
-    result.setIdCleared = copy.setIdCleared();
-    if (rc == 0) result.bytes = bytes;
-    return rc;
-}
-
-int copyFileReplacing(const std::string& from, const std::string& to) {
-    int64_t copied = 0;
-    return copyFileReplacing(from, to, copied);
-}
-
-int copyFileReplacing(const std::string& from, const std::string& to, int64_t& bytesCopied) {
-    bytesCopied = 0;
-    PreparedCopy copy = prepareCopy(from, to);
-    if (copy.error() != 0) return copy.error();
-    const int64_t bytes = copy.bytes();
-    if (const int rc = copy.commit()) return rc;
-    bytesCopied = bytes;
-    return 0;
-}
-
 PreparedCopy prepareCopy(const std::string& from, const std::string& to) {
     ConfinedDir fromFolder, toFolder;
     std::string_view fromName, toName;

@@ -1,10 +1,9 @@
 #include "platform/profile_file.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <cerrno>
+#include <cstdio>
 
+#include "platform/c_file.h"
 #include "platform/file_replacement.h"
 #include "platform/profile_text.h"
 
@@ -17,22 +16,17 @@ constexpr size_t kMaxValue = 1023;
 // Reads the whole file; gives 0 or an errno.
 int readAll(const std::string& path, std::string* text) {
     text->clear();
-    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return errno;
+    std::FILE* file = openForReading(path);
+    if (!file) return errno;
     char buf[65536];
     for (;;) {
-        const ssize_t n = read(fd, buf, sizeof buf);
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) {
-            const int err = errno;
-            close(fd);
-            return err;
-        }
-        if (n == 0) break;
-        text->append(buf, static_cast<size_t>(n));
+        const size_t n = std::fread(buf, 1, sizeof buf, file);
+        text->append(buf, n);
+        if (n < sizeof buf) break;
     }
-    close(fd);
-    return 0;
+    const int err = std::ferror(file) ? (errno != 0 ? errno : EIO) : 0;
+    std::fclose(file);
+    return err;
 }
 
 }  // namespace
