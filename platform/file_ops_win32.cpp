@@ -266,6 +266,7 @@ PreparedCopy& PreparedCopy::operator=(PreparedCopy&& other) noexcept {
     m_keep = std::move(other.m_keep);
     m_keptAs = std::move(other.m_keptAs);
     m_keepFailed = other.m_keepFailed;
+    m_setIdCleared = other.m_setIdCleared;
     m_source = other.m_source.release();
     m_unnamed = other.m_unnamed.release();
     m_folder = other.m_folder.release();
