@@ -28,7 +28,7 @@ std::string_view trim(std::string_view s) {
 }
 
 bool endsWithSeparator(std::string_view value) {
-    return !value.empty() && (value.back() == kDirSep || value.back() == kNameSep);
+    return platform::endsWithSeparator(value) || (!value.empty() && value.back() == kNameSep);
 }
 
 // A listing name must name a file below the entry's root, and only one name may name it: no

@@ -1,10 +1,11 @@
 #include <charconv>
 #include <cstdint>
-#include <fstream>
+#include <cstdio>
 #include <functional>
 #include <string_view>
 #include <vector>
 
+#include "platform/c_file.h"
 #include "platform/error_text.h"
 #include "platform/file_replacement.h"
 #include "platform/file_system_sync.h"
@@ -108,20 +109,33 @@ void writeEntries(const tnsbackup& set, BlockWriter& out) {
 // Whether the text written block by block is what the file at path holds already.
 class SameText {
   public:
-    explicit SameText(const std::string& path) : m_file(path, std::ios::binary) {
-        m_same = static_cast<bool>(m_file);
+    explicit SameText(const std::string& path) : m_file(platform::openForReading(path)) {
+        m_same = m_file != nullptr;
     }
+    ~SameText() { close(); }
+    SameText(const SameText&) = delete;
+    SameText& operator=(const SameText&) = delete;
     void compare(std::string_view block) {
         if (!m_same) return;
         m_held.resize(block.size());
-        m_file.read(m_held.data(), static_cast<std::streamsize>(block.size()));
-        m_same = m_file.gcount() == static_cast<std::streamsize>(block.size()) && m_held == block;
+        m_same =
+            std::fread(m_held.data(), 1, block.size(), m_file) == block.size() && m_held == block;
     }
-    // The whole file was compared, and held nothing more.
-    bool whole() { return m_same && m_file.peek() == std::ifstream::traits_type::eof(); }
+    // The whole file was compared, and held nothing more. The file is closed: a file open
+    // for reading would keep Windows from renaming the new one over it.
+    bool whole() {
+        const bool same = m_same && std::fgetc(m_file) == EOF;
+        close();
+        return same;
+    }
 
   private:
-    std::ifstream m_file;
+    void close() {
+        if (m_file) std::fclose(m_file);
+        m_file = nullptr;
+        m_same = false;
+    }
+    std::FILE* m_file = nullptr;
     std::string m_held;
     bool m_same = false;
 };
@@ -157,7 +171,7 @@ int WriteSetFile(Session& session, const std::string& path) {
     }
     // A save that would change nothing leaves the file as it is: a run that copied nothing
     // never touches its set file.
-    if (file.error() == 0 && same.whole()) return 0;
+    if (same.whole() && file.error() == 0) return 0;
     const int err = file.commit();
     if (err != 0) session.ReportFailure(setFileSaveError(path, err));
     return err;
