@@ -19,11 +19,12 @@ std::wstring volumeOf(const std::string& folder) {
 
 }  // namespace
 
-// A folder is a volume of its own where a volume is mounted in it, or where it is a
-// volume's root (a drive such as "E:\", which is there only while its disk is).
+// A folder is a volume of its own where a volume is mounted in it (an NTFS mount point). A
+// drive's or a share's root is the root of its file system, as "/" is on Linux: false.
 bool onFileSystemOfItsOwn(const std::string& folder) {
     const std::wstring volume = volumeOf(folder);
-    if (volume.empty()) return false;
+    if (volume.empty() || (volume.size() == 3 && volume[1] == L':') || volume.rfind(L"\\", 0) == 0)
+        return false;
     const std::wstring wanted = longPath(withTrailingSeparator(folder));
     const std::wstring found = volume.rfind(L"\\\\?\\", 0) == 0 ? volume : L"\\\\?\\" + volume;
     return ::CompareStringOrdinal(wanted.data(), static_cast<int>(wanted.size()), found.data(),
