@@ -21,6 +21,12 @@ const char* wordFor(ContentCheck what) {
             return "differs";
         case ContentCheck::Missing:
             return "missing";
+        case ContentCheck::StaleFolder:
+            return "stale";
+        case ContentCheck::FileForFolder:
+            return "not a folder";
+        case ContentCheck::FolderForFile:
+            return "not a file";
         case ContentCheck::Unreadable:
             break;
     }
@@ -34,6 +40,13 @@ std::string logLine(const std::string& sourcePath, const std::string& destPath, 
             return "verify: " + destPath + " differs from " + sourcePath;
         case ContentCheck::Missing:
             return "verify: " + destPath + " is missing, the copy of " + sourcePath;
+        case ContentCheck::StaleFolder:
+            return "verify: " + destPath + " holds files, where the folder " + sourcePath +
+                   " is empty";
+        case ContentCheck::FileForFolder:
+            return "verify: " + destPath + " is a file, where " + sourcePath + " is a folder";
+        case ContentCheck::FolderForFile:
+            return "verify: " + destPath + " is a folder, where " + sourcePath + " is a file";
         case ContentCheck::Unreadable:
             break;
     }
@@ -50,9 +63,10 @@ bool VerifyCommand(Session& session, std::ostream* out) {
     Found found;
     const ContentReport report = [&](const std::string& sourcePath, const std::string& destPath,
                                      ContentCheck what, int err) {
-        ++(what == ContentCheck::Differs   ? found.differ
-           : what == ContentCheck::Missing ? found.missing
-                                           : found.unreadable);
+        // A folder that is not what the source's is differs from it.
+        ++(what == ContentCheck::Missing      ? found.missing
+           : what == ContentCheck::Unreadable ? found.unreadable
+                                              : found.differ);
         if (out) *out << wordFor(what) << '\t' << destPath << '\n' << std::flush;
         session.ReportFailure(logLine(sourcePath, destPath, what, err));
     };

@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "engine/confinement.h"
 #include "engine/exclusion_rules.h"
 #include "engine/scanner.h"
 #include "platform/confined_dir.h"
@@ -49,6 +50,28 @@ int compareItems(const tfileinfo& sourceRec, const tfileinfo& destRec,
     return platform::compareFiles(from, a, to, b, same);
 }
 
+// What stands on the destination under a source name the destination listing lacks: nothing,
+// a folder (which holds files, or the scan would have listed it), or a file the scan did not
+// list where the source has a folder.
+ContentCheck absentFault(const tfileinfo& sourceRec, const platform::ConfinedDir& to,
+                         std::string_view name) {
+    platform::FileFacts facts;
+    platform::EntryKind kind = platform::EntryKind::Other;
+    platform::OtherKind other = platform::OtherKind::None;
+    if (!to.isOpen() || to.statEntry(belowRoot(name), facts, kind, other) != 0)
+        return ContentCheck::Missing;
+    const bool folder = kind == platform::EntryKind::Directory;
+    if (sourceRec.isFolder())
+        return folder ? ContentCheck::StaleFolder : ContentCheck::FileForFolder;
+    return folder ? ContentCheck::FolderForFile : ContentCheck::Missing;
+}
+
+// Of two records of one name, which side holds a folder where the other has none.
+ContentCheck kindFault(const tfileinfo& sourceRec, const tfileinfo& destRec) {
+    if (sourceRec.isFolder() == destRec.isFolder()) return ContentCheck::Differs;
+    return sourceRec.isFolder() ? ContentCheck::FileForFolder : ContentCheck::FolderForFile;
+}
+
 }  // namespace
 
 int CheckEntryContents(RunState& session, int i, const ContentReport& report) {
@@ -76,7 +99,8 @@ int CheckEntryContents(RunState& session, int i, const ContentReport& report) {
         const std::string sourcePath = platform::joinNative(sourceRoot, name);
         const int d = inDest.find(k).at;
         if (d < 0) {
-            report(sourcePath, platform::joinNative(destRoot, name), ContentCheck::Missing, 0);
+            report(sourcePath, platform::joinNative(destRoot, name),
+                   absentFault(*source->Record(k), to, name), 0);
             continue;
         }
         const std::string_view destName = dest->Name(d);
@@ -88,7 +112,7 @@ int CheckEntryContents(RunState& session, int i, const ContentReport& report) {
         if (rc != 0) {
             report(sourcePath, destPath, ContentCheck::Unreadable, rc);
         } else if (!same) {
-            report(sourcePath, destPath, ContentCheck::Differs, 0);
+            report(sourcePath, destPath, kindFault(*source->Record(k), *dest->Record(d)), 0);
         }
     }
     return count;

@@ -11,9 +11,12 @@
 namespace dorvan {
 
 enum class ContentCheck {
-    Differs,     // both files are there and their bytes differ
-    Missing,     // the destination has no file of that name
-    Unreadable,  // one of the two could not be read (the error says why)
+    Differs,        // both files are there and their bytes differ
+    Missing,        // the destination has nothing of that name
+    Unreadable,     // one of the two could not be read (the error says why)
+    StaleFolder,    // the source's folder is empty, the destination's holds files
+    FileForFolder,  // the destination holds a file (or a link) where the source has a folder
+    FolderForFile,  // the destination holds a folder where the source has a file (or a link)
 };
 
 // What the check of one entry found wrong: the source file, its destination copy (full

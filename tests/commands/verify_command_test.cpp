@@ -54,3 +54,36 @@ TEST_F(VerifyRun, AnUnreadableSourceFailsTheCheck) {
 
 }  // namespace
 }  // namespace dorvan
+
+namespace dorvan {
+namespace {
+
+// A folder of the source and what stands under its name on the destination: each fault is
+// named for what it is, never as a missing copy of a folder that is there.
+TEST_F(VerifyRun, EachFaultOfAFolderIsNamedForWhatItIs) {
+    entry("src", "dst");
+    for (const char* folder : {"src/empty", "src/gone", "src/filed", "dst/empty", "dst/foldered"})
+        testkit::makeDirs(path(folder));
+    makeTree(path("src/"), {{"foldered", "a file on the source"}});
+    makeTree(path("dst/"), {{"empty/stale.txt", "left from before"}, {"filed", "a file"}});
+
+    EXPECT_FALSE(VerifyCommand(s(), &out));
+
+    EXPECT_EQ(out.str(), "stale\t" + path("dst/empty") + "\nnot a folder\t" + path("dst/filed") +
+                             "\nnot a file\t" + path("dst/foldered") + "\nmissing\t" +
+                             path("dst/gone") + "\n");
+    EXPECT_EQ(
+        ts.logWith("verify: "),
+        (Lines{"verify: " + path("dst/empty") + " holds files, where the folder " +
+                   path("src/empty") + " is empty",
+               "verify: " + path("dst/filed") + " is a file, where " + path("src/filed") +
+                   " is a folder",
+               "verify: " + path("dst/foldered") + " is a folder, where " + path("src/foldered") +
+                   " is a file",
+               "verify: " + path("dst/gone") + " is missing, the copy of " + path("src/gone")}));
+    EXPECT_EQ(ts.logWith("Verify: "),
+              Lines{"Verify: compared 4 files   differ 3   missing 1   unreadable 0"});
+}
+
+}  // namespace
+}  // namespace dorvan
