@@ -3,6 +3,8 @@
 //   - "dorvan B set.dvk", first run (an empty destination) against cp -a into a fresh folder;
 //   - the same command again, nothing changed (the stored listing read, the source scanned,
 //     nothing copied, the set saved) against rsync -a between the same two trees;
+//   - "dorvan S set.dvk", nothing changed (both sides scanned, each compared with the stored
+//     listing as the state they last agreed on) against that "dorvan B";
 //   - both also against the parallel floors of a copy and of a walk (bench/parallel_anchors.h:
 //     cp -a and find as one process per share of the folders, as many as the machine has
 //     cores), and LogLevel 10 against LogLevel 2;
@@ -53,6 +55,8 @@ constexpr double kFirstRunLevel10Target = 1.2;
 constexpr double kNoChangeTarget = 0.5;
 constexpr double kNoChangeParallelTarget = 2.0;
 constexpr double kNoChangeLevel10Target = 1.5;
+// A Synchronize lists the destination too, to see the edits made there.
+constexpr double kSyncNoChangeTarget = 2.0;
 constexpr double kGrowthTarget = 12.0;
 constexpr double kBytesPerFileTarget = 300;
 constexpr double kReadTarget = 0.5;
@@ -156,7 +160,7 @@ class BatchBench {
     void setFileRead(const std::string& tinyLarge);
 
   private:
-    double runBatch(const BatchSetup& setup, const char* expectCopied);
+    double runBatch(const BatchSetup& setup, const char* expectCopied, const char* command = "B");
     double timeParallelFind(const std::string& tree);
     double timeRead(int level, const std::string& setFile);
     // Ours against the --before binary's same runs, at each level against its own.
@@ -189,17 +193,18 @@ double BatchBench::timeParallelFind(const std::string& tree) {
     return timeProgramsTogether(commands);
 }
 
-// One "dorvan B", its log kept from the runs before; -1 when it fails or its totals line does
-// not report the expected count.
-double BatchBench::runBatch(const BatchSetup& setup, const char* expectCopied) {
+// One "dorvan B" (or the command given), its log kept from the runs before; -1 when it fails
+// or its totals line does not report the expected count.
+double BatchBench::runBatch(const BatchSetup& setup, const char* expectCopied,
+                            const char* command) {
     const LogMark mark = markLog(setup.log);
     int64_t peakRss = 0;
-    const double took = timeProgram({setup.program, "B", setup.setFile}, &peakRss);
+    const double took = timeProgram({setup.program, command, setup.setFile}, &peakRss);
     m_peakRss = std::max(m_peakRss, peakRss);
     const std::string totals = lastTotals(setup.log, mark);
     const std::string expected = std::string("Total: Copied ") + expectCopied + " ";
     if (took >= 0 && totals.find(expected) != std::string::npos) return took;
-    std::fprintf(stderr, "error: dorvan B %s did not copy %s files (log: \"%s\")\n",
+    std::fprintf(stderr, "error: dorvan %s %s did not copy %s files (log: \"%s\")\n", command,
                  setup.setFile.c_str(), expectCopied, totals.c_str());
     return -1;
 }
@@ -301,6 +306,8 @@ bool BatchBench::batchRuns(const std::string& tree) {
         [&] { return timeParallelFind(tree); },
         [&] { return runBatch(level2, "0"); },
         [&] { return runBatch(level10, "0"); },
+        [&] { return runBatch(level2, "0", "S"); },
+        [&] { return runBatch(level10, "0", "S"); },
     };
     if (before) {
         againTimed.push_back([&] { return runBatch(before2, "0"); });
@@ -319,7 +326,13 @@ bool BatchBench::batchRuns(const std::string& tree) {
     againParallel.level2 = againRuns[2];
     againParallel.level10 = againRuns[3];
     m_report.add(againParallel);
-    if (before) addBefore(againWhat, againRuns[4], againRuns[5], againRuns[2], againRuns[3]);
+    Figure sync("dorvan S, nothing changed", againWhat, kSyncNoChangeTarget);
+    sync.basis2 = againRuns[2];
+    sync.basis10 = againRuns[3];
+    sync.level2 = againRuns[4];
+    sync.level10 = againRuns[5];
+    m_report.add(sync);
+    if (before) addBefore(againWhat, againRuns[6], againRuns[7], againRuns[2], againRuns[3]);
     char text[160];
     std::snprintf(text, sizeof text, "set file after the runs: %.1f MB at LogLevel 2",
                   static_cast<double>(fs::file_size(level2.setFile)) / 1e6);
