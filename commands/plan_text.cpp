@@ -16,7 +16,7 @@ struct SectionTotal {
 };
 
 constexpr std::array<const char*, kSectionCount> kSectionNames = {"to destination", "to source",
-                                                                  "to delete"};
+                                                                  "to delete", "in conflict"};
 
 std::string counted(int64_t n, const char* one, const char* many) {
     return std::to_string(n) + " " + (n == 1 ? one : many);
@@ -48,8 +48,11 @@ std::string planText(const EntryRun& run, const std::string& heading) {
     std::array<SectionTotal, kSectionCount> totals{};
     if (run.copyList) addLines(*run.copyList, false, out, totals);
     if (run.deleteList) addLines(*run.deleteList, true, out, totals);
-    const size_t sections = run.deleteList ? kSectionCount : kSectionCount - 1;
-    for (size_t s = 0; s < sections; ++s) {
+    if (run.conflictList) addLines(*run.conflictList, false, out, totals);
+    for (size_t s = 0; s < kSectionCount; ++s) {
+        // The deletions' line only where deletions were planned, the conflicts' where any.
+        if (s == static_cast<size_t>(Direction::Deletion) && !run.deleteList) continue;
+        if (s == static_cast<size_t>(Direction::Conflict) && !run.conflictList) continue;
         out += std::string("total ") + kSectionNames[s] + ": " +
                counted(totals[s].files, "file", "files") + ", " +
                counted(totals[s].bytes, "byte", "bytes") + '\n';

@@ -5,6 +5,7 @@
 
 #include "commands/show_list.h"
 #include "engine/compare.h"
+#include "engine/listing_zone.h"
 #include "engine/lost_destination.h"
 #include "engine/offline_destination.h"
 #include "engine/root_overlap.h"
@@ -54,7 +55,8 @@ bool checkDestinations(Session& session, const RunOptions& run, SetRun& records,
         if (records[i].refused()) continue;
         const Offline offline = offlineVerdict(session, run, entry, records[i], disks);
         if (offline == Offline::Refused) continue;
-        if (offline == Offline::Refill) entry.destListed = false;
+        // A destination filled again from nothing has no state in common with its source.
+        if (offline == Offline::Refill) entry.destListed = entry.listingAgreed = false;
         std::string question =
             "Destination path changed. Check files on destination?\r(" + entry.destination + ")";
         if (entry.destListed && destinationLost(entry)) {
@@ -65,9 +67,18 @@ bool checkDestinations(Session& session, const RunOptions& run, SetRun& records,
                                  " is missing or holds no file while its listing holds " + listed +
                                  ": its files are checked again",
                              1);
-            entry.destListed = false;
+            entry.destListed = entry.listingAgreed = false;
             question = "Destination " + entry.destination + " holds none of the " + listed +
                        " files listed for it. Check files on destination?";
+        }
+        if (run.Synchronizing) {
+            records[i].twoWay = true;
+            // The stored listing, when it is the last agreed state of both sides, is kept
+            // beside a fresh listing of the destination, so that a change made there is
+            // seen too (with --rescan as well: it is still what both sides agreed on).
+            if (entry.destList && entry.listingAgreed)
+                records[i].agreedList = std::move(entry.destList);
+            entry.destListed = false;
         }
         if (entry.destListed) continue;
         if (ask && offline != Offline::Refill) {
@@ -116,10 +127,12 @@ int reviewPlans(Session& session, const RunOptions& run, SetRun& records) {
         std::string title = "differences from " + entry.source + " to " + entry.destination;
         if (!run.CompareOnly) title = "Apply " + title;
         const int copies = record.copyList ? record.copyList->Count() : 0;
-        const bool reviewed =
-            run.Synchronizing ? (copies > 0 || record.deleteList != nullptr) : copies > 0;
+        const int conflicts = record.conflictList ? record.conflictList->Count() : 0;
+        const bool reviewed = run.Synchronizing
+                                  ? (copies > 0 || record.deleteList != nullptr || conflicts > 0)
+                                  : copies > 0;
         if (!reviewed) continue;
-        planned += copies;
+        planned += copies + conflicts;
         if (run.Synchronizing && record.deleteList) planned += record.deleteList->Count();
         if (session.settings.ShowDifference || run.CompareOnly) {
             record.skipApply = ShowList(session, entry, record, title) == 2;
@@ -137,6 +150,8 @@ bool prepareCommand(Session& session, const RunOptions& run, SetRun& records,
     // The versions this command keeps go to a folder named after this moment.
     session.RunStarted = std::time(nullptr);
     refuseOverlappingRoots(session, records);
+    for (int i = 0; i < session.BackupSet.Count(); ++i)
+        if (!records[i].rootsRefused) bringListingIntoThisZone(session, session.BackupSet[i]);
     selectFirstRows(session.view);
     if (!checkDestinations(session, run, records, options)) return false;
     if (!scanAndCompare(session, run, records)) {

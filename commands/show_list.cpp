@@ -17,6 +17,7 @@ namespace {
 constexpr const char* kSourceTitle = "*Files to copy from Source to Destination:";
 constexpr const char* kDestTitle = "*Files to copy from Destination to Source:";
 constexpr const char* kDeleteTitle = "*Files to delete:";
+constexpr const char* kConflictTitle = "*Files changed on both sides, left alone:";
 constexpr const char* kTotal = "*Total:";
 
 // The file's extension in upper case: from its last dot on, when no "\" or ":" follows.
@@ -100,7 +101,9 @@ void buildDifferencesTable(const tslot1& entry, const EntryRun& run, Differences
     const Plan noCopies;
     const Plan& copies = run.copyList ? *run.copyList : noCopies;
     const Plan* deletions = run.deleteList.get();
-    table.setRowCount(copies.Count() + (deletions ? deletions->Count() : 0) + 2);
+    const Plan* conflicts = run.conflictList.get();
+    table.setRowCount(copies.Count() + (deletions ? deletions->Count() : 0) +
+                      (conflicts ? conflicts->Count() : 0) + 2);
     table.versionsFolder = session.settings.Versions
                                ? versionsFolderOf(session.settings, entry.destinationRoot())
                                : std::string();
@@ -134,6 +137,14 @@ void buildDifferencesTable(const tslot1& entry, const EntryRun& run, Differences
         row = fillSection(
             writer, *deletions, row + 3, [](int) { return true; }, sum);
         table.c = row - 1;
+        writer.totalRow(row, sum);
+    }
+    table.d = table.c;
+    if (conflicts) {
+        writer.put(row + 2, DifferencesTable::kNameCol, kConflictTitle);
+        row = fillSection(
+            writer, *conflicts, row + 3, [](int) { return true; }, sum);
+        table.d = row - 1;
         writer.totalRow(row, sum);
     }
 }

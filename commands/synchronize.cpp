@@ -1,6 +1,7 @@
 #include "commands/synchronize.h"
 
 #include <string>
+#include <utility>
 
 #include "commands/command_scope.h"
 #include "commands/preparation.h"
@@ -29,6 +30,28 @@ TotalsReport synchronizeTotals(const Session& session, const RunOptions& options
     return report;
 }
 
+// What the listing of each entry of a synchronisation stands for once it ends. Where
+// nothing was carried out (Compare, a cancelled window, a stop) the agreed state is what it
+// was; otherwise the listing is the agreed state now, unless the source could not be read
+// whole and there was none before: then what the source held is not known.
+void settleAgreedStates(Session& session, const RunOptions& options, SetRun& run) {
+    for (int i = 0; i < session.BackupSet.Count(); ++i) {
+        tslot1& entry = session.BackupSet[i];
+        EntryRun& record = run[i];
+        if (!record.twoWay) continue;
+        if (options.CompareOnly || record.skipApply) {
+            // Swapped, not dropped: the plans still point at the fresh listing's records.
+            if (record.agreedList) {
+                std::swap(entry.destList, record.agreedList);
+                entry.destListed = true;
+            }
+            continue;
+        }
+        entry.listingAgreed =
+            record.agreedList || (!record.sourceScanIncomplete && !record.sourceEmpty);
+    }
+}
+
 void carryOut(Session& session, const RunOptions& options, SetRun& run) {
     if (options.CompareOnly) return;
     // The other destination takes backups only; a synchronization keeps the destination.
@@ -52,6 +75,7 @@ void runSynchronize(Session& session, bool compareOnly) {
     if (!prepareCommand(session, options, scope.run(), PrepareOptions{}, planned)) return;
     reportNoDifferences(session, planned);
     carryOut(session, options, scope.run());
+    settleAgreedStates(session, options, scope.run());
     reportTotals(session, synchronizeTotals(session, options, planned));
 }
 

@@ -21,6 +21,12 @@ struct tslot1 {
     std::string exclude;
     std::unique_ptr<Listing> sourceList;
     std::unique_ptr<Listing> destList;
+    // destList is the last agreed state of both sides: a Synchronize that ran whole left it,
+    // and nothing since listed the destination alone (engine/agreed_state.h).
+    bool listingAgreed = false;
+    // The time zone destList's local times were made in (platform/time_zone.h); empty when
+    // not known, as for a listing an older writer stored: it is then taken for this zone.
+    std::string listingZone;
 
     // The other destination is given: not empty once blanks and control characters are
     // trimmed from both ends.

@@ -5,8 +5,10 @@
 #include <set>
 #include <string>
 
+#include "engine/agreed_state.h"
 #include "engine/confinement.h"
 #include "engine/kept_versions.h"
+#include "engine/listing_zone.h"
 
 #include "platform/error_text.h"
 #include "platform/file_ops.h"
@@ -93,10 +95,24 @@ void restoreFolderTimes(const tslot1& entry, EntryRun& run, const std::set<std::
         platform::finishFolderLike(*source, *root, folder, false);
 }
 
-void deleteItem(RunState& s, tslot1& entry, EntryRun& run, std::string_view name,
-                const tfileinfo& rec, ProgressWindow& label, std::set<std::string>& folders) {
+// The file to delete was changed since the destination was listed: it is an edit, and
+// stays.
+bool changedSinceListed(RunState& s, tslot1& entry, EntryRun& run, std::string_view name,
+                        tfileinfo& rec) {
+    int error = 0;
+    if (!run.twoWay) return false;
+    const platform::ConfinedDir* root = run.roots.open(entry.destination, error);
+    if (!root || targetAsPlanned(*root, name, &rec)) return false;
+    conflictAtTarget(s, entry, run, name, rec,
+                     "deleted on the source, and the destination changed since it was listed");
+    return true;
+}
+
+void deleteItem(RunState& s, tslot1& entry, EntryRun& run, std::string_view name, tfileinfo& rec,
+                ProgressWindow& label, std::set<std::string>& folders) {
     const std::string path = platform::joinNative(entry.destination, name);
     const bool folder = rec.isFolder();
+    if (changedSinceListed(s, entry, run, name, rec)) return;
     std::string keptAs;
     bool gone = false;
     const int rc = deleteBelowRoot(s, entry, run, name, folder, keptAs, gone);
@@ -137,7 +153,10 @@ void DeleteAll(RunState& session, SetRun& run) {
         tslot1& entry = session.BackupSet[i];
         EntryRun& entryRun = run[i];
         if (!entryRun.deleteList || entryRun.deleteList->empty()) continue;
-        if (!entryRun.skipApply) session.folderChanged(entry.destination);
+        if (!entryRun.skipApply) {
+            session.folderChanged(entry.destination);
+            listingChangedInThisZone(entry);
+        }
         const Plan& plan = *entryRun.deleteList;
         const int count = plan.Count();
         std::set<std::string> folders;

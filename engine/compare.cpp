@@ -1,10 +1,12 @@
 #include "engine/compare.h"
 
+#include <algorithm>
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "engine/agreed_state.h"
 #include "engine/deletion_limit.h"
 #include "engine/exclusion_rules.h"
 #include "engine/kept_versions.h"
@@ -181,6 +183,74 @@ void addCopiesBack(std::unique_ptr<Plan>& copyList, const Listing& dest,
     copyList = std::move(merged);
 }
 
+// What the comparison does with a file whose sides it can tell apart from their agreed
+// state: the action for the source's record, or acDontTouch; a copy back is planned with
+// the destination's record (copiesBack), a conflict with the source's.
+struct TwoWayPlan {
+    std::vector<int> copiesBack;      // destination positions
+    std::vector<std::string> agreed;  // names whose agreed record destList keeps for now
+};
+
+uint8_t decideTwoWay(RunState& s, const tslot1& entry, EntryRun& run, const Listing& source, int k,
+                     const Listing& dest, int d, const tfileinfo& agreed, TwoWayPlan& plan) {
+    const std::string_view name = source.Name(k);
+    const tfileinfo* destRec = d < 0 ? nullptr : dest.Record(d);
+    switch (twoWayOf(source.Record(k), destRec, agreed)) {
+        case TwoWay::Agree:
+            return acDontTouch;
+        case TwoWay::SourceChanged:
+            s.WriteLog("changed file on source " + platform::toNativeName(name), 4);
+            ++s.totals.UpdatedCount;
+            return acUpdated;
+        case TwoWay::DestinationChanged:
+            if (!destRec) {
+                // Deleted on the destination only: a backup lost is made again, as ever.
+                s.WriteLog("new file on source " + platform::toNativeName(name), 4);
+                ++s.totals.NewCount;
+                return acNew;
+            }
+            s.WriteLog("changed file on destination " + platform::toNativeName(name), 4);
+            ++s.totals.UpdatedCount;
+            dest.Record(d)->action = acCopyToSource;
+            plan.copiesBack.push_back(d);
+            // Until the copy back is made, the agreed record stays the listing's.
+            plan.agreed.emplace_back(name);
+            return acDontTouch;
+        case TwoWay::Conflict:
+            planConflict(s, entry, run, source, k,
+                         destRec ? "both changed since they last agreed"
+                                 : "changed on the source, deleted on the destination since they "
+                                   "last agreed");
+            plan.agreed.emplace_back(name);
+            return acDontTouch;
+    }
+    return acDontTouch;
+}
+
+// A source that could not be read whole: a destination file it lacks that changed since the
+// sides last agreed keeps its agreed record, so that its change is not taken for the agreed
+// state once the source can be read again.
+void keepAgreedForUnseen(tslot1& entry, const EntryRun& run) {
+    if (!run.agreedList || !entry.destList) return;
+    std::vector<std::string> names;
+    const Listing& dest = *entry.destList;
+    for (int k = 0; k < dest.Count(); ++k) {
+        const tfileinfo* agreed = agreedRecordOf(run, dest.Name(k));
+        if (!agreed || sameFacts(*agreed, *dest.Record(k))) continue;
+        if (entry.sourceList && entry.sourceList->IndexOf(dest.Name(k)) >= 0) continue;
+        names.emplace_back(dest.Name(k));
+    }
+    for (const std::string& name : names) keepAgreedRecord(entry, run, name);
+}
+
+// Puts the planned copies back into copyList, then, once the plan has taken the
+// destination's records, the agreed records of the names not agreed on yet into destList.
+void finishTwoWay(tslot1& entry, EntryRun& run, const Listing& dest, TwoWayPlan& plan) {
+    std::sort(plan.copiesBack.begin(), plan.copiesBack.end());
+    addCopiesBack(run.copyList, dest, plan.copiesBack);
+    for (const std::string& name : plan.agreed) keepAgreedRecord(entry, run, name);
+}
+
 }  // namespace
 
 void Compare(RunState& session, const RunOptions& options, int i, EntryRun& run) {
@@ -192,6 +262,7 @@ void Compare(RunState& session, const RunOptions& options, int i, EntryRun& run)
     run.copyList = std::make_unique<Plan>(source.collator());
     Counterparts match(dest, source, caseRuleFor(entry, run, source), true);
     const ExclusionRules destOnly = versionsOnlyOnDestination(session.settings, entry);
+    TwoWayPlan twoWay;
     for (int k = 0; k < source.Count(); ++k) {
         const Counterpart d = match.find(k);
         if (!destOnly.empty() && destOnly.excludesListed(source.Name(k), isFolder(source, k)))
@@ -201,12 +272,24 @@ void Compare(RunState& session, const RunOptions& options, int i, EntryRun& run)
             continue;
         }
         tfileinfo& rec = *source.Record(k);
+        const tfileinfo* agreed = agreedRecordOf(run, source.Name(k));
         const uint8_t action =
-            decide(session, options, source.Name(k), rec, d.at < 0 ? nullptr : dest.Record(d.at));
+            agreed ? decideTwoWay(session, entry, run, source, k, dest, d.at, *agreed, twoWay)
+                   : decide(session, options, source.Name(k), rec,
+                            d.at < 0 ? nullptr : dest.Record(d.at));
         if (action == acDontTouch) continue;
+        if (action == acCopyToSource && run.twoWay && d.at >= 0) {
+            // Planned with the destination's facts, which both sides hold once it is
+            // copied; until then the listing holds no agreed record for the name.
+            dest.Record(d.at)->action = acCopyToSource;
+            twoWay.copiesBack.push_back(d.at);
+            twoWay.agreed.emplace_back(source.Name(k));
+            continue;
+        }
         rec.action = action;
         addToPlan(*run.copyList, source, k);
     }
+    finishTwoWay(entry, run, dest, twoWay);
     session.WriteLog("compare end", 3);
 }
 
@@ -224,6 +307,7 @@ void BCompare(RunState& session, const RunOptions& options, int i, EntryRun& run
             session.WriteLog(
                 std::string(why) + ", nothing deleted or copied back for " + entry.source, 1);
         }
+        keepAgreedForUnseen(entry, run);
         session.WriteLog("bcompare end", 3);
         return;
     }
@@ -233,11 +317,20 @@ void BCompare(RunState& session, const RunOptions& options, int i, EntryRun& run
     // A stored listing may hold files that rules made since exclude: they are left alone.
     const ExclusionRules rules = exclusionRulesOf(session.settings, entry, entry.destinationRoot());
     std::vector<int> copiesBack;
+    std::vector<std::string> conflicts;
     const int count = dest.Count();
     for (int k = 0; k < count; ++k) {
         if (match.find(k).at >= 0) continue;
         const std::string_view name = dest.Name(k);
         if (rules.excludesListed(name, isFolder(dest, k))) continue;
+        const tfileinfo* agreed = agreedRecordOf(run, name);
+        if (agreed && !sameFacts(*agreed, *dest.Record(k))) {
+            planConflict(
+                session, entry, run, dest, k,
+                "deleted on the source, changed on the destination since they last agreed");
+            conflicts.emplace_back(name);
+            continue;
+        }
         const DestOnly choice = destinationOnlyChoice(session, options, name);
         if (choice == DestOnly::CopyBack) {
             dest.Record(k)->action = acNewToSource;
@@ -254,6 +347,7 @@ void BCompare(RunState& session, const RunOptions& options, int i, EntryRun& run
         }
     }
     addCopiesBack(run.copyList, dest, copiesBack);
+    for (const std::string& name : conflicts) keepAgreedRecord(entry, run, name);
     limitDeletions(session, options, entry, run);
     session.WriteLog("bcompare end", 3);
 }

@@ -187,13 +187,24 @@ void reportLinkInTheWay(const CopyContext& c, const CopyItem& item, bool namedBe
     if (!link.empty()) c.session.WriteLog(linkRefusal(targetRoot + target, targetRoot + link), 1);
 }
 
+// Whether destList already describes the destination file a copy back came from: a copy
+// back leaves it as it was, so its record stays, unless the plan carries the destination's
+// own facts while destList keeps the last agreed record until the copy is made
+// (engine/agreed_state.h). Replacing the record with the source's old facts would make the
+// next run copy the file yet again.
+bool copiedBackAsListed(const tslot1& entry, const CopyItem& item) {
+    const int at = entry.destList ? entry.destList->IndexOf(item.name) : -1;
+    if (at < 0) return false;
+    if (entry.destList->Record(at) == &item.rec) return true;
+    const int own = entry.sourceList ? entry.sourceList->IndexOf(item.name) : -1;
+    return own >= 0 && entry.sourceList->Record(own) == &item.rec;
+}
+
 // The copied file goes into destList as a fresh record: the plan may still point at the
-// one it replaces. A copy back to the source leaves the destination file as it was, so a
-// record that destList holds for it already still describes it; replacing it with the
-// source's old facts would make the next run copy the file yet again.
+// one it replaces.
 void recordCopy(CopyContext& c, const CopyItem& item, int64_t bytes) {
     tslot1& entry = c.entry;
-    if (item.towardSource && entry.destList && entry.destList->IndexOf(item.name) >= 0) return;
+    if (item.towardSource && copiedBackAsListed(entry, item)) return;
     if (!entry.destList) entry.destList = std::make_unique<Listing>();
     auto rec = std::make_unique<tfileinfo>();
     rec->time = item.rec.time;

@@ -1,18 +1,59 @@
 #include "engine/copy_run.h"
 
+#include "engine/agreed_state.h"
 #include "engine/copier.h"
+#include "engine/listing_zone.h"
 #include "engine/privileges.h"
+#include "platform/confined_dir.h"
 #include "platform/paths.h"
 
 namespace dorvan {
 
 namespace {
 
-// Drops the items marked "don't touch" (their records stay with their listing) and counts
-// what is left.
+// The file a synchronisation's plan took to be at the target of item k: its spelling there
+// and its facts (none: no file there); the source's for a copy back, the destination's for
+// a copy to it.
+struct PlannedTarget {
+    std::string name;
+    const tfileinfo* facts = nullptr;
+};
+
+PlannedTarget plannedTarget(const tslot1& entry, const Plan& plan, int k) {
+    const Listing* side =
+        copiesTowardSource(plan.Record(k)->action) ? entry.sourceList.get() : entry.destList.get();
+    const int at = side ? side->IndexOf(plan.Name(k)) : -1;
+    if (at < 0) return {std::string(plan.Name(k)), nullptr};
+    return {std::string(side->Name(at)), side->Record(at)};
+}
+
+// A synchronisation looked at both sides before the review: a target written since (an
+// edit while the differences window was open) is not overwritten, but named as a conflict.
+void dropChangedTargets(RunState& s, tslot1& entry, EntryRun& run, Plan& plan) {
+    int error = 0;
+    const platform::ConfinedDir* source = run.roots.open(entry.sourceRoot(), error);
+    const platform::ConfinedDir* dest = run.roots.open(entry.destinationRoot(), error);
+    for (int k = plan.Count() - 1; k >= 0; --k) {
+        tfileinfo& rec = *plan.Record(k);
+        const bool back = copiesTowardSource(rec.action);
+        const platform::ConfinedDir* target = back ? source : dest;
+        if (!target || rec.isFolder()) continue;
+        const PlannedTarget planned = plannedTarget(entry, plan, k);
+        if (targetAsPlanned(*target, planned.name, planned.facts)) continue;
+        const std::string name(plan.Name(k));
+        plan.Delete(k);
+        conflictAtTarget(
+            s, entry, run, name, rec,
+            back ? "the destination changed, and the source changed since it was listed"
+                 : "the source changed, and the destination changed since it was listed");
+    }
+}
+
+// Drops the items marked "don't touch" (their records stay with their listing) and, in a
+// synchronisation, those whose target changed since it was listed, and counts what is left.
 void pruneAndCount(RunState& s, SetRun& run) {
     for (int i = 0; i < s.BackupSet.Count(); ++i) {
-        const EntryRun& entryRun = run[i];
+        EntryRun& entryRun = run[i];
         if (entryRun.skipApply || !entryRun.copyList) continue;
         Plan& plan = *entryRun.copyList;
         for (int k = plan.Count() - 1; k >= 0; --k) {
@@ -20,6 +61,7 @@ void pruneAndCount(RunState& s, SetRun& run) {
             s.WriteLog("remove from copy list " + platform::toNativeName(plan.Name(k)), 3);
             plan.Delete(k);
         }
+        if (entryRun.twoWay) dropChangedTargets(s, s.BackupSet[i], entryRun, plan);
         s.CopyTotal += plan.Count();
         for (int k = 0; k < plan.Count(); ++k) s.CopyBytesTotal += plan.Record(k)->displaySize();
     }
@@ -27,9 +69,10 @@ void pruneAndCount(RunState& s, SetRun& run) {
 
 // The folders a copy run may write to for entry: its destination and, synchronizing, its
 // source, which gets the copies back.
-void noteChangedFolders(RunState& s, const RunOptions& options, const tslot1& entry,
+void noteChangedFolders(RunState& s, const RunOptions& options, tslot1& entry,
                         const EntryRun& run) {
     if (!run.copyList || run.copyList->empty()) return;
+    listingChangedInThisZone(entry);
     s.folderChanged(entry.destination);
     if (options.Synchronizing)
         s.folderChanged(entry.single ? platform::directoryPart(entry.source) : entry.source);

@@ -20,6 +20,17 @@ struct EntryRun {
     // entry's listings.
     std::unique_ptr<Plan> copyList;
     std::unique_ptr<Plan> deleteList;
+    // The files changed on both sides since they last agreed, each left as it is
+    // (engine/agreed_state.h); none when there are none.
+    std::unique_ptr<Plan> conflictList;
+    // The last agreed state while Synchronize compares both sides with it: the stored
+    // listing as the last run left it, set aside while the entry's destList holds the fresh
+    // listing of the destination. None when it is not known (a listing made from the
+    // destination alone): then the sides are compared with each other, newer against older.
+    std::unique_ptr<Listing> agreedList;
+    // This command compares both sides with their agreed state and checks each target
+    // before it overwrites or deletes it (a Synchronize).
+    bool twoWay = false;
     // The roots this command works below (engine/confinement.h).
     EntryRoots roots;
     // The review of this command's plan was cancelled: nothing is copied or deleted.

@@ -90,8 +90,11 @@ class RunState {
         WriteLog(message, 1);
         ++OtherFailures;
     }
-    // The run had errors: failed copies or any failure reported through ReportFailure.
-    bool RunFailed() const { return totals.ErrorCount > 0 || OtherFailures > 0; }
+    // The run had errors: failed copies, any failure reported through ReportFailure, or
+    // conflicts left for the user.
+    bool RunFailed() const {
+        return totals.ErrorCount > 0 || OtherFailures > 0 || totals.ConflictCount > 0;
+    }
 };
 
 }  // namespace dorvan

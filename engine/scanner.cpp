@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/confinement.h"
+#include "engine/listing_zone.h"
 #include "platform/collation.h"
 #include "platform/confined_dir.h"
 #include "platform/directory.h"
@@ -100,14 +101,15 @@ class Scan {
     const platform::ConfinedDir* m_rootDir = nullptr;
     std::priority_queue<PendingDir, std::vector<PendingDir>, AfterInOrder> m_pending;
     platform::DirectoryReadAhead* m_reader = nullptr;  // during tree()
-    std::string m_relative;      // the current directory below the root, native ("" the root)
-    std::string m_dir;           // its full path, native, ending with the separator
-    std::string m_printableDir;  // the same as log lines show it (run_log.h: printable)
-    std::string m_spare;         // a name as log lines show it, where that differs
-    std::string m_prefix;        // its path below the root in listing form ("Sub\")
-    std::string m_foldedPrefix;  // the same folded, native separators, when rules apply
-    std::string m_foldedPath;    // the entry's folded path, when rules apply
-    bool m_holdsListed = false;  // the current directory holds a listed file, link or folder
+    std::string m_relative;        // the current directory below the root, native ("" the root)
+    std::string m_dir;             // its full path, native, ending with the separator
+    std::string m_printableDir;    // the same as log lines show it (run_log.h: printable)
+    std::string m_spare;           // a name as log lines show it, where that differs
+    std::string m_prefix;          // its path below the root in listing form ("Sub\")
+    std::string m_foldedPrefix;    // the same folded, native separators, when rules apply
+    std::string m_foldedPath;      // the entry's folded path, when rules apply
+    bool m_holdsListed = false;    // the current directory holds a listed file, link or folder
+    bool m_holdsExcluded = false;  // or one the rules leave out: it is not empty either
 };
 
 void Scan::incomplete(const std::string& line) {
@@ -206,11 +208,12 @@ void Scan::directory(const std::string& relative, bool isRoot) {
         m_foldedPrefix =
             relative.empty() ? std::string() : platform::foldedName(relative) + platform::kDirSep;
     m_holdsListed = false;
+    m_holdsExcluded = false;
     const int rc =
         m_reader->forEachEntry(relative, [this](const platform::DirEntry& e) { visit(e); });
     if (rc != 0) {
         unreadable(m_dir, rc, isRoot);
-    } else if (!isRoot && !m_holdsListed) {
+    } else if (!isRoot && !m_holdsListed && !m_holdsExcluded) {
         addEmptyFolder();
     }
 }
@@ -256,7 +259,10 @@ void Scan::visit(const platform::DirEntry& e) {
 
 // A file, or a symbolic link listed as one: never followed, whatever it points at.
 void Scan::visitFile(const platform::DirEntry& e, const char* logLine) {
-    if (excluded(e.name, false)) return;
+    if (excluded(e.name, false)) {
+        m_holdsExcluded = true;
+        return;
+    }
     m_holdsListed = true;
     std::string name;
     name.reserve(m_prefix.size() + e.name.size());
@@ -268,7 +274,10 @@ void Scan::visitFile(const platform::DirEntry& e, const char* logLine) {
 }
 
 void Scan::visitDirectory(const platform::DirEntry& e) {
-    if (excluded(e.name, true)) return;
+    if (excluded(e.name, true)) {
+        m_holdsExcluded = true;
+        return;
+    }
     m_holdsListed = true;
     const std::string path = m_dir + std::string(e.name);
     std::string key = m_found.collator().sortKey(path);
@@ -386,6 +395,9 @@ void RecheckDest(RunState& session, int i, EntryRun& run) {
         searchBelow(session, path, entry.single,
                     exclusionRulesOf(session.settings, entry, entry.destinationRoot()), &run.roots)
             .list;
+    listingMadeInThisZone(entry);
+    // The destination alone says nothing of what the source held when they last agreed.
+    entry.listingAgreed = false;
     // A scan stopped halfway lists only part of the destination: the next run scans again.
     entry.destListed = !session.feedback.stopRequested();
 }

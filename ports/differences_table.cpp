@@ -53,6 +53,8 @@ int DifferencesTable::codeOf(int row) const {
 
 bool DifferencesTable::toggleMark(int row) {
     if (row < 0 || row >= rowCount() || m_rows[row][kCodeCol].empty()) return false;
+    // A conflict is left alone whatever the mark says.
+    if (directionOf(codeOf(row)) == Direction::Conflict) return false;
     m_rows[row][kCodeCol] = std::to_string(toggledMark(codeOf(row)));
     return true;
 }
@@ -79,6 +81,7 @@ void DifferencesTable::sortSections(int keyCol, Less less) {
     sortRange(2, a);
     sortRange(a + 4, b);
     sortRange(b + 4, c);
+    sortRange(c + 4, d);
 }
 
 template <class Less>

@@ -1,8 +1,9 @@
 #pragma once
 // The differences table of one entry's plan: text cells in 6 columns, row 0 the header,
 // column 0 the running number; column 2 holds the action code and column 4 the record's
-// position in its plan list (both hidden in the window). a, b and c are the last file rows
-// of sections 1, 2 and 3 (c = b without a section 3).
+// position in its plan list (both hidden in the window). a, b, c and d are the last file
+// rows of sections 1, 2, 3 and 4 (c = b without a section 3, d = c without a section 4, the
+// conflicts, which the user sees but cannot mark: nothing is done to them anyway).
 //
 // The window displays this table; every change the user makes (marks, sorting) is made
 // through these members, so the scripted port and the Qt window behave alike.
@@ -27,7 +28,7 @@ class DifferencesTable {
     const std::string& cell(int row, int col) const { return m_rows[row][col]; }
     void setCell(int row, int col, std::string text) { m_rows[row][col] = std::move(text); }
 
-    int a = 1, b = 1, c = 1;
+    int a = 1, b = 1, c = 1, d = 1;
     // With Versions on, where the run keeps the files it overwrites or deletes (the entry's
     // versions folder); empty otherwise.
     std::string versionsFolder;
@@ -40,7 +41,7 @@ class DifferencesTable {
     int codeOf(int row) const;
 
     // Toggles the "don't touch" mark of a file row (see toggledMark). Gives false and
-    // changes nothing for rows whose column 2 is empty.
+    // changes nothing for rows whose column 2 is empty, and for conflicts.
     bool toggleMark(int row);
 
     // Each sorts the file rows of every section on its own, columns 1 to 5 moving together

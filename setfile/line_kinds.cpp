@@ -17,6 +17,8 @@ constexpr std::array kKeywords = {
     std::pair{"*ADESTINATION"sv, LineKind::OtherDestination},
     std::pair{"*SINGLE"sv, LineKind::Single},
     std::pair{"*EXCLUDE"sv, LineKind::Exclude},
+    std::pair{"*ZONE"sv, LineKind::Zone},
+    std::pair{"*AGREED"sv, LineKind::Agreed},
 };
 
 char upperAscii(char c) {

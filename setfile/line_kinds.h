@@ -8,11 +8,21 @@
 
 namespace dorvan {
 
-enum class LineKind { Header, Source, Destination, OtherDestination, Single, Exclude, Other };
+enum class LineKind {
+    Header,
+    Source,
+    Destination,
+    OtherDestination,
+    Single,
+    Exclude,
+    Zone,
+    Agreed,
+    Other
+};
 
 // The kind of a trimmed line by its keyword ("[LIST", "*SOURCE", "*DESTINATION",
-// "*ADESTINATION", "*SINGLE", "*EXCLUDE", tried in this order, ASCII letters in any case);
-// Other for every other line, listing lines included.
+// "*ADESTINATION", "*SINGLE", "*EXCLUDE", "*ZONE", "*AGREED", tried in this order, ASCII letters in
+// any case); Other for every other line, listing lines included.
 LineKind lineKindOf(std::string_view line);
 
 // The length of the keyword of a line of that kind (0 for Other).

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <memory>
+#include <optional>
 #include <string_view>
 
 #include "platform/c_file.h"
@@ -121,6 +122,7 @@ class Reader {
     void keyLine(std::string_view line, size_t keywordLength, Field field);
     void singleLine();
     void excludeLine(std::string_view line);
+    void zoneLine(std::string_view line);
     void listingLine(std::string_view line);
     void report(std::string_view line);
     void finishListing();
@@ -133,6 +135,17 @@ class Reader {
     int m_reported = 0;
     bool m_notASet = false;
 };
+
+// The text after the "=" of a "*keyword=" line of that kind, blanks skipped on both sides of
+// the "="; nothing when no "=" follows the keyword.
+std::optional<std::string_view> valueOf(std::string_view line, LineKind kind) {
+    size_t i = keywordLength(kind);
+    while (i < line.size() && line[i] == ' ') ++i;
+    if (i >= line.size() || line[i] != '=') return std::nullopt;
+    ++i;
+    while (i < line.size() && line[i] == ' ') ++i;
+    return line.substr(i);
+}
 
 void Reader::line(std::string_view raw) {
     const std::string_view line = trim(raw);
@@ -151,6 +164,12 @@ void Reader::line(std::string_view raw) {
             return singleLine();
         case LineKind::Exclude:
             return excludeLine(line);
+        case LineKind::Zone:
+            return zoneLine(line);
+        case LineKind::Agreed:
+            // The listing is the state both sides last agreed on (engine/agreed_state.h).
+            current().listingAgreed = true;
+            return;
         case LineKind::Header:
         case LineKind::Other:
             break;
@@ -221,15 +240,20 @@ void Reader::singleLine() {
 
 // "*exclude=" and the entry's rules. A second such line adds its rules to the first's.
 void Reader::excludeLine(std::string_view line) {
-    size_t i = keywordLength(LineKind::Exclude);
-    while (i < line.size() && line[i] == ' ') ++i;
-    if (i >= line.size() || line[i] != '=') return report(line);
-    ++i;
-    while (i < line.size() && line[i] == ' ') ++i;
+    const std::optional<std::string_view> value = valueOf(line, LineKind::Exclude);
+    if (!value) return report(line);
     std::string& rules = current().exclude;
-    if (!rules.empty() && i < line.size()) rules.push_back(';');
-    rules.append(line.substr(i));
+    if (!rules.empty() && !value->empty()) rules.push_back(';');
+    rules.append(*value);
     if (m_traced) trace("exclude " + rules);
+}
+
+// "*zone=" and the time zone the entry's listing was made in (engine/listing_zone.h).
+void Reader::zoneLine(std::string_view line) {
+    const std::optional<std::string_view> value = valueOf(line, LineKind::Zone);
+    if (!value) return report(line);
+    current().listingZone = std::string(*value);
+    if (m_traced) trace("zone " + current().listingZone);
 }
 
 void Reader::listingLine(std::string_view line) {

@@ -102,6 +102,15 @@ void writeEntries(const tnsbackup& set, BlockWriter& out) {
             out.put(static_cast<int64_t>(r.attr));
             out.put("\r\n"sv);
         }
+        // What the listing's times and records stand for, after its lines: an older reader
+        // passes these by, as every line it does not know.
+        if (list.empty()) continue;
+        if (!entry.listingZone.empty()) {
+            out.put("*zone="sv);
+            out.put(entry.listingZone);
+            out.put("\r\n"sv);
+        }
+        if (entry.listingAgreed) out.put("*agreed\r\n"sv);
     }
     out.flush();
 }

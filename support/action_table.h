@@ -23,15 +23,19 @@ enum : uint8_t {
     acCopyToSource = 4,  // destination copy newer: copy it back over the source
     acNewToSource = 5,   // on the destination only: copy it to the source
     acDelete = 6,        // on the destination only: delete it there
+    // Changed on both sides since they last agreed (or changed on one, deleted on the
+    // other): both are left as they are, and the run names the two paths.
+    acConflict = 7,
     // Marked by the user: leave it alone. The differences window marks a row by adding this
     // to its code, so every code from here on is a marked one.
     acDontTouch = 100,
 };
 
-// Which way a planned file goes. The differences window lists the three in this order, one
-// section each; a marked file goes nowhere.
-enum class Direction : uint8_t { TowardDestination, TowardSource, Deletion, None };
-inline constexpr int kSectionCount = 3;
+// Which way a planned file goes. The differences window lists the four in this order, one
+// section each (a conflict goes nowhere, but is listed so that the user sees it); a marked
+// file goes nowhere.
+enum class Direction : uint8_t { TowardDestination, TowardSource, Deletion, Conflict, None };
+inline constexpr int kSectionCount = 4;
 
 struct ActionInfo {
     uint8_t code;
@@ -44,7 +48,7 @@ struct ActionInfo {
     bool replaces;
 };
 
-inline constexpr std::array<ActionInfo, 8> kActionTable{{
+inline constexpr std::array<ActionInfo, 9> kActionTable{{
     {acNew, 'N', {255, 255, 0}, "- new file", Direction::TowardDestination, false},
     {acUpdated, 'U', {0, 0, 255}, "- updated file", Direction::TowardDestination, true},
     {acAttrChanged, 'U', {0, 0, 255}, "", Direction::TowardDestination, true},
@@ -62,6 +66,12 @@ inline constexpr std::array<ActionInfo, 8> kActionTable{{
      true},
     {acNewToSource, 'C', {0, 128, 0}, "", Direction::TowardSource, false},
     {acDelete, 'D', {0, 0, 0}, "- to delete file", Direction::Deletion, true},
+    {acConflict,
+     '!',
+     {192, 0, 192},
+     "- conflict: changed on both sides, both left alone",
+     Direction::Conflict,
+     false},
     {acDontTouch, 'X', {255, 0, 0}, "- don't touch this file", Direction::None, false},
 }};
 

@@ -129,7 +129,8 @@ void Button2ChangeClick(Session& session) {
     auto path = chooseExistingDirectory(session, start);
     if (!path) return;
     entry.destination = *path;
-    entry.destListed = false;
+    // The listing, and the state it records, are another destination's.
+    entry.destListed = entry.listingAgreed = false;
     changed(session, row);
 }
 

@@ -126,8 +126,9 @@ TEST_F(Terminal, ADryRunPrintsThePlanWithTheLettersOfTheDifferencesWindow) {
          heading + "U\t8\tdeep/er/changed.txt\nN\t4\tnew.txt\nO\t3\tnewer.txt\n"
                    "total to destination: 3 files, 15 bytes\ntotal to source: 0 files, 0 bytes\n"},
         {"-n S set.dvk",
-         heading + "U\t8\tdeep/er/changed.txt\nN\t4\tnew.txt\nC\t3\tnewer.txt\nD\t2\tonly.txt\n"
-                   "total to destination: 2 files, 12 bytes\ntotal to source: 1 file, 3 bytes\n"
+         // The copy back is shown with what it copies: the destination's 9 bytes.
+         heading + "U\t8\tdeep/er/changed.txt\nN\t4\tnew.txt\nC\t9\tnewer.txt\nD\t2\tonly.txt\n"
+                   "total to destination: 2 files, 12 bytes\ntotal to source: 1 file, 9 bytes\n"
                    "total to delete: 1 file, 2 bytes\n"},
     };
     for (const auto& c : cases) {

@@ -282,8 +282,9 @@ TEST_F(Guards, ADestinationWithAFileKeepsItsListing) {
 // ---- deletions of files gone already -------------------------------------------------------
 
 // A run killed during its deletions leaves a stored listing that still names what it
-// deleted; so does a user deleting backups by hand. Deleting them again is done.
-TEST_F(Guards, DeletingWhatIsGoneAlreadyCountsAsDeletedAndFixesTheListing) {
+// deleted; so does a user deleting backups by hand. Synchronize lists the destination afresh,
+// so what is gone is not planned at all, and the listing no longer names it.
+TEST_F(Guards, WhatIsGoneAlreadyIsNotDeletedAgainAndLeavesTheListing) {
     entry("src", "dst");
     makeTree(path("src/"), {{"kept.txt", "k", kOld}});
     makeTree(path("dst/"), {{"kept.txt", "k", kOld},
@@ -303,11 +304,8 @@ TEST_F(Guards, DeletingWhatIsGoneAlreadyCountsAsDeletedAndFixesTheListing) {
     EXPECT_EQ(tree("dst"), Lines{"kept.txt"});
     EXPECT_EQ(tree("src"), Lines{"kept.txt"});
     EXPECT_EQ(testkit::namesOf(*at(0).destList), Lines{"kept.txt"});
-    EXPECT_EQ(s().totals.DeletedCount, 4);
-    EXPECT_EQ(logWith(": it was gone already"),
-              (Lines{"delete folder " + path("dst/empty") + ": it was gone already",
-                     "delete file " + path("dst/gone1.txt") + ": it was gone already",
-                     "delete file " + path("dst/sub/gone2.txt") + ": it was gone already"}));
+    EXPECT_EQ(s().totals.DeletedCount, 1);
+    EXPECT_EQ(logWith("delete file "), Lines{"delete file " + path("dst/left.txt")});
     EXPECT_EQ(logWith("Can't delete"), Lines{});
     EXPECT_FALSE(s().RunFailed());
 

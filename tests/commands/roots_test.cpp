@@ -202,12 +202,12 @@ TEST_F(Roots, ASynchronizeAfterAFolderWasSwappedForALinkDeletesNothingOutside) {
 
     SynchronizeCommand(s());
 
+    // The destination is listed afresh: the link is what the source lacks, and it is the
+    // link that goes, never what it points at.
     EXPECT_EQ(readFile(path("outside/old.txt")), "not to be deleted");
-    EXPECT_EQ(logged("Can't delete file "), Lines{"Can't delete file " + path("dst/sub/old.txt")});
-    EXPECT_EQ(logged("refused "),
-              Lines{"refused " + path("dst/sub/old.txt") + ": " + path("dst/sub") +
-                    " is a symbolic link, and no link below a root is followed"});
-    EXPECT_TRUE(s().RunFailed());
+    EXPECT_EQ(logged("delete file "), Lines{"delete file " + path("dst/sub")});
+    EXPECT_FALSE(testkit::exists(path("dst/sub")));
+    EXPECT_FALSE(s().RunFailed());
 }
 
 // Names that no writer gives, each of which the file system takes for a listed file: read

@@ -378,3 +378,44 @@ TEST_F(Synchronize, ASecondRunAfterCopiesBothWaysPlansNothing) {
 
 }  // namespace
 }  // namespace dorvan
+
+namespace dorvan {
+namespace {
+
+// A file written while the differences window is open is not overwritten or deleted by the
+// plan made before it: each target is looked at again and a changed one is a conflict.
+TEST_F(Synchronize, ATargetChangedDuringTheReviewIsAConflictAndStaysAsItIs) {
+    const struct {
+        const char* name;
+        const char* written;  // the file written during the review
+        const char* source;   // what each side holds afterwards ("" absent)
+        const char* dest;
+    } cases[] = {
+        {"a copy to the destination", "dst/changed.txt", "new text", "edited meanwhile"},
+        {"a copy back to the source", "src/older.txt", "edited meanwhile", "dest copy"},
+        {"a deletion", "dst/only/dest.txt", "", "edited meanwhile"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        SyncRun run;
+        run.mixedTrees();
+        run.s().settings.ExistFile = 2;
+        const std::string file = std::string(c.written).substr(4);
+        run.port().answerDifferences([&](DifferencesTable&) {
+            testkit::writeFile(run.path(c.written), "edited meanwhile", kNew + 500);
+            return 1;
+        });
+
+        SynchronizeCommand(run.s());
+
+        EXPECT_EQ(run.s().totals.ConflictCount, 1);
+        EXPECT_TRUE(run.s().RunFailed());
+        const std::string src = run.path("src/" + file), dst = run.path("dst/" + file);
+        EXPECT_EQ(testkit::exists(src) ? readFile(src) : "", c.source);
+        EXPECT_EQ(testkit::exists(dst) ? readFile(dst) : "", c.dest);
+        EXPECT_EQ(run.ts.logWith("conflict: ").size(), 1u);
+    }
+}
+
+}  // namespace
+}  // namespace dorvan

@@ -87,6 +87,32 @@ TEST(WriteSetFile, WorkedExampleRoundTrips) {
     }
 }
 
+// What a listing stands for (the zone of its times, and whether both sides agreed on it)
+// follows its lines; a reader that does not know these lines passes them over (they match
+// no keyword and hold no bar), and a set without them has none.
+TEST(WriteSetFile, TheListingsZoneAndAgreedStateRoundTrip) {
+    const std::string text =
+        "[List0]\r\n*source=/data/Letters/\r\n*destination=/backup/Letters/\r\n"
+        "*adestination=\r\nnotes.txt | 716067776 | 2048 | 32\r\n*zone=Europe/Paris\r\n"
+        "*agreed\r\n[List1]\r\n*source=/a/\r\n*destination=/b/\r\n*adestination=\r\n"
+        "b.txt | 716067776 | 1 | 32\r\n*zone=UTC\r\n[List2]\r\n*source=/c/\r\n"
+        "*destination=/d/\r\n*adestination=\r\nc.txt | 716067776 | 1 | 32\r\n";
+    TestSession ts;
+    testkit::writeFile(ts.dir / "in.dvk", text);
+    ASSERT_TRUE(ReadSetFile(ts.session, ts.dir / "in.dvk"));
+    ASSERT_EQ(ts.session.BackupSet.Count(), 3);
+    const tnsbackup& set = ts.session.BackupSet;
+    EXPECT_EQ(set[0].listingZone, "Europe/Paris");
+    EXPECT_TRUE(set[0].listingAgreed);
+    EXPECT_EQ(set[1].listingZone, "UTC");
+    EXPECT_FALSE(set[1].listingAgreed);
+    EXPECT_EQ(set[2].listingZone, "");
+    EXPECT_FALSE(set[2].listingAgreed);
+    EXPECT_EQ(set[0].destList->Count(), 1);
+    ASSERT_EQ(WriteSetFile(ts.session, ts.dir / "out.dvk"), 0);
+    EXPECT_EQ(testkit::readFile(ts.dir / "out.dvk"), text);
+}
+
 // Exclusion rules are one line of their own, which a reader that does not know it passes
 // over (it matches no keyword and holds no bar); a set without rules has no such line.
 TEST(WriteSetFile, ExclusionRulesRoundTrip) {

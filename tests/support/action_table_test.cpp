@@ -13,9 +13,10 @@ TEST(ActionMark, LettersAndColours) {
         char letter;
         int red, green, blue;
     } cases[] = {
-        {0, 'N', 255, 255, 0}, {1, 'U', 0, 0, 255}, {2, 'U', 0, 0, 255}, {3, 'O', 0, 0, 255},
-        {4, 'C', 0, 128, 0},   {5, 'C', 0, 128, 0}, {6, 'D', 0, 0, 0},   {100, 'X', 255, 0, 0},
-        {104, 'X', 255, 0, 0}, {7, 0, 0, 0, 0},     {99, 0, 0, 0, 0},    {10, 0, 0, 0, 0},
+        {0, 'N', 255, 255, 0}, {1, 'U', 0, 0, 255},   {2, 'U', 0, 0, 255}, {3, 'O', 0, 0, 255},
+        {4, 'C', 0, 128, 0},   {5, 'C', 0, 128, 0},   {6, 'D', 0, 0, 0},   {100, 'X', 255, 0, 0},
+        {104, 'X', 255, 0, 0}, {7, '!', 192, 0, 192}, {8, 0, 0, 0, 0},     {99, 0, 0, 0, 0},
+        {10, 0, 0, 0, 0},
     };
     for (const Case& c : cases) {
         const ActionMark m = actionMark(c.code);
@@ -45,7 +46,9 @@ TEST(ActionTable, EachCodeGoesOneWayAndMarksToggleBack) {
         {acDontTouch, Direction::None, false, true, false},
         {acDontTouch + acUpdated, Direction::None, false, true, false},
         {acDontTouch + acNewToSource, Direction::None, false, true, false},
-        {7, Direction::None, false, false, false},
+        {acConflict, Direction::Conflict, false, false, false},
+        {acDontTouch + acConflict, Direction::None, false, true, false},
+        {8, Direction::None, false, false, false},
         {DifferencesTable::kNoCode, Direction::None, false, false, false},
     };
     for (const auto& c : cases) {
@@ -64,8 +67,8 @@ TEST(ActionTable, EveryCodeOnceAndEveryPlannedDirectionListed) {
             EXPECT_NE(kActionTable[i].code, kActionTable[j].code);
         EXPECT_NE(kActionTable[i].letter, 0);
     }
-    for (Direction d :
-         {Direction::TowardDestination, Direction::TowardSource, Direction::Deletion}) {
+    for (Direction d : {Direction::TowardDestination, Direction::TowardSource, Direction::Deletion,
+                        Direction::Conflict}) {
         bool legended = false;
         for (const ActionInfo& row : kActionTable)
             legended = legended || (row.direction == d && !row.legend.empty());

@@ -128,7 +128,7 @@ TEST(QuestionWindow, ButtonsGiveThreeFourFive) {
     }
 }
 
-TEST(Legend, ShowsSixColouredLettersWithTheirTexts) {
+TEST(Legend, ShowsSevenColouredLettersWithTheirTexts) {
     const struct {
         const char* letter;
         Rgb colour;
@@ -138,6 +138,7 @@ TEST(Legend, ShowsSixColouredLettersWithTheirTexts) {
                 {"O", {0, 0, 255}, "- to overwrite newer file on destination"},
                 {"C", {0, 128, 0}, "- to copy new or newer file to source"},
                 {"D", {0, 0, 0}, "- to delete file"},
+                {"!", {192, 0, 192}, "- conflict: changed on both sides, both left alone"},
                 {"X", {255, 0, 0}, "- don't touch this file"}};
     testkit::ModalScript script;
     script.then(
@@ -146,7 +147,7 @@ TEST(Legend, ShowsSixColouredLettersWithTheirTexts) {
             // The designed 300 x 300 at least.
             EXPECT_GE(w->width(), 300);
             EXPECT_GE(w->height(), 300);
-            for (int i = 0; i < 6; ++i) {
+            for (int i = 0; i < 7; ++i) {
                 SCOPED_TRACE(rows[i].letter);
                 auto* letter = w->findChild<QLabel*>(QString("letter%1").arg(i + 1));
                 auto* text = w->findChild<QLabel*>(QString("text%1").arg(i + 1));

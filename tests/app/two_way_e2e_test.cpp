@@ -1,0 +1,218 @@
+// End-to-end runs of "S <file>" as a two-way tool is expected to behave: a change made on one
+// side since the last run goes to the other whatever its time says, a change on both sides
+// is a conflict that leaves both alone, is named on standard error and makes the status 1,
+// and a change of time zone alone copies nothing. Every run has its own TZ.
+
+#include <sys/stat.h>
+
+#include <gtest/gtest.h>
+
+#include <ctime>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "program_fixture.h"
+#include "testkit/temp_tree.h"
+
+namespace dorvan {
+namespace {
+
+using testkit::exists;
+using testkit::readFile;
+using testkit::writeFile;
+using Lines = std::vector<std::string>;
+
+constexpr std::time_t kBase = 1768478400;    // 2026-01-15 12:00 UTC
+constexpr std::time_t kSummer = 1782907200;  // 2026-07-01 12:00 UTC
+
+class TwoWay : public testkit::ProgramCopy {
+  public:
+    std::string src(const std::string& name) const { return data("src/" + name); }
+    std::string dst(const std::string& name) const { return data("dst/" + name); }
+
+  protected:
+    testkit::ProgramRun sync(const std::string& zone, const std::string& options = "") const {
+        return run("S " + options + "set.dvk", "TZ=" + zone);
+    }
+
+    // The lines of the last run's log that begin with prefix, less their time stamps.
+    Lines logged(const std::string& prefix) const {
+        Lines out;
+        for (const std::string& line : testkit::readLogMessages(bin("dorvan.log")))
+            if (line.rfind(prefix, 0) == 0) out.push_back(line);
+        return out;
+    }
+
+    // A first synchronisation in UTC: both sides agree on f.txt and keep.txt.
+    void agreed() {
+        testkit::makeTree(data("src/"), {{"f.txt", "base", kBase}, {"keep.txt", "k", kBase}});
+        setFile();
+        const testkit::ProgramRun first = sync("UTC");
+        ASSERT_EQ(first.status, 0) << first.err;
+        ASSERT_EQ(readFile(dst("f.txt")), "base");
+        std::filesystem::remove(bin("dorvan.log"));
+    }
+
+    std::string contentOf(const std::string& path) const {
+        return exists(path) ? readFile(path) : "(none)";
+    }
+};
+
+struct Scenario {
+    const char* name;
+    std::function<void(const TwoWay&)> change;
+    std::string source;       // f.txt on the source afterwards; "(none)" when not there
+    std::string destination;  // and on the destination
+    bool conflict;
+};
+
+TEST_F(TwoWay, EachChangeSinceTheLastRunEndsAsATwoWayToolEndsIt) {
+    const auto edit = [](const std::string& path, const char* text, std::time_t when) {
+        writeFile(path, text, when);
+    };
+    const Scenario scenarios[] = {
+        {"an edit on the destination only comes back to the source",
+         [&](const TwoWay& t) { edit(t.dst("f.txt"), "dest edit", kBase + 600); }, "dest edit",
+         "dest edit", false},
+        {"edits on both sides, the source's later, are a conflict",
+         [&](const TwoWay& t) {
+             edit(t.dst("f.txt"), "dest edit", kBase + 600);
+             edit(t.src("f.txt"), "source edit", kBase + 1200);
+         },
+         "source edit", "dest edit", true},
+        {"edits on both sides, the destination's later, are a conflict",
+         [&](const TwoWay& t) {
+             edit(t.src("f.txt"), "source edit", kBase + 600);
+             edit(t.dst("f.txt"), "dest edit", kBase + 1200);
+         },
+         "source edit", "dest edit", true},
+        {"a source edit with an older time (a restore) goes to the destination",
+         [&](const TwoWay& t) { edit(t.src("f.txt"), "restored", kBase - 86400); }, "restored",
+         "restored", false},
+        {"a destination edit with an older time goes to the source",
+         [&](const TwoWay& t) { edit(t.dst("f.txt"), "restored", kBase - 86400); }, "restored",
+         "restored", false},
+        {"made read-only on the source, the change is carried",
+         [&](const TwoWay& t) { ::chmod(t.src("f.txt").c_str(), 0444); }, "base", "base", false},
+        {"deleted on the source and edited on the destination is a conflict",
+         [&](const TwoWay& t) {
+             std::filesystem::remove(t.src("f.txt"));
+             edit(t.dst("f.txt"), "dest edit", kBase + 600);
+         },
+         "(none)", "dest edit", true},
+        {"edited on the source and deleted on the destination is a conflict",
+         [&](const TwoWay& t) {
+             edit(t.src("f.txt"), "source edit", kBase + 600);
+             std::filesystem::remove(t.dst("f.txt"));
+         },
+         "source edit", "(none)", true},
+        {"the same edit on both sides is no conflict",
+         [&](const TwoWay& t) {
+             edit(t.src("f.txt"), "same", kBase + 600);
+             edit(t.dst("f.txt"), "same", kBase + 600);
+         },
+         "same", "same", false},
+    };
+    for (const char* options : {"", "--rescan "}) {
+        for (const Scenario& s : scenarios) {
+            SCOPED_TRACE(std::string(s.name) + " " + options);
+            std::filesystem::remove_all(data("src"));
+            std::filesystem::remove_all(data("dst"));
+            testkit::makeDirs(data("src"));
+            testkit::makeDirs(data("dst"));
+            agreed();
+            s.change(*this);
+
+            const testkit::ProgramRun r = sync("UTC", options);
+
+            EXPECT_EQ(r.status, s.conflict ? 1 : 0) << r.err;
+            EXPECT_EQ(contentOf(src("f.txt")), s.source);
+            EXPECT_EQ(contentOf(dst("f.txt")), s.destination);
+            const std::string named = "conflict: " + src("f.txt") + " and " + dst("f.txt") + ": ";
+            EXPECT_EQ(r.err.find(named) != std::string::npos, s.conflict) << r.err;
+            EXPECT_EQ(logged("conflict: ").size(), s.conflict ? 1u : 0u);
+            // The run after it finds the same: a conflict stays one until the user settles it,
+            // and what went across is not copied again.
+            const testkit::ProgramRun again = sync("UTC", options);
+            EXPECT_EQ(again.status, s.conflict ? 1 : 0) << again.err;
+            EXPECT_EQ(contentOf(src("f.txt")), s.source);
+            EXPECT_EQ(contentOf(dst("f.txt")), s.destination);
+            if (!s.conflict) {
+                EXPECT_EQ(logged("SyncTotal: ").back(), "SyncTotal: Copied 0  bytes 0   Errors 0");
+            }
+            struct stat a {
+            }, b{};
+            if (stat(src("f.txt").c_str(), &a) == 0 && stat(dst("f.txt").c_str(), &b) == 0 &&
+                !s.conflict) {
+                EXPECT_EQ(a.st_mode & 0777, b.st_mode & 0777);
+            }
+        }
+    }
+}
+
+// The listing keeps local times; the zone they were made in goes with it, so a run in another
+// zone reads them as the same moments.
+TEST_F(TwoWay, AChangeOfZoneAloneCopiesNothingAndAnEditAfterItStillGoesAcross) {
+    testkit::makeTree(data("src/"), {{"winter.txt", "w", kBase},
+                                     {"summer.txt", "s", kSummer},
+                                     {"sub/deep.txt", "d", kBase + 3600}});
+    setFile();
+    ASSERT_EQ(sync("UTC").status, 0);
+    for (const char* zone : {"America/New_York", "Asia/Kolkata", "UTC", "America/New_York"}) {
+        SCOPED_TRACE(zone);
+        std::filesystem::remove(bin("dorvan.log"));
+        const testkit::ProgramRun r = sync(zone);
+        EXPECT_EQ(r.status, 0) << r.err;
+        EXPECT_EQ(r.err, "");
+        EXPECT_EQ(logged("SyncTotal: "), Lines{"SyncTotal: Copied 0  bytes 0   Errors 0"});
+    }
+    // In New York now: an edit of the source, with a time two hours after the backup, and
+    // one of the destination in Kolkata afterwards.
+    writeFile(src("winter.txt"), "w, edited", kBase + 7200);
+    ASSERT_EQ(sync("America/New_York").status, 0);
+    EXPECT_EQ(readFile(dst("winter.txt")), "w, edited");
+    writeFile(dst("summer.txt"), "s, edited", kSummer + 7200);
+    ASSERT_EQ(sync("Asia/Kolkata").status, 0);
+    EXPECT_EQ(readFile(src("summer.txt")), "s, edited");
+    std::filesystem::remove(bin("dorvan.log"));
+    ASSERT_EQ(sync("UTC").status, 0);
+    EXPECT_EQ(logged("SyncTotal: "), Lines{"SyncTotal: Copied 0  bytes 0   Errors 0"});
+}
+
+// 2026-11-01 in New York: the clocks go back from 02:00 EDT to 01:00 EST. A file synchronised
+// at 01:50 EDT and edited at 01:10 EST (twenty minutes later) has the earlier local time.
+TEST_F(TwoWay, AnEditInTheHourTheClocksGoBackGoesToTheDestination) {
+    constexpr std::time_t kAt0150Edt = 1793512200;
+    constexpr std::time_t kAt0110Est = 1793513400;
+    testkit::makeTree(data("src/"), {{"f.txt", "before", kAt0150Edt}});
+    setFile();
+    ASSERT_EQ(sync("America/New_York").status, 0);
+    writeFile(src("f.txt"), "after", kAt0110Est);
+
+    const testkit::ProgramRun r = sync("America/New_York");
+
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(readFile(dst("f.txt")), "after");
+    EXPECT_EQ(readFile(src("f.txt")), "after");
+}
+
+// The set written by a synchronisation: what its listing stands for follows the listing
+// lines, where an older reader passes it by.
+TEST_F(TwoWay, TheAgreedStateAndItsZoneFollowTheListingLines) {
+    testkit::makeTree(data("src/"), {{"a.txt", "a", kBase}});
+    const std::string set = setFile();
+    ASSERT_EQ(sync("Europe/Paris").status, 0);
+    const std::string text = readFile(set);
+    EXPECT_NE(text.find(" | 32\r\n*zone=Europe/Paris\r\n*agreed\r\n"), std::string::npos) << text;
+    // A backup leaves a listing that is the destination's, not one both sides agreed on.
+    std::filesystem::remove_all(data("dst"));
+    testkit::makeDirs(data("dst"));
+    const std::string plain = setFile();
+    ASSERT_EQ(run("B set.dvk", "TZ=Europe/Paris").status, 0);
+    EXPECT_EQ(readFile(plain).find("*agreed"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace dorvan
