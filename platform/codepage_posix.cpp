@@ -6,4 +6,8 @@ std::string ansiToOem(std::string_view text) {
     return std::string(text);
 }
 
+bool legacyLineAsUtf8(std::string_view, std::string&) {
+    return false;
+}
+
 }  // namespace dorvan::platform

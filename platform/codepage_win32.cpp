@@ -48,4 +48,17 @@ std::string ansiToOem(std::string_view text) {
     return out;
 }
 
+bool legacyLineAsUtf8(std::string_view line, std::string& out) {
+    if (line.empty() || ::MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, line.data(),
+                                              static_cast<int>(line.size()), nullptr, 0) > 0)
+        return false;
+    const int n =
+        ::MultiByteToWideChar(CP_ACP, 0, line.data(), static_cast<int>(line.size()), nullptr, 0);
+    if (n <= 0) return false;
+    std::wstring wide(static_cast<size_t>(n), L'\0');
+    ::MultiByteToWideChar(CP_ACP, 0, line.data(), static_cast<int>(line.size()), wide.data(), n);
+    out = win32::narrow(wide);
+    return true;
+}
+
 }  // namespace dorvan::platform

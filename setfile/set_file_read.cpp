@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "platform/c_file.h"
+#include "platform/codepage.h"
 #include "platform/paths.h"
 #include "setfile/line_kinds.h"
 #include "setfile/listing_line_name.h"
@@ -310,7 +311,11 @@ bool readLines(Session& session, SetFileLines& lines, const std::string& path, b
                int* reportedLines) {
     Reader reader(session, path);
     std::string_view line;
-    while (!reader.notASet() && lines.next(line)) reader.line(line);
+    std::string converted;
+    while (!reader.notASet() && lines.next(line)) {
+        if (platform::legacyLineAsUtf8(line, converted)) line = converted;
+        reader.line(line);
+    }
     reader.end();
     // Only a file of no bytes at all is an empty set: one that holds bytes but no header
     // (NUL bytes, a byte 26, blanks: a disk image, a file cut short) is not a set, and
