@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cstdint>
+#include <cstdio>
 #include <ostream>
 #include <string>
 #include <string_view>
@@ -32,10 +33,22 @@ std::string extensionOf(std::string_view name) {
     return ext;
 }
 
+// A packed DOS local time as the differences window shows it: "2024-03-07 14:05".
+std::string dateText(int32_t packed) {
+    const auto bits = static_cast<uint32_t>(packed);
+    const unsigned date = bits >> 16, time = bits & 0xFFFF;
+    if (date == 0) return {};
+    char text[32];
+    std::snprintf(text, sizeof text, "%04u-%02u-%02u %02u:%02u", 1980 + (date >> 9),
+                  (date >> 5) & 0x0F, date & 0x1F, time >> 11, (time >> 5) & 0x3F);
+    return text;
+}
+
 // Fills the table row by row; rows are added when the layout needs more than were set.
 class TableWriter {
   public:
-    explicit TableWriter(DifferencesTable& table) : m_table(table) {}
+    TableWriter(DifferencesTable& table, const tslot1& entry)
+        : m_table(table), m_source(entry.sourceList.get()), m_destination(entry.destList.get()) {}
 
     void put(int row, int col, std::string text) {
         if (row >= m_table.rowCount()) m_table.setRowCount(row + 1);
@@ -43,13 +56,24 @@ class TableWriter {
     }
 
     // One file row: running number, name, code, size, position in its plan, extension.
-    void fileRow(int row, std::string_view name, const tfileinfo& rec, int position) {
+    void fileRow(int row, const Plan& plan, int position) {
+        const std::string_view name = plan.Name(position);
+        const tfileinfo& rec = *plan.Record(position);
         put(row, DifferencesTable::kNumberCol, std::to_string(++m_number));
         put(row, DifferencesTable::kNameCol, std::string(name));
         put(row, DifferencesTable::kCodeCol, std::to_string(rec.action));
         put(row, DifferencesTable::kSizeCol, std::to_string(rec.displaySize()));
         put(row, DifferencesTable::kPositionCol, std::to_string(position));
         put(row, DifferencesTable::kTypeCol, extensionOf(name));
+        // The record is the file that goes: the source's on its way to the destination,
+        // the destination's otherwise; a file that goes to the destination may replace one
+        // listed there.
+        const bool fromSource = directionOf(rec.action) == Direction::TowardDestination;
+        const tfileinfo* other = counterpart(fromSource ? m_destination : m_source, plan, position);
+        const tfileinfo* onSource = fromSource ? &rec : other;
+        const tfileinfo* onDestination = fromSource ? other : &rec;
+        if (onSource) put(row, DifferencesTable::kSourceDateCol, dateText(onSource->time));
+        if (onDestination) put(row, DifferencesTable::kDestDateCol, dateText(onDestination->time));
     }
 
     void totalRow(int row, int64_t sum) {
@@ -58,7 +82,19 @@ class TableWriter {
     }
 
   private:
+    // The record of the same name in the other side's listing, if it has one; the plan's
+    // sort key serves where both were made by one collator.
+    static const tfileinfo* counterpart(const Listing* other, const Plan& plan, int k) {
+        if (!other) return nullptr;
+        const int at = &other->collator() == &plan.collator()
+                           ? other->indexOfKey(plan.Name(k), plan.Key(k))
+                           : other->IndexOf(plan.Name(k));
+        return at < 0 ? nullptr : other->Record(at);
+    }
+
     DifferencesTable& m_table;
+    const Listing* m_source;
+    const Listing* m_destination;
     int m_number = 0;
 };
 
@@ -70,7 +106,7 @@ int fillSection(TableWriter& writer, const Plan& plan, int row, Wanted wanted, i
     for (int k = 0; k < plan.Count(); ++k) {
         const tfileinfo& rec = *plan.Record(k);
         if (!wanted(rec.action)) continue;
-        writer.fileRow(row++, plan.Name(k), rec, k);
+        writer.fileRow(row++, plan, k);
         sum += rec.displaySize();
     }
     return row;
@@ -107,10 +143,12 @@ void buildDifferencesTable(const tslot1& entry, const EntryRun& run, Differences
     table.versionsFolder = session.settings.Versions
                                ? versionsFolderOf(session.settings, entry.destinationRoot())
                                : std::string();
-    TableWriter writer(table);
+    TableWriter writer(table, entry);
     writer.put(0, DifferencesTable::kNameCol, "Name");
     writer.put(0, DifferencesTable::kSizeCol, "Size");
     writer.put(0, DifferencesTable::kTypeCol, "Type");
+    writer.put(0, DifferencesTable::kSourceDateCol, "Source date");
+    writer.put(0, DifferencesTable::kDestDateCol, "Destination date");
     writer.put(1, DifferencesTable::kNameCol, kSourceTitle);
 
     session.WriteLog("Files to copy from Source...", kLogDebug);

@@ -1,9 +1,11 @@
 #pragma once
-// The differences table of one entry's plan: text cells in 6 columns, row 0 the header,
+// The differences table of one entry's plan: text cells in 8 columns, row 0 the header,
 // column 0 the running number; column 2 holds the action code and column 4 the record's
-// position in its plan list (both hidden in the window). a, b, c and d are the last file
-// rows of sections 1, 2, 3 and 4 (c = b without a section 3, d = c without a section 4, the
-// conflicts, which the user sees but cannot mark: nothing is done to them anyway).
+// position in its plan list (both hidden in the window); columns 6 and 7 the date of the
+// file on the source and on the destination, where the plan knows it. a, b, c and d are the
+// last file rows of sections 1, 2, 3 and 4 (c = b without a section 3, d = c without a
+// section 4, the conflicts, which the user sees but cannot mark: nothing is done to them
+// anyway).
 //
 // The window displays this table; every change the user makes (marks, sorting) is made
 // through these members, so the scripted port and the Qt window behave alike.
@@ -19,9 +21,9 @@ namespace dorvan {
 
 class DifferencesTable {
   public:
-    static constexpr int kColumns = 6;
+    static constexpr int kColumns = 8;
     static constexpr int kNumberCol = 0, kNameCol = 1, kCodeCol = 2, kSizeCol = 3, kPositionCol = 4,
-                         kTypeCol = 5;
+                         kTypeCol = 5, kSourceDateCol = 6, kDestDateCol = 7;
 
     int rowCount() const { return static_cast<int>(m_rows.size()); }
     void setRowCount(int rows);  // new rows are empty

@@ -1,5 +1,6 @@
 // Opening the differences window over a table of 100,000 files: from the window's creation
-// until it has been shown and painted once, then a scroll through the whole grid.
+// until it has been shown and painted once, then a scroll through the whole grid, a search
+// and a letter hidden.
 //
 //   QT_QPA_PLATFORM=offscreen build/bench/bench/qt/differences_window_bench [--files N]
 
@@ -28,9 +29,8 @@ int main(int argc, char** argv) {
     form.show();
     form.grid()->viewport()->repaint();
     QApplication::processEvents();
-    std::printf(
-        "differences window of %d rows open and painted in %.3f s (target: well under 1 s)\n",
-        table.rowCount(), bench::secondsSince(start));
+    std::printf("differences window of %d rows open and painted in %.3f s (target: under 0.2 s)\n",
+                table.rowCount(), bench::secondsSince(start));
 
     start = bench::Clock::now();
     QScrollBar* bar = form.grid()->verticalScrollBar();
@@ -41,6 +41,19 @@ int main(int argc, char** argv) {
     }
     std::printf("%d scroll steps through the grid, each repainted: %.3f s (%.1f ms a step)\n",
                 steps, bench::secondsSince(start), bench::secondsSince(start) * 1000 / steps);
+
+    start = bench::Clock::now();
+    form.filter()->setSearch("7");
+    form.grid()->viewport()->repaint();
+    std::printf("a search over every name, shown: %.3f s (%d rows left)\n",
+                bench::secondsSince(start), form.filter()->rowCount());
+    form.filter()->setSearch("");
+    start = bench::Clock::now();
+    form.filter()->setLetterShown('N', false);
+    form.grid()->viewport()->repaint();
+    std::printf("the new files hidden, shown: %.3f s (%d rows left)\n", bench::secondsSince(start),
+                form.filter()->rowCount());
+    form.filter()->setLetterShown('N', true);
 
     start = bench::Clock::now();
     form.SortbySize1Click();

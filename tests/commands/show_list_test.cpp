@@ -62,14 +62,17 @@ class ShowListTest : public ::testing::Test {
     TestSession ts;
 };
 
+// A row's cells up to its type; the dates have a test of their own.
+constexpr int kUpToType = T::kTypeCol + 1;
+
 std::vector<std::string> row(const DifferencesTable& t, int r) {
     std::vector<std::string> out;
-    for (int c = 0; c < T::kColumns; ++c) out.push_back(t.cell(r, c));
+    for (int c = 0; c < kUpToType; ++c) out.push_back(t.cell(r, c));
     return out;
 }
 
 using Row = std::vector<std::string>;
-const Row kEmpty(T::kColumns);
+const Row kEmpty(kUpToType);
 
 TEST_F(ShowListTest, CopiesOnlyGiveNineRows) {
     plan({{"a.txt", acNew, 10}, {"b.doc", acUpdated, 200}, {"c", acOverwrite, 3000}});
@@ -118,6 +121,33 @@ TEST_F(ShowListTest, ThreeSectionsGiveThirteenRows) {
     EXPECT_EQ(t.c, 11);
     EXPECT_EQ(ts.logWith("i1="), (std::vector<std::string>{"i1=3"}));
     EXPECT_EQ(ts.logWith("Files to delete... ").size(), 1u);
+}
+
+// Each side's date as its listing has it: a file going to the destination has the source's,
+// and the destination's where it replaces one there; a file coming back or deleted has the
+// destination's, and the source's where the source has one.
+TEST_F(ShowListTest, EachFileShowsTheDateOfEachSideItIsOn) {
+    plan({{"new.txt", acNew}, {"changed.txt", acUpdated}});
+    deletions({{"changed.txt", acDelete}, {"gone.txt", acDelete}});
+    copied("new.txt").time = (44 << 25) | (3 << 21) | (7 << 16) | (14 << 11) | (5 << 5);
+    copied("changed.txt").time = (44 << 25) | (12 << 21) | (31 << 16) | (23 << 11) | (59 << 5);
+    tfileinfo& old = *entry().destList->Record(entry().destList->IndexOf("changed.txt"));
+    old.time = (43 << 25) | (1 << 21) | (2 << 16);
+    show([](DifferencesTable&) { return 1; });
+    const DifferencesTable& t = shown();
+    auto dates = [&t](const std::string& name) {
+        for (int r = 1; r < t.rowCount(); ++r)
+            if (t.cell(r, T::kNameCol) == name && !t.cell(r, T::kCodeCol).empty())
+                return std::pair(t.cell(r, T::kSourceDateCol), t.cell(r, T::kDestDateCol));
+        return std::pair(std::string("(none)"), std::string("(none)"));
+    };
+    EXPECT_EQ(t.cell(0, T::kSourceDateCol), "Source date");
+    EXPECT_EQ(t.cell(0, T::kDestDateCol), "Destination date");
+    EXPECT_EQ(dates("new.txt"), std::pair(std::string("2024-03-07 14:05"), std::string()));
+    EXPECT_EQ(dates("changed.txt").first, "2024-12-31 23:59");
+    EXPECT_EQ(dates("changed.txt").second, "2023-01-02 00:00");
+    EXPECT_EQ(dates("gone.txt"), std::pair(std::string(), std::string()))
+        << "a record without a date shows none";
 }
 
 TEST_F(ShowListTest, AnEmptyDeletePlanStillHasItsSection) {

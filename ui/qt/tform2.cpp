@@ -1,8 +1,13 @@
 #include "ui/qt/tform2.h"
 
 #include <QAction>
+#include <QCheckBox>
 #include <QFont>
+#include <QHBoxLayout>
 #include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QLocale>
 #include <QMenu>
 #include <QPainter>
 #include <QPushButton>
@@ -22,7 +27,9 @@
 namespace dorvan::qt {
 
 namespace {
-// The grid shows the table's columns 1 to 5; column 0 is the vertical header.
+// The table's text of a total row.
+constexpr const char* kTotalCell = "*Total:";
+// The grid shows the table's columns 1 to 7; column 0 is the vertical header.
 int tableColumn(int viewColumn) {
     return viewColumn + 1;
 }
@@ -31,7 +38,7 @@ struct ColumnWidth {
     int viewColumn;
     int width;
 };
-constexpr ColumnWidth kColumnWidths[] = {{0, 469}, {2, 115}, {4, 60}};
+constexpr ColumnWidth kColumnWidths[] = {{0, 469}, {2, 80}, {4, 60}, {5, 120}, {6, 120}};
 constexpr int kNumberWidth = 60;
 constexpr int kRowHeight = 18;
 // Room around a cell's text: the grid's margins and lines.
@@ -75,12 +82,27 @@ QVariant DifferencesModel::data(const QModelIndex& index, int role) const {
     const int col = tableColumn(index.column());
     switch (role) {
         case Qt::DisplayRole:
-        case Qt::ToolTipRole:
-            // Names are shown as the system writes paths; the table keeps its own form.
-            if (col == DifferencesTable::kNameCol)
-                return QString::fromStdString(platform::toNativeName(m_table.cell(row, col)));
+        case Qt::ToolTipRole: {
+            const std::string& cell = m_table.cell(row, col);
+            // Names are shown as the system writes paths; the table keeps its own form. A
+            // total says how many files it adds up.
+            if (col == DifferencesTable::kNameCol) {
+                QString name = QString::fromStdString(platform::toNativeName(cell));
+                if (role == Qt::DisplayRole && cell == kTotalCell)
+                    name += QString(" %1 %2")
+                                .arg(QLocale().toString(filesInSection(row)))
+                                .arg(filesInSection(row) == 1 ? "file" : "files");
+                return name;
+            }
+            // Sizes in readable units, the exact bytes in the tooltip.
+            if (col == DifferencesTable::kSizeCol && !cell.empty()) {
+                const qint64 bytes = QString::fromStdString(cell).toLongLong();
+                if (role == Qt::ToolTipRole) return QLocale().toString(bytes) + " bytes";
+                return QLocale().formattedDataSize(bytes);
+            }
             if (role == Qt::ToolTipRole) return {};
-            return QString::fromStdString(m_table.cell(row, col));
+            return QString::fromStdString(cell);
+        }
         case Qt::TextAlignmentRole:
             if (col == DifferencesTable::kSizeCol)
                 return QVariant::fromValue(Qt::AlignRight | Qt::AlignVCenter);
@@ -104,6 +126,15 @@ QVariant DifferencesModel::headerData(int section, Qt::Orientation orientation, 
     return QString::fromStdString(m_table.cell(tableRow(section), DifferencesTable::kNumberCol));
 }
 
+int DifferencesModel::filesInSection(int totalRow) const {
+    // Sections 1, 2 and 3 end at a, b and c; a title and a blank row stand between them.
+    const DifferencesTable& t = m_table;
+    if (totalRow == t.a + 1) return t.a - 1;
+    if (totalRow == t.b + 1) return t.b - t.a - 3;
+    if (totalRow == t.c + 1) return t.c - t.b - 3;
+    return 0;
+}
+
 void DifferencesModel::toggle(int viewRow) {
     if (viewRow < 0 || viewRow >= rowCount()) return;
     if (!m_table.toggleMark(tableRow(viewRow))) return;
@@ -125,8 +156,45 @@ void DifferencesModel::toggleAll(const QList<int>& viewRows) {
         if (isMarked(m_table.codeOf(tableRow(viewRow))) == allMarked) toggle(viewRow);
 }
 
-NumberColumn::NumberColumn(DifferencesModel& model, QWidget* parent)
-    : QHeaderView(Qt::Vertical, parent), m_model(model) {
+DifferencesFilter::DifferencesFilter(DifferencesModel& model, QObject* parent)
+    : QSortFilterProxyModel(parent), m_model(model) {
+    setSourceModel(&model);
+}
+
+void DifferencesFilter::setLetterShown(char letter, bool shown) {
+    if (shown == !m_hidden.contains(letter)) return;
+    if (shown)
+        m_hidden.remove(letter);
+    else
+        m_hidden.insert(letter);
+    refilter();
+}
+
+void DifferencesFilter::setSearch(const QString& text) {
+    if (text == m_search) return;
+    m_search = text;
+    refilter();
+}
+
+void DifferencesFilter::refilter() {
+    // The mapping made anew rather than refiltered: the rows that go are scattered over the
+    // whole table, and a grid told of each range apart takes seconds over 100,000 rows.
+    invalidate();
+}
+
+bool DifferencesFilter::filterAcceptsRow(int sourceRow, const QModelIndex&) const {
+    if (m_hidden.isEmpty() && m_search.isEmpty()) return true;
+    const DifferencesTable& t = m_model.table();
+    const int row = DifferencesModel::tableRow(sourceRow);
+    if (t.cell(row, DifferencesTable::kCodeCol).empty()) return true;
+    if (m_hidden.contains(actionMark(t.codeOf(row)).letter)) return false;
+    if (m_search.isEmpty()) return true;
+    return QString::fromStdString(t.cell(row, DifferencesTable::kNameCol))
+        .contains(m_search, Qt::CaseInsensitive);
+}
+
+NumberColumn::NumberColumn(DifferencesModel& model, DifferencesFilter& filter, QWidget* parent)
+    : QHeaderView(Qt::Vertical, parent), m_model(model), m_filter(filter) {
     setSectionsClickable(true);
     setHighlightSections(false);
 }
@@ -135,8 +203,8 @@ void NumberColumn::paintSection(QPainter* painter, const QRect& rect, int logica
     painter->save();
     QHeaderView::paintSection(painter, rect, logicalIndex);
     painter->restore();
-    const ActionMark mark =
-        actionMark(m_model.table().codeOf(DifferencesModel::tableRow(logicalIndex)));
+    const ActionMark mark = actionMark(
+        m_model.table().codeOf(DifferencesModel::tableRow(m_filter.modelRow(logicalIndex))));
     if (!mark.letter) return;
     painter->save();
     QFont bold = font();
@@ -157,14 +225,17 @@ TForm2::TForm2(QWidget* owner, DifferencesTable& table)
     : QDialog(owner, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                          Qt::WindowCloseButtonHint | Qt::WindowMaximizeButtonHint),
       m_model(new DifferencesModel(table, this)),
+      m_filter(new DifferencesFilter(*m_model, this)),
+      m_summary(new QLabel(this)),
+      m_search(nullptr),
       m_grid(new QTableView(this)),
       m_ok(new QPushButton("&OK", this)),
       m_cancel(new QPushButton("&Cancel", this)) {
     setObjectName("TForm2");
     move(kDesignedPlace);
     m_grid->setObjectName("StringGrid1");
-    m_grid->setModel(m_model);
-    m_grid->setVerticalHeader(new NumberColumn(*m_model, m_grid));
+    m_grid->setModel(m_filter);
+    m_grid->setVerticalHeader(new NumberColumn(*m_model, *m_filter, m_grid));
     m_grid->verticalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     m_grid->verticalHeader()->setSectionResizeMode(QHeaderView::Interactive);
     m_grid->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
@@ -195,6 +266,7 @@ TForm2::TForm2(QWidget* owner, DifferencesTable& table)
     connect(m_ok, &QPushButton::clicked, this, [this] { done(1); });
     connect(m_cancel, &QPushButton::clicked, this, [this] { done(2); });
     connect(m_grid, &QTableView::doubleClicked, this, &TForm2::StringGrid1DblClick);
+    connect(m_model, &QAbstractItemModel::dataChanged, this, &TForm2::showSummary);
     connect(m_grid->verticalHeader(), &QHeaderView::sectionDoubleClicked, this, [this](int row) {
         m_grid->selectRow(row);
         StringGrid1DblClick();
@@ -224,8 +296,17 @@ TForm2::TForm2(QWidget* owner, DifferencesTable& table)
 void TForm2::layOut() {
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, kButtonsBottom);
-    layout->setSpacing(kGridGap);
+    layout->setSpacing(0);
+    auto* top = new QVBoxLayout;
+    top->setContentsMargins(6, 4, 6, 4);
+    top->setSpacing(4);
+    m_summary->setObjectName("Summary");
+    m_summary->setWordWrap(true);
+    top->addWidget(m_summary);
+    top->addWidget(makeFilterRow());
+    layout->addLayout(top);
     layout->addWidget(m_grid, 1);
+    layout->addSpacing(kGridGap);
     auto* buttons = new QHBoxLayout;
     buttons->setContentsMargins(kOkLeft, 0, kCancelRight, 0);
     buttons->addWidget(m_ok);
@@ -233,6 +314,91 @@ void TForm2::layOut() {
     buttons->addWidget(m_cancel);
     layout->addLayout(buttons);
     for (QPushButton* b : {m_ok, m_cancel}) b->setMinimumSize(kButtonSize);
+}
+
+QWidget* TForm2::makeFilterRow() {
+    auto* row = new QWidget(this);
+    row->setObjectName("FilterRow");
+    auto* line = new QHBoxLayout(row);
+    line->setContentsMargins(0, 0, 0, 0);
+    auto* show = new QLabel("Show:", row);
+    line->addWidget(show);
+    // One box a letter of the legend, each in its colour's meaning; unchecked hides its files.
+    QString letters;
+    for (const ActionInfo& action : kActionTable)
+        if (!letters.contains(QChar(action.letter))) letters += QChar(action.letter);
+    for (const QChar letter : letters) {
+        auto* box = new QCheckBox(letter, row);
+        box->setObjectName(QString("Show") + letter);
+        box->setChecked(true);
+        for (const ActionInfo& action : kActionTable)
+            if (action.letter == letter && !action.legend.empty())
+                box->setToolTip(QString::fromUtf8(action.legend.data(),
+                                                  static_cast<qsizetype>(action.legend.size()))
+                                    .mid(2));
+        const char ascii = letter.toLatin1();
+        connect(box, &QCheckBox::toggled, this,
+                [this, ascii](bool on) { m_filter->setLetterShown(ascii, on); });
+        line->addWidget(box);
+    }
+    line->addSpacing(12);
+    m_search = new QLineEdit(row);
+    m_search->setObjectName("Search");
+    m_search->setPlaceholderText("Search names");
+    m_search->setToolTip("Shows only the files whose name holds this text");
+    m_search->setClearButtonEnabled(true);
+    auto* searchLabel = new QLabel("Sea&rch:", row);
+    searchLabel->setBuddy(m_search);
+    line->addWidget(searchLabel);
+    line->addWidget(m_search, 1);
+    connect(m_search, &QLineEdit::textChanged, m_filter, &DifferencesFilter::setSearch);
+    showSummary();
+    return row;
+}
+
+QString TForm2::summary() const {
+    const DifferencesTable& t = m_model->table();
+    int toDestination = 0, toSource = 0, deleted = 0, marked = 0;
+    int64_t bytes[3] = {0, 0, 0};
+    for (int row = 1; row < t.rowCount(); ++row) {
+        if (t.cell(row, DifferencesTable::kCodeCol).empty()) continue;
+        const int code = t.codeOf(row);
+        if (isMarked(code)) {
+            ++marked;
+            continue;
+        }
+        const int64_t size =
+            QString::fromStdString(t.cell(row, DifferencesTable::kSizeCol)).toLongLong();
+        switch (directionOf(code)) {
+            case Direction::TowardDestination:
+                ++toDestination, bytes[0] += size;
+                break;
+            case Direction::TowardSource:
+                ++toSource, bytes[1] += size;
+                break;
+            case Direction::Deletion:
+                ++deleted, bytes[2] += size;
+                break;
+            case Direction::None:
+                break;
+        }
+    }
+    const QLocale locale;
+    auto part = [&locale](int files, int64_t size) {
+        return QString("%1 files (%2)").arg(locale.toString(files), locale.formattedDataSize(size));
+    };
+    QString text = "To the destination: " + part(toDestination, bytes[0]) +
+                   "; to the source: " + part(toSource, bytes[1]);
+    if (t.c > t.b) text += "; to delete: " + part(deleted, bytes[2]);
+    return text + QString("; marked \"don't touch\": %1").arg(locale.toString(marked));
+}
+
+void TForm2::showSummary() {
+    m_summary->setText(summary());
+}
+
+QModelIndex TForm2::gridIndex(int modelRow, int column) const {
+    return m_filter->mapFromSource(m_model->index(modelRow, column));
 }
 
 QSize TForm2::fitColumns() {
@@ -248,15 +414,22 @@ QSize TForm2::fitColumns() {
     const int number = fm.horizontalAdvance(longestIn(table, DifferencesTable::kNumberCol)) +
                        bold.horizontalAdvance('X') + kCellPadding;
     m_grid->verticalHeader()->setFixedWidth(std::max(kNumberWidth, number));
+    // However narrow the window, the name column keeps its title in view; beyond that the
+    // grid scrolls sideways.
+    m_grid->horizontalHeader()->setMinimumSectionSize(
+        bold.horizontalAdvance(QString::fromStdString(table.cell(0, DifferencesTable::kNameCol))) +
+        kCellPadding);
     int needed = m_grid->verticalHeader()->width() + 2 * m_grid->frameWidth() +
                  m_grid->verticalScrollBar()->sizeHint().width();
     for (const ColumnWidth& c : kColumnWidths) {
         const int column = tableColumn(c.viewColumn);
         int width = c.width;
-        // Sizes and types are short: each column is as wide as its longest one, bold totals
-        // included. Names may be long: the column keeps its width, and the name shows in
-        // full in its tooltip.
-        if (column != DifferencesTable::kNameCol)
+        // Types and dates are short: each column is as wide as its longest one. Sizes show
+        // in units, a few characters. Names may be long: the column takes the room left,
+        // and the name shows in full in its tooltip.
+        if (column == DifferencesTable::kSizeCol)
+            width = std::max(width, bold.horizontalAdvance("1,023.99 MiB") + kCellPadding);
+        else if (column != DifferencesTable::kNameCol)
             width =
                 std::max(width, bold.horizontalAdvance(longestIn(table, column)) + kCellPadding);
         width =
@@ -278,13 +451,15 @@ void TForm2::reject() {
 
 void TForm2::StringGrid1DblClick() {
     const QModelIndex current = m_grid->currentIndex();
-    if (current.isValid()) m_model->toggle(current.row());
+    if (current.isValid()) m_model->toggle(m_filter->mapToSource(current).row());
 }
 
 void TForm2::toggleSelectedRows() {
     QList<int> rows;
-    for (const QModelIndex& index : m_grid->selectionModel()->selectedRows()) rows << index.row();
-    if (rows.isEmpty() && m_grid->currentIndex().isValid()) rows << m_grid->currentIndex().row();
+    for (const QModelIndex& index : m_grid->selectionModel()->selectedRows())
+        rows << m_filter->mapToSource(index).row();
+    if (rows.isEmpty() && m_grid->currentIndex().isValid())
+        rows << m_filter->mapToSource(m_grid->currentIndex()).row();
     m_model->toggleAll(rows);
 }
 
@@ -332,8 +507,8 @@ void TForm2::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
     // The grid takes the keys: arrows, Space to mark, the menu key for the context menu.
     m_grid->setFocus(Qt::OtherFocusReason);
-    if (!m_grid->currentIndex().isValid() && m_model->rowCount() > 0)
-        m_grid->setCurrentIndex(m_model->index(0, 0));
+    if (!m_grid->currentIndex().isValid() && m_filter->rowCount() > 0)
+        m_grid->setCurrentIndex(m_filter->index(0, 0));
 }
 
 }  // namespace dorvan::qt

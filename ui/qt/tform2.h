@@ -6,7 +6,11 @@
 #include <QAbstractTableModel>
 #include <QDialog>
 #include <QHeaderView>
+#include <QSet>
+#include <QSortFilterProxyModel>
 
+class QLabel;
+class QLineEdit;
 class QMenu;
 class QPushButton;
 class QTableView;
@@ -35,6 +39,8 @@ class DifferencesModel : public QAbstractTableModel {
     // Marks the file rows among these view rows, or unmarks them when every one is marked
     // already (other rows are left alone).
     void toggleAll(const QList<int>& viewRows);
+    // The number of file rows of the section whose total is at this table row.
+    int filesInSection(int totalRow) const;
     // Runs one of the table's sorts and shows the new order.
     template <class Sort>
     void sortWith(Sort sort) {
@@ -47,18 +53,44 @@ class DifferencesModel : public QAbstractTableModel {
     DifferencesTable& m_table;
 };
 
+// What the grid shows of the model: every title and total, and the file rows whose letter
+// is among those shown and whose name holds the search text (case ignored).
+class DifferencesFilter : public QSortFilterProxyModel {
+    Q_OBJECT
+  public:
+    DifferencesFilter(DifferencesModel& model, QObject* parent);
+    void setLetterShown(char letter, bool shown);
+    void setSearch(const QString& text);
+    // The model's row of a grid row, and back.
+    int modelRow(int gridRow) const { return mapToSource(index(gridRow, 0)).row(); }
+    int gridRow(int modelRow) const {
+        return mapFromSource(sourceModel()->index(modelRow, 0)).row();
+    }
+
+  protected:
+    bool filterAcceptsRow(int sourceRow, const QModelIndex& parent) const override;
+
+  private:
+    void refilter();
+
+    DifferencesModel& m_model;
+    QSet<char> m_hidden;
+    QString m_search;
+};
+
 // The fixed first column: the running number, and the action letter in its colour at the
 // right edge.
 class NumberColumn : public QHeaderView {
     Q_OBJECT
   public:
-    explicit NumberColumn(DifferencesModel& model, QWidget* parent);
+    NumberColumn(DifferencesModel& model, DifferencesFilter& filter, QWidget* parent);
 
   protected:
     void paintSection(QPainter* painter, const QRect& rect, int logicalIndex) const override;
 
   private:
     DifferencesModel& m_model;
+    DifferencesFilter& m_filter;
 };
 
 class TForm2 : public QDialog {
@@ -70,6 +102,11 @@ class TForm2 : public QDialog {
 
     QTableView* grid() const { return m_grid; }
     DifferencesModel* model() const { return m_model; }
+    DifferencesFilter* filter() const { return m_filter; }
+    // The grid's index of a model row.
+    QModelIndex gridIndex(int modelRow, int column = 0) const;
+    // The line above the grid: what the plan copies and deletes.
+    QString summary() const;
 
     QMenu* popupMenu() const { return m_menu; }
 
@@ -92,10 +129,15 @@ class TForm2 : public QDialog {
 
   private:
     void layOut();
+    QWidget* makeFilterRow();
+    void showSummary();
     // Column widths and row heights for the font; gives the window's size that shows them.
     QSize fitColumns();
 
     DifferencesModel* m_model;
+    DifferencesFilter* m_filter;
+    QLabel* m_summary;
+    QLineEdit* m_search;
     QTableView* m_grid;
     QPushButton* m_ok;
     QPushButton* m_cancel;

@@ -232,7 +232,7 @@ TEST(DifferencesKeys, SpaceMarksTheSelectedRowsAndEnterNeverPressesOk) {
     QTimer::singleShot(0, [&] {
         QTableView* grid = form.grid();
         EXPECT_EQ(form.focusWidget(), grid) << "the grid takes the keys";
-        grid->setCurrentIndex(form.model()->index(1, 0));  // the first file
+        grid->setCurrentIndex(form.gridIndex(1));  // the first file
         QTest::keyClick(grid, Qt::Key_Space);
         EXPECT_EQ(table.cell(2, 2), "100");
         // Shift+Down takes the next row in too: Space marks both (the first is marked

@@ -1,8 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QHeaderView>
 #include <QImage>
+#include <QLabel>
+#include <QLineEdit>
+#include <QLocale>
 #include <QPushButton>
 #include <QTableView>
 #include <QTimer>
@@ -85,7 +89,7 @@ TEST(DifferencesWindow, DoubleClickTogglesFileRowsOnly) {
     TForm2 form(nullptr, table);
     form.show();
     auto doubleClick = [&](int viewRow) {
-        form.grid()->setCurrentIndex(form.model()->index(viewRow, 0));
+        form.grid()->setCurrentIndex(form.gridIndex(viewRow));
         form.StringGrid1DblClick();
     };
     doubleClick(0);  // the section title
@@ -159,8 +163,7 @@ DifferencesTable twoSections() {
 
 void mouseDoubleClick(TForm2& form, int viewRow) {
     QTableView* grid = form.grid();
-    testkit::doubleClickAt(grid->viewport(),
-                           grid->visualRect(form.model()->index(viewRow, 0)).center());
+    testkit::doubleClickAt(grid->viewport(), grid->visualRect(form.gridIndex(viewRow)).center());
 }
 
 TEST(DifferencesWindow, DoubleClickOnOtherRowsThanFilesChangesNothing) {
@@ -237,7 +240,7 @@ TEST(DifferencesWindow, TheContextMenuSortsByNameAsBytes) {
     }
     EXPECT_EQ(m.data(m.index(0, 0), Qt::DisplayRole).toString(),
               "*Files to copy from Source to Destination:");
-    EXPECT_EQ(m.data(m.index(4, 0), Qt::DisplayRole).toString(), "*Total:");
+    EXPECT_EQ(m.data(m.index(4, 0), Qt::DisplayRole).toString(), "*Total: 3 files");
 }
 
 TEST(DifferencesWindow, SortingKeepsEachSectionToItselfAndLeavesASingleFileAlone) {
@@ -250,16 +253,22 @@ TEST(DifferencesWindow, SortingKeepsEachSectionToItselfAndLeavesASingleFileAlone
     for (int col = 0; col < DifferencesTable::kColumns; ++col) table.setCell(5, col, "");
     table.setCell(6, 1, "*Files to copy from Destination to Source:");
     const std::string single[] = {"3", "0.txt", "4", "7", "0", ".TXT"};
-    for (int col = 0; col < DifferencesTable::kColumns; ++col) table.setCell(7, col, single[col]);
+    for (int col = 0; col < static_cast<int>(std::size(single)); ++col)
+        table.setCell(7, col, single[col]);
     table.setCell(8, 1, "*Total:");
     table.a = 3;
     table.b = table.c = 7;
     TForm2 form(nullptr, table);
     form.findChild<QAction*>("SortbyName1")->trigger();
     DifferencesModel& m = *form.model();
-    const char* names[] = {
-        "*Files to copy from Source to Destination:", "a.txt", "b.txt",  "*Total:", "",
-        "*Files to copy from Destination to Source:", "0.txt", "*Total:"};
+    const char* names[] = {"*Files to copy from Source to Destination:",
+                           "a.txt",
+                           "b.txt",
+                           "*Total: 2 files",
+                           "",
+                           "*Files to copy from Destination to Source:",
+                           "0.txt",
+                           "*Total: 1 file"};
     for (int row = 0; row < 8; ++row)
         EXPECT_EQ(m.data(m.index(row, 0), Qt::DisplayRole).toString(), names[row]) << row;
     for (int row : {1, 2, 6})
@@ -345,6 +354,61 @@ TEST_F(ReviewTest, AMarkTakenBackLeavesTheRecordAsItWas) {
         testkit::ModalScript::click(&form, "OK");
     });
     EXPECT_EQ(action("a.txt"), acNew);
+}
+
+}  // namespace
+}  // namespace dorvan::qt
+
+namespace dorvan::qt {
+namespace {
+
+// The names the grid shows, in its order.
+QStringList gridNames(TForm2& form) {
+    QStringList names;
+    const QAbstractItemModel& grid = *form.grid()->model();
+    for (int row = 0; row < grid.rowCount(); ++row)
+        names << grid.data(grid.index(row, 0), Qt::DisplayRole).toString();
+    return names;
+}
+
+// A box a letter and the search box pick the file rows shown; titles and totals stay, and a
+// mark made on a filtered grid reaches the row it was made on.
+TEST(DifferencesWindow, LettersAndTheSearchBoxPickTheFilesShown) {
+    DifferencesTable table = tableOfCodes({acNew, acUpdated, acNew, acOverwrite + acDontTouch});
+    table.setCell(4, 1, "Report.odt");
+    TForm2 form(nullptr, table);
+    const QString title = "*Files to copy from Source to Destination:";
+    form.findChild<QCheckBox*>("ShowN")->setChecked(false);
+    EXPECT_EQ(gridNames(form), QStringList({title, "f1.txt", "f3.txt", "*Total: 4 files"}));
+    form.findChild<QCheckBox*>("ShowX")->setChecked(false);
+    EXPECT_EQ(gridNames(form), QStringList({title, "f1.txt", "*Total: 4 files"}));
+    form.findChild<QCheckBox*>("ShowN")->setChecked(true);
+    form.findChild<QCheckBox*>("ShowX")->setChecked(true);
+    form.findChild<QLineEdit*>("Search")->setText("REPORT");
+    EXPECT_EQ(gridNames(form), QStringList({title, "Report.odt", "*Total: 4 files"}));
+    form.grid()->setCurrentIndex(form.grid()->model()->index(1, 0));
+    form.StringGrid1DblClick();
+    EXPECT_TRUE(isMarked(table.codeOf(4))) << "the row shown, not the second of the table";
+    EXPECT_FALSE(isMarked(table.codeOf(3)));
+    form.findChild<QLineEdit*>("Search")->clear();
+    EXPECT_EQ(gridNames(form).size(), 6);
+}
+
+TEST(DifferencesWindow, SizesInUnitsWithTheBytesInTheirTooltipAndASummaryAbove) {
+    DifferencesTable table = tableOfCodes({acNew, acUpdated + acDontTouch});
+    table.setCell(2, 3, "2200000000");
+    table.setCell(table.rowCount() - 1, 3, "2200000200");
+    TForm2 form(nullptr, table);
+    const DifferencesModel& m = *form.model();
+    const QModelIndex size = m.index(1, 2);
+    EXPECT_EQ(m.data(size, Qt::DisplayRole).toString(), QLocale().formattedDataSize(2200000000));
+    EXPECT_EQ(m.data(size, Qt::ToolTipRole).toString(),
+              QLocale().toString(qint64{2200000000}) + " bytes");
+    EXPECT_EQ(form.summary(), "To the destination: 1 files (" +
+                                  QLocale().formattedDataSize(2200000000) +
+                                  "); to the source: 0 files (" + QLocale().formattedDataSize(0) +
+                                  "); marked \"don't touch\": 1");
+    EXPECT_EQ(form.findChild<QLabel*>("Summary")->text(), form.summary());
 }
 
 }  // namespace

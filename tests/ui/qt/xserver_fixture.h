@@ -90,8 +90,8 @@ class XServerRun : public ::testing::Test {
 
     static void doubleClickRow(qt::TForm2& form, int viewRow) {
         QTableView* grid = form.grid();
-        grid->scrollTo(form.model()->index(viewRow, 0));
-        doubleClickAt(grid->viewport(), grid->visualRect(form.model()->index(viewRow, 0)).center());
+        grid->scrollTo(form.gridIndex(viewRow));
+        doubleClickAt(grid->viewport(), grid->visualRect(form.gridIndex(viewRow)).center());
     }
 
     static qt::ProgressForm* visibleProgress() {
