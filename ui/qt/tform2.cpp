@@ -127,11 +127,12 @@ QVariant DifferencesModel::headerData(int section, Qt::Orientation orientation, 
 }
 
 int DifferencesModel::filesInSection(int totalRow) const {
-    // Sections 1, 2 and 3 end at a, b and c; a title and a blank row stand between them.
+    // Sections 1 to 4 end at a, b, c and d; a title and a blank row stand between them.
     const DifferencesTable& t = m_table;
     if (totalRow == t.a + 1) return t.a - 1;
     if (totalRow == t.b + 1) return t.b - t.a - 3;
-    if (totalRow == t.c + 1) return t.c - t.b - 3;
+    if (totalRow == t.c + 1 && t.c > t.b) return t.c - t.b - 3;
+    if (totalRow == t.d + 1 && t.d > t.c) return t.d - t.c - 3;
     return 0;
 }
 
@@ -358,7 +359,7 @@ QWidget* TForm2::makeFilterRow() {
 
 QString TForm2::summary() const {
     const DifferencesTable& t = m_model->table();
-    int toDestination = 0, toSource = 0, deleted = 0, marked = 0;
+    int toDestination = 0, toSource = 0, deleted = 0, conflicts = 0, marked = 0;
     int64_t bytes[3] = {0, 0, 0};
     for (int row = 1; row < t.rowCount(); ++row) {
         if (t.cell(row, DifferencesTable::kCodeCol).empty()) continue;
@@ -379,6 +380,9 @@ QString TForm2::summary() const {
             case Direction::Deletion:
                 ++deleted, bytes[2] += size;
                 break;
+            case Direction::Conflict:
+                ++conflicts;
+                break;
             case Direction::None:
                 break;
         }
@@ -390,6 +394,7 @@ QString TForm2::summary() const {
     QString text = "To the destination: " + part(toDestination, bytes[0]) +
                    "; to the source: " + part(toSource, bytes[1]);
     if (t.c > t.b) text += "; to delete: " + part(deleted, bytes[2]);
+    if (conflicts) text += QString("; conflicts left alone: %1").arg(locale.toString(conflicts));
     return text + QString("; marked \"don't touch\": %1").arg(locale.toString(marked));
 }
 
