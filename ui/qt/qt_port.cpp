@@ -41,6 +41,7 @@ class QtProgress : public ProgressWindow {
     ~QtProgress() override { delete m_form; }
     void setText(const std::string& text) override { m_form->setLabelText(q(text)); }
     void setProgress(int64_t done, int64_t total) override { m_form->setProgress(done, total); }
+    void setBytes(int64_t done, int64_t total) override { m_form->setBytes(done, total); }
 
   private:
     ProgressForm* m_form;

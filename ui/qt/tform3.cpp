@@ -9,6 +9,8 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLocale>
+#include <QMoveEvent>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTimer>
@@ -72,7 +74,11 @@ ProgressForm::ProgressForm(QWidget* owner, const QString& caption, const QString
       m_label(new QLabel(this)),
       m_bar(new QProgressBar(this)),
       m_cancel(new QPushButton("&Cancel", this)),
+      m_details(new QLabel(this)),
       m_text(firstText) {
+    if (owner) owner->installEventFilter(this);
+    m_details->setObjectName("Details");
+    m_details->hide();
     setObjectName("ProgressForm");
     m_cancel->setObjectName("Cancel");
     m_cancel->setToolTip("Stops the command before its next file; what is done so far stays");
@@ -103,6 +109,7 @@ void ProgressForm::buildLayout() {
     m_label->setMinimumWidth(textWidth());
     layout->addWidget(m_label);
     layout->addWidget(m_bar);
+    layout->addWidget(m_details);
     auto* buttons = new QDialogButtonBox(this);
     buttons->addButton(m_cancel, QDialogButtonBox::RejectRole);
     layout->addWidget(buttons);
@@ -140,9 +147,45 @@ QString ProgressForm::shownText() const {
 
 void ProgressForm::setProgress(qint64 done, qint64 total) {
     if (total <= 0) return;
-    const qint64 clamped = std::clamp<qint64>(done, 0, total);
-    m_permille = static_cast<int>(clamped * 1000 / total);
+    m_files = {std::clamp<qint64>(done, 0, total), total};
+    // The bar follows the bytes where the work counts them; the files otherwise.
+    if (m_bytes.total <= 0) m_permille = static_cast<int>(m_files.done * 1000 / total);
     m_dirty = true;
+}
+
+void ProgressForm::setBytes(qint64 done, qint64 total) {
+    if (total <= 0) return;
+    if (!m_clock.isValid()) m_clock.start();
+    m_bytes = {std::clamp<qint64>(done, 0, total), total};
+    m_permille = static_cast<int>(m_bytes.done * 1000 / total);
+    m_dirty = true;
+}
+
+QString ProgressForm::detailsText() const {
+    return progressDetails(m_files, m_bytes, m_clock.isValid() ? m_clock.elapsed() : 0);
+}
+
+QString progressDetails(Counted files, Counted bytes, qint64 elapsedMs) {
+    const QLocale locale;
+    QStringList parts;
+    if (files.total > 0)
+        parts << QString("%1 of %2 files")
+                     .arg(locale.toString(files.done), locale.toString(files.total));
+    if (bytes.total > 0) {
+        parts << QString("%1 of %2")
+                     .arg(locale.formattedDataSize(bytes.done),
+                          locale.formattedDataSize(bytes.total));
+        // Speed and time left once there is a second of work to judge by.
+        if (elapsedMs >= 1000 && bytes.done > 0) {
+            const double perSecond = bytes.done * 1000.0 / elapsedMs;
+            parts << locale.formattedDataSize(static_cast<qint64>(perSecond)) + "/s";
+            const qint64 left = static_cast<qint64>((bytes.total - bytes.done) / perSecond);
+            parts << (left >= 60
+                          ? QString("about %1 min left").arg(locale.toString((left + 59) / 60))
+                          : QString("about %1 s left").arg(locale.toString(left)));
+        }
+    }
+    return parts.join(", ");
 }
 
 int ProgressForm::shownProgress() const {
@@ -153,9 +196,22 @@ void ProgressForm::flush() {
     if (!m_dirty) return;
     m_dirty = false;
     const bool barAppears = m_permille >= 0 && m_bar->isHidden();
-    if (barAppears) m_bar->show();
+    if (barAppears) {
+        m_bar->show();
+        m_details->show();
+    }
     if (barAppears || m_label->text() != m_text) placeControls();
     if (m_permille >= 0) m_bar->setValue(m_permille);
+    m_details->setText(detailsText());
+}
+
+bool ProgressForm::eventFilter(QObject* watched, QEvent* event) {
+    // The window goes with the main window when that is moved.
+    if (watched == parentWidget() && event->type() == QEvent::Move) {
+        const auto* move = static_cast<QMoveEvent*>(event);
+        this->move(pos() + move->pos() - move->oldPos());
+    }
+    return TForm3::eventFilter(watched, event);
 }
 
 QuestionForm::QuestionForm(QWidget* owner, const QString& caption, const QString& text,

@@ -8,6 +8,7 @@
 // within the screen.
 
 #include <QDialog>
+#include <QElapsedTimer>
 
 class QLabel;
 class QProgressBar;
@@ -38,6 +39,17 @@ class TForm3 : public QDialog {
 // screen only at flush(), which the window port runs when it lets messages run, so a run
 // of many small files does not lay out and paint the window for every file. A text wider
 // than the window is shortened in its middle, so that both ends of a path stay in sight.
+// A count of done of total, files or bytes (total 0: not known).
+struct Counted {
+    qint64 done = 0;
+    qint64 total = 0;
+};
+
+// The progress window's second line: files done of total, bytes done of total, and once a
+// second has gone by the speed and the time left ("1,204 of 3,000 files, 48.2 MiB of 2.05
+// GiB, 12.3 MiB/s, about 3 min left").
+QString progressDetails(Counted files, Counted bytes, qint64 elapsedMs);
+
 class ProgressForm : public TForm3 {
     Q_OBJECT
   public:
@@ -48,9 +60,14 @@ class ProgressForm : public TForm3 {
     QString labelText() const { return m_text; }
     // The text the label shows now (shortened where it is too wide).
     QString shownText() const;
+    // Files done of the command's total, and bytes done of its total bytes; the bar follows
+    // the bytes once they are known.
     void setProgress(qint64 done, qint64 total);
+    void setBytes(qint64 done, qint64 total);
     // The bar's value in tenths of a percent, or -1 while no total is known.
     int shownProgress() const;
+    // The line below the bar, as the latest counts make it.
+    QString detailsText() const;
     // Puts the latest text and progress on the window.
     void flush();
     // The stop was agreed to: Cancel is done with.
@@ -63,6 +80,7 @@ class ProgressForm : public TForm3 {
   protected:
     void closeEvent(QCloseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:
     void buildLayout();
@@ -73,7 +91,11 @@ class ProgressForm : public TForm3 {
     QLabel* m_label;
     QProgressBar* m_bar;
     QPushButton* m_cancel;
+    QLabel* m_details;
     QString m_text;
+    Counted m_files;
+    Counted m_bytes;
+    QElapsedTimer m_clock;  // from the first bytes on
     int m_permille = -1;
     bool m_dirty = false;
 };

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QLabel>
+#include <QLocale>
 #include <QPushButton>
 #include <QTimer>
 
@@ -73,6 +74,60 @@ TEST(ProgressWindow, ShowsABarOnceTheTotalIsKnown) {
     form.setProgress(4, 4);
     form.flush();
     EXPECT_EQ(form.shownProgress(), 1000);
+}
+
+TEST(ProgressWindow, TellsFilesBytesSpeedAndTimeLeft) {
+    const QLocale l;
+    const qint64 mib = 1024 * 1024;
+    const struct {
+        Counted files, bytes;
+        qint64 elapsedMs;
+        QString text;
+    } cases[] = {
+        {{3, 8}, {}, 5000, "3 of 8 files"},
+        {{3, 8},
+         {mib, 4 * mib},
+         500,
+         "3 of 8 files, " + l.formattedDataSize(mib) + " of " + l.formattedDataSize(4 * mib)},
+        {{3, 8},
+         {mib, 4 * mib},
+         2000,
+         "3 of 8 files, " + l.formattedDataSize(mib) + " of " + l.formattedDataSize(4 * mib) +
+             ", " + l.formattedDataSize(mib / 2) + "/s, about 6 s left"},
+        {{1, 2},
+         {mib, 601 * mib},
+         1000,
+         "1 of 2 files, " + l.formattedDataSize(mib) + " of " + l.formattedDataSize(601 * mib) +
+             ", " + l.formattedDataSize(mib) + "/s, about 10 min left"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(progressDetails(c.files, c.bytes, c.elapsedMs), c.text) << c.elapsedMs;
+}
+
+TEST(ProgressWindow, TheBarFollowsTheBytesOnceTheyAreCounted) {
+    ProgressForm form(nullptr, "Copy...", "Copying...");
+    form.show();
+    form.setProgress(1, 4);
+    form.flush();
+    EXPECT_EQ(form.shownProgress(), 250);
+    form.setBytes(3, 4);
+    form.setProgress(2, 4);
+    form.flush();
+    EXPECT_EQ(form.shownProgress(), 750) << "a large file moves the bar by its bytes";
+    EXPECT_TRUE(form.detailsText().startsWith("2 of 4 files"));
+}
+
+TEST(ProgressWindow, GoesWithTheMainWindowWhenThatIsMoved) {
+    QWidget main;
+    main.move(100, 100);
+    main.show();
+    ProgressForm form(&main, "Copy...", "Copying...");
+    form.show();
+    QCoreApplication::processEvents();
+    const QPoint before = form.pos();
+    main.move(70, 80);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(form.pos(), before - QPoint(30, 20));
 }
 
 TEST(ProgressWindow, ThePortPaintsANewWindowAtTheFirstPump) {
