@@ -32,6 +32,10 @@ std::string settingsFileFor(const std::string& executablePath, std::string* prog
     std::string name = platform::fileNamePart(executablePath);
     const size_t dot = name.find('.');
     if (dot != std::string::npos) name.resize(dot);
+    // The console program shares the window's settings and log: dorvan-cli is dorvan.
+    constexpr std::string_view kConsoleSuffix = "-cli";
+    if (name.size() > kConsoleSuffix.size() && name.ends_with(kConsoleSuffix))
+        name.resize(name.size() - kConsoleSuffix.size());
     const platform::ProgramFolders folders = platform::programFolders(executablePath);
     if (programDir) *programDir = folders.settingsDir;
     if (logDir) *logDir = folders.logDir;

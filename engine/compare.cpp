@@ -84,7 +84,7 @@ Question newerFileQuestion(std::string_view name) {
 }
 
 Question destinationOnlyQuestion(std::string_view name) {
-    return Question{"file exits on Destination but not on Source",
+    return Question{"file exists on Destination but not on Source",
                     "file \"" + platform::toNativeName(name) + "\". What do you wish?",
                     {"Don't touch", "Delete", "Copy to source"}};
 }

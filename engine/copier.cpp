@@ -281,7 +281,7 @@ Outcome copyItem(CopyContext& c, CopyFolders& folders, const CopyItem& item,
             return Outcome::Next;
         }
         const Answer answer = s.feedback.confirm(
-            "Not enought room to copy " + std::string(item.name) + " to " + c.destRoot,
+            "Not enough room to copy " + std::string(item.name) + " to " + c.destRoot,
             Buttons::AbortRetryIgnore);
         if (answer == Answer::Retry) continue;
         if (answer == Answer::Abort) {

@@ -62,7 +62,7 @@ AboutBoxData readAboutBox(const SettingsFile* settings) {
         "This allows backup to CDR, CDRW, and to another any type of media.",
         "Also it can synchronize two and more directories.",
         "",
-        "Send bagreports. Also you can offer some features, etc",
+        "Send bug reports. Also you can offer some features, etc",
     };
     return data;
 }

@@ -40,14 +40,21 @@ class Installed : public ProgramCopy {
 };
 
 TEST_F(Installed, TheInstallLaysOutTheProgramAndItsFiles) {
+    // The console program's files; with Qt it is dorvan-cli, beside the window's dorvan.
     Lines expected = {
         "bin/dorvan",
+        "lib/systemd/user/dorvan@.service",
+        "lib/systemd/user/dorvan@.timer",
         "share/bash-completion/completions/dorvan",
-        "share/doc/dorvan/changelog.gz",
-        "share/doc/dorvan/copyright",
+        "share/doc/dorvan-cli/changelog.gz",
+        "share/doc/dorvan-cli/copyright",
         "share/man/man1/dorvan.1.gz",
     };
     if (m_withQt) {
+        for (const char* file : {"bin/dorvan-cli", "share/bash-completion/completions/dorvan-cli",
+                                 "share/man/man1/dorvan-cli.1.gz", "share/doc/dorvan/changelog.gz",
+                                 "share/doc/dorvan/copyright"})
+            expected.push_back(file);
         expected.push_back("share/applications/dorvan.desktop");
         for (const char* size : {"16", "22", "24", "32", "48", "64", "128", "256"})
             expected.push_back(std::string("share/icons/hicolor/") + size + "x" + size +
@@ -56,7 +63,7 @@ TEST_F(Installed, TheInstallLaysOutTheProgramAndItsFiles) {
     }
     std::sort(expected.begin(), expected.end());
     EXPECT_EQ(listTree(prefix()), expected);
-    EXPECT_TRUE(contains(readFile(prefix("share/doc/dorvan/copyright")), "MIT"));
+    EXPECT_TRUE(contains(readFile(prefix("share/doc/dorvan-cli/copyright")), "MIT"));
     if (m_withQt) {
         const std::string desktop = readFile(prefix("share/applications/dorvan.desktop"));
         EXPECT_TRUE(contains(desktop, "\nExec=dorvan %f\n")) << desktop;
@@ -74,19 +81,25 @@ TEST_F(Installed, TheInstallLaysOutTheProgramAndItsFiles) {
 TEST_F(Installed, ARunKeepsItsSettingsAndLogInTheUsersFolders) {
     makeTree(data("src/"), {{"a.txt", "1234", kOld}});
     setFile();
-    const std::string program = prefix("bin/dorvan");
+    const Lines installed = listTree(prefix("bin/"));
+    // The console program keeps the same settings and log as the window's.
+    Lines programs{"dorvan"};
+    if (m_withQt) programs.push_back("dorvan-cli");
+    for (const std::string& name : programs) {
+        SCOPED_TRACE(name);
+        const ProgramRun r = run("B set.dvk", "", "'" + prefix("bin/" + name) + "'");
 
-    const ProgramRun r = run("B set.dvk", "", "'" + program + "'");
-
-    EXPECT_EQ(r.status, 0) << r.err;
-    EXPECT_EQ(listTree(data("dst/")), Lines{"a.txt"});
-    EXPECT_EQ(listTree(prefix("bin/")), Lines{"dorvan"});
-    const std::string settings = readFile(dir / "home/cfg/dorvan/dorvan.ini");
-    EXPECT_FALSE(contains(settings, "log=")) << settings;
-    const Lines log = readLogMessages(dir / "home/state/dorvan/dorvan.log");
-    ASSERT_FALSE(log.empty());
-    EXPECT_EQ(log.front(), "begin Dorvane (DORVAN) Ver. 2.0");
-    EXPECT_EQ(log.back(), "end Dorvane (DORVAN) Ver. 2.0");
+        EXPECT_EQ(r.status, 0) << r.err;
+        EXPECT_EQ(listTree(data("dst/")), Lines{"a.txt"});
+        EXPECT_EQ(listTree(prefix("bin/")), installed);
+        EXPECT_EQ(listTree(dir / "home/cfg/"), Lines{"dorvan/dorvan.ini"});
+        const std::string settings = readFile(dir / "home/cfg/dorvan/dorvan.ini");
+        EXPECT_FALSE(contains(settings, "log=")) << settings;
+        const Lines log = readLogMessages(dir / "home/state/dorvan/dorvan.log");
+        ASSERT_FALSE(log.empty());
+        EXPECT_EQ(log.front(), "begin Dorvane (DORVAN) Ver. 2.0");
+        EXPECT_EQ(log.back(), "end Dorvane (DORVAN) Ver. 2.0");
+    }
     // The copy beside the set file is portable and keeps the rule of before.
     EXPECT_EQ(run("B set.dvk").status, 0);
     EXPECT_TRUE(exists(bin("dorvan.ini")));

@@ -40,6 +40,9 @@ TEST(SettingsFileFor, CutsTheNameBeforeItsFirstDot) {
         {"DORVAN.EXE", "DORVAN.ini"},
         {"my.prog.bin", "my.ini"},
         {"Dorvan 2", "Dorvan 2.ini"},
+        // The console program shares the window's settings.
+        {"dorvan-cli", "dorvan.ini"},
+        {"-cli", "-cli.ini"},
     };
     for (const auto& c : cases) {
         std::string programDir;

@@ -22,7 +22,7 @@ using testkit::runUnprivileged;
 using testkit::writeFile;
 using Lines = std::vector<std::string>;
 
-constexpr const char* kDestOnlyCaption = "file exits on Destination but not on Source";
+constexpr const char* kDestOnlyCaption = "file exists on Destination but not on Source";
 
 class BCompareTest : public testkit::TwoTrees, public ::testing::Test {
   protected:

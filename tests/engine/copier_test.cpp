@@ -402,7 +402,7 @@ class CopierDiskFull : public CopierTest {
                platform::systemErrorText(ENOSPC) + ")";
     }
     std::string question(int i) const {
-        return "confirm: Not enought room to copy f" + std::to_string(i) + ".txt to " + dst;
+        return "confirm: Not enough room to copy f" + std::to_string(i) + ".txt to " + dst;
     }
     void expectOldCopyWhole() {
         EXPECT_EQ(readFile(dst + "f0.txt"), "old f0");

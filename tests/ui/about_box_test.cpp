@@ -30,7 +30,7 @@ TEST(AboutBox, ShowsTheProductLabelsAndMemo) {
                           "This allows backup to CDR, CDRW, and to another any type of media.",
                           "Also it can synchronize two and more directories.",
                           "",
-                          "Send bagreports. Also you can offer some features, etc",
+                          "Send bug reports. Also you can offer some features, etc",
                       }));
     EXPECT_EQ(readAboutBox(nullptr).homePage, kDefaultHomePage);
 }

@@ -290,7 +290,7 @@ std::vector<WindowCase> windowCases(Shown& s) {
         {"a question about a long name",
          [only, longName] {
              return std::make_unique<QuestionForm>(
-                 nullptr, "file exits on Destination but not on Source", longName, only);
+                 nullptr, "file exists on Destination but not on Source", longName, only);
          }},
         {"the legend", [] { return std::make_unique<LegendForm>(nullptr); }},
         {"Options", [&s] { return std::make_unique<TForm_opt>(nullptr, s.options); }},
