@@ -1,11 +1,14 @@
 #include "engine/copy_folders.h"
 
 #include <cerrno>
+#include <chrono>
 #include <vector>
 
 #include "platform/access_rights.h"
 #include "platform/error_text.h"
 #include "platform/folder_ops.h"
+#include "platform/leftover_copies.h"
+#include "platform/paths.h"
 
 namespace dorvan {
 
@@ -20,7 +23,15 @@ std::string_view parentOf(std::string_view folder) {
     return folderBelowRoot(folder);
 }
 
+int64_t nowNanoseconds() {
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(
+               std::chrono::system_clock::now().time_since_epoch())
+        .count();
+}
+
 }  // namespace
+
+CopyFolders::CopyFolders(const CopyContext& c) : m_c(c), m_started(nowNanoseconds()) {}
 
 bool CopyFolders::present(Side side, std::string_view folder) {
     if (folder.empty() || m_present[side].count(std::string(folder))) return true;
@@ -145,6 +156,7 @@ void CopyFolders::finish() {
         std::set<std::string> all = m_written[side];
         all.insert(m_made[side].begin(), m_made[side].end());
         for (const std::string& folder : all) {
+            if (!m_made[side].count(folder)) removeLeftovers(side, *root, folder);
             const int rc =
                 platform::finishFolderLike(*like, *root, folder, m_made[side].count(folder) > 0);
             if (rc != 0)
@@ -168,6 +180,17 @@ void CopyFolders::copyRights(const platform::ConfinedDir& like, const platform::
     const std::string text = "Error set access rights to" + m_c.root(side == kSource) + folder +
                              "  :" + platform::systemErrorText(rc);
     reportError(s, text, text);
+}
+
+void CopyFolders::removeLeftovers(Side side, const platform::ConfinedDir& root,
+                                  const std::string& folder) {
+    std::vector<std::string> removed;
+    platform::removeLeftoverCopies(root, folder, m_started, removed);
+    const std::string dir =
+        m_c.root(side == kSource) + (folder.empty() ? folder : folder + platform::kDirSep);
+    for (const std::string& name : removed)
+        m_c.session.WriteLog("remove leftover copy " + dir + name + " of a run that was stopped",
+                             3);
 }
 
 }  // namespace dorvan

@@ -7,6 +7,7 @@
 // permission bits (with NTCopy its owner, group, access lists and attributes too), so a
 // backup's folders look like their source's.
 
+#include <cstdint>
 #include <set>
 #include <string>
 #include <string_view>
@@ -18,7 +19,7 @@ namespace dorvan {
 
 class CopyFolders {
   public:
-    explicit CopyFolders(const CopyContext& c) : m_c(c) {}
+    explicit CopyFolders(const CopyContext& c);
 
     // Whether the folders the item's copy goes into are there, known or found now (nothing
     // is made): only such an item may be copied ahead of its turn.
@@ -51,7 +52,8 @@ class CopyFolders {
     void wrote(const CopyItem& item);
 
     // Gives every folder written into the times of the folder it copies, and every folder
-    // made its exact permission bits.
+    // made its exact permission bits. A folder written into that was there already loses
+    // the temporary copies an earlier, killed run left in it (platform/leftover_copies.h).
     void finish();
 
   private:
@@ -66,7 +68,10 @@ class CopyFolders {
     void copyRights(const platform::ConfinedDir& like, const platform::ConfinedDir& root, Side side,
                     const std::string& folder);
 
+    void removeLeftovers(Side side, const platform::ConfinedDir& root, const std::string& folder);
+
     const CopyContext& m_c;
+    const int64_t m_started;                       // nanoseconds since 1970
     std::unordered_set<std::string> m_present[2];  // folders known to be there
     std::set<std::string> m_written[2];            // folders written into
     std::set<std::string> m_made[2];               // folders made, and folder records

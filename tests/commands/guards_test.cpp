@@ -18,6 +18,7 @@
 namespace dorvan {
 namespace {
 
+using testkit::kNew;
 using testkit::kOld;
 using testkit::makeTree;
 using testkit::TreeFile;
@@ -313,6 +314,34 @@ TEST_F(Guards, WhatIsGoneAlreadyIsNotDeletedAgainAndLeavesTheListing) {
     SynchronizeCommand(s());
     EXPECT_EQ(logWith(": it was gone already"), Lines{});
     EXPECT_EQ(s().totals.DeletedCount, 0);
+    EXPECT_FALSE(s().RunFailed());
+}
+
+// ---- temporary copies a killed run left ---------------------------------------------------
+
+// A run killed while a copy was being made leaves it under the copier's temporary name
+// beside its target; the next run that copies into that folder takes it away.
+TEST_F(Guards, ATemporaryCopyOfAKilledRunGoesWithTheNextCopyIntoItsFolder) {
+    entry("src", "dst");
+    makeTree(path("src/"), {{"f026.bin", "old", kOld}, {"sub/g.bin", "g", kOld}});
+    s().BatchMode = true;
+    BackupCommand(s());
+    const std::string leftover = path("dst/.f026.bin.dorvan-omASBa");
+    const std::string elsewhere = path("dst/sub/.g.bin.dorvan-AbC123");
+    testkit::writeFile(leftover, "ne");
+    testkit::writeFile(elsewhere, "g");
+    testkit::writeFile(path("src/f026.bin"), "new", kNew);
+    ts.clearLog();
+
+    BackupCommand(s());
+
+    EXPECT_FALSE(testkit::exists(leftover));
+    EXPECT_EQ(testkit::readFile(path("dst/f026.bin")), "new");
+    EXPECT_EQ(logWith("remove leftover copy "),
+              Lines{"remove leftover copy " + leftover + " of a run that was stopped"});
+    // Nothing was copied into sub: what it holds waits for a run that copies there.
+    EXPECT_TRUE(testkit::exists(elsewhere));
+    EXPECT_EQ(tree("src"), (Lines{"f026.bin", "sub/g.bin"}));
     EXPECT_FALSE(s().RunFailed());
 }
 
