@@ -72,6 +72,18 @@ ExclusionRules versionsOnlyOnDestination(const Settings& settings, const tslot1&
     return rules;
 }
 
+// The name, or the folder it lies in, stands on the source as something the scan passed
+// over for its kind (a link with SymLinks off, a FIFO): the destination's file of that name
+// is not gone from the source, and is neither deleted nor copied back.
+bool passedOverOnSource(const EntryRun& run, std::string_view name) {
+    if (!run.sourcePassedOver) return false;
+    for (size_t sep = name.find(platform::kNameSep);;
+         sep = name.find(platform::kNameSep, sep + 1)) {
+        if (run.sourcePassedOver->IndexOf(name.substr(0, sep)) >= 0) return true;
+        if (sep == std::string_view::npos) return false;
+    }
+}
+
 // Adds the listing's item k to a plan; twins are planned each for itself.
 void addToPlan(Plan& plan, const Listing& list, int k) {
     plan.addFrom(list, k, list.Record(k), EqualNames::KeepTwins);
@@ -323,6 +335,13 @@ void BCompare(RunState& session, const RunOptions& options, int i, EntryRun& run
         if (match.find(k).at >= 0) continue;
         const std::string_view name = dest.Name(k);
         if (rules.excludesListed(name, isFolder(dest, k))) continue;
+        if (passedOverOnSource(run, name)) {
+            session.WriteLog("keep " + platform::toNativeName(name) +
+                                 " on the destination: the source holds a link or special file "
+                                 "of that name, which this run passes over",
+                             3);
+            continue;
+        }
         const tfileinfo* agreed = agreedRecordOf(run, name);
         if (agreed && !sameFacts(*agreed, *dest.Record(k))) {
             planConflict(

@@ -50,6 +50,9 @@ struct EntryRun {
     // source is taken for one whose disk is not mounted, and Synchronize plans no deletion
     // and no copy back for the entry either.
     bool sourceEmpty = false;
+    // What the source scan passed over for its kind (engine/scanner.h): a destination file
+    // of such a name is not gone from the source, and is left alone.
+    std::unique_ptr<Listing> sourcePassedOver;
     // Whether the destination tells apart names that differ only in case, as this command
     // found out (engine/compare.h): asked once, and only of an entry whose source holds
     // such names.

@@ -86,6 +86,8 @@ class Scan {
     void addEmptyFolder();
     void addFile(std::string name, const platform::FileFacts& facts);
     void skipOther(const platform::DirEntry& e);
+    // Notes an entry of the current directory that is there but not listed for its kind.
+    void passOver(std::string_view name, const platform::FileFacts& facts);
     void incomplete(const std::string& line);
     // Whether the rules exclude the entry of the current directory; logs it when they do.
     bool excluded(std::string_view name, bool isFolder);
@@ -157,6 +159,7 @@ void Scan::single(const std::string& path) {
         addFile(platform::toListingName(name), facts);
         m_s.WriteLog((link ? "found link " : "found file ") + printable(path), kLogFound);
     } else if (rc == 0) {
+        if (kind != platform::EntryKind::Directory) passOver(name, facts);
         const char* what =
             kind == platform::EntryKind::Directory ? "directory" : platform::otherKindName(other);
         m_s.WriteLog(skipLine(what, printable(path), other), 4);
@@ -303,8 +306,18 @@ void Scan::addEmptyFolder() {
         m_s.WriteLog("found empty folder " + printable(m_dir), kLogFound);
 }
 
+void Scan::passOver(std::string_view name, const platform::FileFacts& facts) {
+    if (!m_result.passedOver) m_result.passedOver = std::make_unique<Listing>(m_found.collator());
+    std::string listed;
+    listed.reserve(m_prefix.size() + name.size());
+    listed.append(m_prefix);
+    platform::appendListingName(listed, name);
+    m_result.passedOver->appendUnsorted(listed, recordOf(facts));
+}
+
 void Scan::skipOther(const platform::DirEntry& e) {
     const std::string path = printable(m_dir) + printable(e.name);
+    if (e.other != platform::OtherKind::Unreadable) passOver(e.name, e.facts);
     if (e.other == platform::OtherKind::Unreadable) {
         if (e.error == ENOENT) {
             m_s.WriteLog("skip vanished entry " + path, 4);
@@ -319,6 +332,7 @@ void Scan::skipOther(const platform::DirEntry& e) {
 
 void Scan::finish() {
     m_found.finishKeepingTwins();
+    if (m_result.passedOver) m_result.passedOver->finishKeepingTwins();
 }
 
 }  // namespace
@@ -332,7 +346,7 @@ Scanned searchBelow(RunState& session, const std::string& path, bool single,
         session.feedback.openProgress("Searching in " + path + " ...", "Searching...");
     std::string root =
         platform::withTrailingSeparator(single ? platform::directoryPart(path) : path);
-    Scanned found{std::make_unique<Listing>()};
+    Scanned found{std::make_unique<Listing>(), false, false, nullptr};
     session.feedback.processMessages();
 
     Scan scan(session, *progress, std::move(root), found, rules, roots);
@@ -424,6 +438,7 @@ void ScanSource(RunState& session, int i, EntryRun& run, const RunOptions& optio
         }
     }
     entry.sourceList = std::move(found.list);
+    run.sourcePassedOver = std::move(found.passedOver);
     reportEmptySource(session, entry, run);
 }
 

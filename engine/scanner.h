@@ -19,6 +19,9 @@ struct Scanned {
     bool incomplete = false;
     // The scan wrote a level-1 line that says why (an unreadable folder or file).
     bool told = false;
+    // What the scan saw but passed over for its kind (symbolic links with SymLinks off,
+    // FIFOs, sockets, devices): there on the disk, though not listed. Null when none.
+    std::unique_ptr<Listing> passedOver;
 };
 
 // Lists the tree below path (single false) or the one file path (single true), named
@@ -35,6 +38,7 @@ void RecheckDest(RunState& session, int i, EntryRun& run);
 // the scan was incomplete (sourceScanIncomplete) or found an empty source (sourceEmpty).
 // What the command cannot do for a source that could not be read completely is told once,
 // in its own words (options.Synchronizing).
+// What it passed over for its kind goes to run.sourcePassedOver.
 void ScanSource(RunState& session, int i, EntryRun& run, const RunOptions& options = {});
 
 }  // namespace dorvan

@@ -345,5 +345,54 @@ TEST_F(Guards, ATemporaryCopyOfAKilledRunGoesWithTheNextCopyIntoItsFolder) {
     EXPECT_FALSE(s().RunFailed());
 }
 
+// ---- kinds a run passes over ---------------------------------------------------------------
+
+struct PassedOverCase {
+    const char* what;
+    int existFile;
+};
+
+class PassedOver : public ::testing::TestWithParam<PassedOverCase>, protected GuardRun {};
+
+// Links backed up while SymLinks was on, then a run with it off; and a FIFO on the source
+// where the backup holds a file of its name. Neither is gone from the source.
+TEST_P(PassedOver, IsNeitherDeletedNorCopiedBack) {
+    entry("src", "dst");
+    makeTree(path("src/"), {{"a.txt", "a", kOld}, {"dir/b.txt", "b", kOld}});
+    ASSERT_EQ(testkit::shell("ln -s a.txt '" + path("src/link") + "' && ln -s dir '" +
+                             path("src/dirlink") + "' && mkfifo '" + path("src/pipe") + "'"),
+              0);
+    s().BatchMode = true;
+    s().settings.SymLinks = 1;
+    BackupCommand(s());
+    testkit::writeFile(path("dst/pipe"), "a file once", kOld);
+    // The backup of the link, a folder once: the folder's files are not gone either.
+    testkit::shell("rm '" + path("dst/dirlink") + "'");
+    testkit::writeFile(path("dst/dirlink/c.txt"), "once a folder", kOld);
+    listDestinations();
+    const Lines source = testkit::describeTree(path("src/"));
+    const Lines backup = testkit::describeTree(path("dst/"));
+    s().settings.SymLinks = 0;
+    s().settings.ExistFile = GetParam().existFile;
+    s().settings.MaxDelete = 100;
+    ts.clearLog();
+
+    SynchronizeCommand(s());
+
+    EXPECT_EQ(testkit::describeTree(path("dst/")), backup);
+    EXPECT_EQ(testkit::describeTree(path("src/")), source);
+    const std::string why =
+        " on the destination: the source holds a link or special file of "
+        "that name, which this run passes over";
+    EXPECT_EQ(logWith(why),
+              (Lines{"keep dirlink/c.txt" + why, "keep link" + why, "keep pipe" + why}));
+    EXPECT_FALSE(s().RunFailed());
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, PassedOver,
+                         ::testing::Values(PassedOverCase{"deleting", 2},
+                                           PassedOverCase{"copying back", 3}),
+                         testkit::caseName<PassedOverCase>);
+
 }  // namespace
 }  // namespace dorvan

@@ -89,18 +89,24 @@ std::vector<std::string> listTree(const std::string& root) {
 std::vector<std::string> describeTree(const std::string& root) {
     std::vector<std::string> out;
     std::error_code ec;
+    fs::path base = native(root);
+    if (!base.has_filename()) base = base.parent_path();
     for (auto it = fs::recursive_directory_iterator(native(root), ec);
          !ec && it != fs::recursive_directory_iterator(); it.increment(ec)) {
         const std::string path = utf8(it->path());
         EntryFacts st;
         if (!entryFacts(path, st)) continue;
-        std::string line = utf8(fs::relative(it->path(), native(root)));
+        // Lexically: fs::relative would follow a link the path names.
+        std::string line = utf8(it->path().lexically_relative(base));
         char mode[8];
         std::snprintf(mode, sizeof mode, "%04o", st.mode);
         if (st.link) {
             line += " l -> " + utf8(fs::read_symlink(it->path(), ec));
         } else if (st.folder) {
             line += std::string(" d ") + mode;
+        } else if (st.special) {
+            // A FIFO, socket or device: never opened, which could hang the test.
+            line += std::string(" s ") + mode;
         } else {
             line += std::string(" f ") + mode + " " + std::to_string(st.owner) + ":" +
                     std::to_string(st.group) + " " + readFile(path);

@@ -44,8 +44,9 @@ std::vector<std::string> listTree(const std::string& root);
 
 // Every entry below root, links and folders included, one line each in bytewise order of
 // the relative path: "path d 0755" for a folder, "path l -> target" for a symbolic link,
-// "path f 0644 uid:gid contents" for a file. Two equal descriptions mean nothing below root
-// was written, deleted, moved or had its mode or owner changed.
+// "path f 0644 uid:gid contents" for a file, "path s 0644" for a FIFO, socket or device. Two equal
+// descriptions mean nothing below root was written, deleted, moved or had its mode or owner
+// changed.
 std::vector<std::string> describeTree(const std::string& root);
 
 // The messages of a run log, each line less its date and time (the C locale's form).

@@ -16,7 +16,8 @@ void setModifiedTime(const std::string& path, std::time_t mtime);
 struct EntryFacts {
     bool link = false;
     bool folder = false;
-    unsigned mode = 0;  // the permission bits; on Windows 0444 or 0644 as read-only says
+    bool special = false;  // a FIFO, socket or device
+    unsigned mode = 0;     // the permission bits; on Windows 0444 or 0644 as read-only says
     long owner = 0, group = 0;
 };
 bool entryFacts(const std::string& path, EntryFacts& facts);

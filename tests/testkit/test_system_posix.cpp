@@ -31,6 +31,7 @@ bool entryFacts(const std::string& path, EntryFacts& facts) {
     if (::lstat(path.c_str(), &st) != 0) return false;
     facts.link = S_ISLNK(st.st_mode);
     facts.folder = S_ISDIR(st.st_mode);
+    facts.special = !S_ISREG(st.st_mode) && !facts.link && !facts.folder;
     facts.mode = static_cast<unsigned>(st.st_mode & 07777);
     facts.owner = static_cast<long>(st.st_uid);
     facts.group = static_cast<long>(st.st_gid);
