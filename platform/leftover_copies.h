@@ -15,6 +15,9 @@ namespace dorvan::platform {
 
 // Whether the name has the form of the copier's temporary files and links.
 bool isTemporaryCopyName(std::string_view name);
+// The name of the file a temporary copy of such a name was to become (".a.txt.dorvan-Xb3k9Q"
+// gives "a.txt"; a long name is cut, as the copier cut it).
+std::string targetOfTemporaryCopy(std::string_view name);
 
 // Removes from the folder relative below root ("" is root itself) every file or link of
 // that form that stands beside the file it was to become (".a.txt.dorvan-Xb3k9Q" beside

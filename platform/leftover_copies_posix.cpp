@@ -10,7 +10,7 @@
 #include <string>
 
 #include "platform/beneath_posix.h"
-#include "platform/temp_names_posix.h"
+#include "platform/native_handle_posix.h"
 
 namespace dorvan::platform {
 
@@ -20,28 +20,13 @@ struct DirCloser {
     void operator()(DIR* dir) const { ::closedir(dir); }
 };
 
-constexpr size_t kLetters = 6;
-
-bool isRandomLetter(char c) {
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
-}
-
 }  // namespace
-
-bool isTemporaryCopyName(std::string_view name) {
-    // "." + at least one character of the target's name + the tag + the letters.
-    if (name.size() < 2 + kTempTag.size() + kLetters || name.front() != '.') return false;
-    const std::string_view letters = name.substr(name.size() - kLetters);
-    for (const char c : letters)
-        if (!isRandomLetter(c)) return false;
-    return name.substr(name.size() - kLetters - kTempTag.size(), kTempTag.size()) == kTempTag;
-}
 
 int removeLeftoverCopies(const ConfinedDir& root, std::string_view relative,
                          int64_t beforeNanoseconds, std::vector<std::string>& removed) {
     const int fd = relative.empty()
-                       ? ::openat(root.descriptor(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC)
-                       : openBeneath(root.descriptor(), relative, O_RDONLY | O_DIRECTORY);
+                       ? ::openat(descriptorOf(root), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC)
+                       : openBeneath(descriptorOf(root), relative, O_RDONLY | O_DIRECTORY);
     if (fd < 0) return errno;
     std::unique_ptr<DIR, DirCloser> dir(::fdopendir(fd));
     if (!dir) {
@@ -54,7 +39,7 @@ int removeLeftoverCopies(const ConfinedDir& root, std::string_view relative,
         if (!isTemporaryCopyName(name)) continue;
         // The file it was to become stands beside it: a name of this form alone, a user's
         // own file perhaps, is never enough.
-        const std::string target(name.substr(1, name.size() - 1 - kTempTag.size() - kLetters));
+        const std::string target = targetOfTemporaryCopy(name);
         struct stat st {};
         if (::fstatat(fd, target.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) continue;
         if (::fstatat(fd, d->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0) continue;
