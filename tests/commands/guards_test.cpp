@@ -384,8 +384,9 @@ TEST_P(PassedOver, IsNeitherDeletedNorCopiedBack) {
     const std::string why =
         " on the destination: the source holds a link or special file of "
         "that name, which this run passes over";
-    EXPECT_EQ(logWith(why),
-              (Lines{"keep dirlink/c.txt" + why, "keep link" + why, "keep pipe" + why}));
+    // The backed-up link itself is passed over on the destination too, where Synchronize
+    // lists it afresh.
+    EXPECT_EQ(logWith(why), (Lines{"keep dirlink/c.txt" + why, "keep pipe" + why}));
     EXPECT_FALSE(s().RunFailed());
 }
 
