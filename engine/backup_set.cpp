@@ -18,6 +18,10 @@ std::string tslot1::destinationRoot() const {
     return single ? platform::directoryPart(destination) : destination;
 }
 
+std::string tslot1::otherDestinationRoot() const {
+    return single ? platform::directoryPart(adestination) : adestination;
+}
+
 int tnsbackup::add(std::string label, std::string source, std::string destination,
                    std::string adestination, bool single) {
     auto entry = std::make_unique<tslot1>();

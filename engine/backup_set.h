@@ -36,6 +36,8 @@ struct tslot1 {
     // source file; the destination, or the folder part of it for a single-file entry.
     std::string sourceRoot() const;
     std::string destinationRoot() const;
+    // The same for the other destination.
+    std::string otherDestinationRoot() const;
 };
 
 // The backup set: entries by position, each with the label it was created with.

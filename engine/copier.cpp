@@ -215,9 +215,9 @@ void recordCopy(CopyContext& c, const CopyItem& item, int64_t bytes) {
     // Twins are each a file of their own on the destination; any other file now has the
     // source's spelling there, unless the copy went to the other destination, whose files
     // destList does not describe.
-    const EqualNames equal = item.twin                   ? EqualNames::KeepTwins
-                             : toOtherDestination(entry) ? EqualNames::Fold
-                                                         : EqualNames::Respell;
+    const EqualNames equal = item.twin              ? EqualNames::KeepTwins
+                             : c.toOtherDestination ? EqualNames::Fold
+                                                    : EqualNames::Respell;
     entry.destList->addWithKeyOf(item.name, item.key, item.keyCollator, std::move(rec), equal);
 }
 
@@ -378,10 +378,17 @@ void takePlacedAhead(CopyContext& c, const Plan& plan, CopyFolders& folders, Cop
 
 }  // namespace
 
-void CopyOne(RunState& session, int i, EntryRun& run, ProgressWindow& label) {
+void CopyOne(RunState& session, int i, EntryRun& run, ProgressWindow& label, CopyTarget target) {
     session.feedback.processMessages();
     tslot1& entry = session.BackupSet[i];
-    CopyContext c{session, entry, run, label, entry.sourceRoot(), entry.destinationRoot()};
+    const bool other = target == CopyTarget::OtherDestination;
+    CopyContext c{session,
+                  entry,
+                  run,
+                  label,
+                  entry.sourceRoot(),
+                  other ? entry.otherDestinationRoot() : entry.destinationRoot(),
+                  other};
     if (!run.copyList) return;
     const Plan& plan = *run.copyList;
     const int count = plan.Count();

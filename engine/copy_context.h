@@ -14,13 +14,14 @@ namespace dorvan {
 
 struct CopyContext {
     CopyContext(RunState& s, tslot1& e, EntryRun& r, ProgressWindow& l, std::string source,
-                std::string dest)
+                std::string dest, bool other)
         : session(s),
           entry(e),
           run(r),
           label(l),
           sourceRoot(std::move(source)),
-          destRoot(std::move(dest)) {}
+          destRoot(std::move(dest)),
+          toOtherDestination(other) {}
 
     RunState& session;
     tslot1& entry;
@@ -28,6 +29,8 @@ struct CopyContext {
     ProgressWindow& label;
     const std::string sourceRoot;
     const std::string destRoot;
+    // The copies go to the other destination, whose files destList does not describe.
+    const bool toOtherDestination;
 
     // The opened root, or nullptr with the errno of opening it (tried again at each call
     // until it opens: the destination may be made meanwhile).

@@ -67,13 +67,13 @@ void pruneAndCount(RunState& s, SetRun& run) {
     }
 }
 
-// The folders a copy run may write to for entry: its destination and, synchronizing, its
-// source, which gets the copies back.
-void noteChangedFolders(RunState& s, const RunOptions& options, tslot1& entry,
-                        const EntryRun& run) {
+// The folders a copy run may write to for entry: the destination it copies to and,
+// synchronizing, its source, which gets the copies back.
+void noteChangedFolders(RunState& s, const RunOptions& options, tslot1& entry, const EntryRun& run,
+                        const std::string& destination) {
     if (!run.copyList || run.copyList->empty()) return;
     listingChangedInThisZone(entry);
-    s.folderChanged(entry.destination);
+    s.folderChanged(destination);
     if (options.Synchronizing)
         s.folderChanged(entry.single ? platform::directoryPart(entry.source) : entry.source);
 }
@@ -81,16 +81,9 @@ void noteChangedFolders(RunState& s, const RunOptions& options, tslot1& entry,
 void copyEntry(RunState& s, const RunOptions& options, int i, EntryRun& run, ProgressWindow& label,
                bool toOtherDest) {
     tslot1& entry = s.BackupSet[i];
-    if (toOtherDest && entry.hasOtherDestination() && !options.Synchronizing) {
-        std::string kept = std::move(entry.destination);
-        entry.destination = entry.adestination;
-        noteChangedFolders(s, options, entry, run);
-        CopyOne(s, i, run, label);
-        entry.destination = std::move(kept);
-        return;
-    }
-    noteChangedFolders(s, options, entry, run);
-    CopyOne(s, i, run, label);
+    const bool other = toOtherDest && entry.hasOtherDestination() && !options.Synchronizing;
+    noteChangedFolders(s, options, entry, run, other ? entry.adestination : entry.destination);
+    CopyOne(s, i, run, label, other ? CopyTarget::OtherDestination : CopyTarget::Destination);
 }
 
 }  // namespace

@@ -38,10 +38,6 @@ bool sourceHoldsTwinOf(const tslot1& entry, const Plan& plan, int k) {
     return false;
 }
 
-bool toOtherDestination(const tslot1& entry) {
-    return entry.hasOtherDestination() && entry.destination == entry.adestination;
-}
-
 void doAwayWithOldSpelling(CopyContext& c, const CopyItem& item) {
     if (!c.entry.destList) return;
     const int at = oldSpellingAt(*c.entry.destList, item.name, item.key, item.keyCollator);

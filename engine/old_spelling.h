@@ -24,8 +24,4 @@ bool sourceHoldsTwinOf(const tslot1& entry, const Plan& plan, int k);
 // new spelling.
 void doAwayWithOldSpelling(CopyContext& c, const CopyItem& item);
 
-// Whether the entry's copies go to its other destination during this call: its destList
-// describes the destination, not that one.
-bool toOtherDestination(const tslot1& entry);
-
 }  // namespace dorvan

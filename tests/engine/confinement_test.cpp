@@ -58,7 +58,7 @@ class Confinement : public ::testing::Test {
     void copy() {
         s.CopyTotal = r().copyList ? r().copyList->Count() : 0;
         auto label = t.port.openProgress("Copy...", "Copying...");
-        CopyOne(s, entry, t.runs[entry], *label);
+        CopyOne(s, entry, t.runs[entry], *label, CopyTarget::Destination);
     }
     std::string refusal(const std::string& path, const std::string& link) const {
         return "refused " + t.dir / path + ": " + t.dir / link +
@@ -222,7 +222,7 @@ TEST_F(Confinement, ADestinationRootThatIsALinkStillWorks) {
     planCopy(s.BackupSet[linked], t.runs[linked], "sub\\b.txt", acNew);
     s.CopyTotal = 1;
     auto label = t.port.openProgress("Copy...", "Copying...");
-    CopyOne(s, linked, t.runs[linked], *label);
+    CopyOne(s, linked, t.runs[linked], *label, CopyTarget::Destination);
     EXPECT_EQ(readFile(real / "sub/b.txt"), "b");
     EXPECT_FALSE(s.RunFailed());
 }

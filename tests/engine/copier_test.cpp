@@ -48,7 +48,7 @@ class CopierTest : public ::testing::Test {
     void copy() {
         if (s.CopyTotal == 0 && r().copyList) s.CopyTotal = r().copyList->Count();
         auto label = t.port.openProgress("Copy...", "Copying...");
-        CopyOne(s, entry, t.runs[entry], *label);
+        CopyOne(s, entry, t.runs[entry], *label, CopyTarget::Destination);
     }
 
     testkit::TestSession t;
@@ -262,7 +262,7 @@ TEST_F(CopierTest, SingleFileEntry) {
     planCopy(s.BackupSet[single], t.runs[single], "one.txt", acNew);
     s.CopyTotal = 1;
     auto label = t.port.openProgress("Copy...", "Copying...");
-    CopyOne(s, single, t.runs[single], *label);
+    CopyOne(s, single, t.runs[single], *label, CopyTarget::Destination);
     EXPECT_EQ(readFile(dst + "one.txt"), "single");
     EXPECT_EQ(t.logWith("copy file "), Lines{"copy file " + src + "one.txt to " + dst + "one.txt"});
     EXPECT_EQ(namesOf(s.BackupSet[single].destList.get()), Lines{"one.txt"});
@@ -294,7 +294,7 @@ TEST_F(CopierTest, UnreadableSourceFile) {
     auto label = t.port.openProgress("Copy...", "Copying...");
     s.CopyTotal = 3;
     const int result = testkit::runUnprivileged([&] {
-        CopyOne(s, entry, t.runs[entry], *label);
+        CopyOne(s, entry, t.runs[entry], *label, CopyTarget::Destination);
         return s.totals.ErrorCount * 10 + s.totals.CopiedCount;
     });
     EXPECT_EQ(result, 12) << "one error, two copies";
