@@ -52,7 +52,6 @@ class RunState {
     int32_t DiskFullCount = 0;
     // When the command that copies began: its kept versions go to a folder of that name.
     std::time_t RunStarted = 0;
-    int ActiveList = 0;
 
     Settings settings;
     std::unique_ptr<SettingsFile> settingsFile;

@@ -39,6 +39,9 @@ class Session : public RunState {
     // The program runs in batch mode, for the whole process: a command passes it down in its
     // RunOptions (engine/run_options.h).
     bool BatchMode = false;
+    // The list of the main window that leads the selection (MainList), as the view last
+    // told it.
+    int ActiveList = 0;
 
     // Where the plans go instead of the differences window: a dry run of batch mode prints
     // them here (standard output). None: they are shown.
