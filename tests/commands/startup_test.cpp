@@ -117,6 +117,18 @@ TEST_F(Startup, DefaultsWhereTheFileSaysNothing) {
     EXPECT_FALSE(s.NTCopy);
 }
 
+// The start reads the file once and takes every key from that reading; what the file says
+// afterwards is read at the next start.
+TEST_F(Startup, TakesEveryKeyFromOneReadingOfTheFile) {
+    writeFile(ini(), "[COMMON]\r\nLogLevel=3\r\nNewerFile=1\r\n[ARC0]\r\nName=rar\r\n");
+    ASSERT_TRUE(startSession(session, executable()));
+    EXPECT_EQ(session.log.LogLevel, 3);
+    EXPECT_EQ(session.settings.NewerFile, 1);
+    writeFile(ini(), "[COMMON]\r\nLogLevel=4\r\n[ARC0]\r\nName=zip\r\n");
+    EXPECT_EQ(session.settingsFile->readString("ARC0", "Name", "-"), "rar");
+    EXPECT_EQ(session.settingsFile->readInteger(kCommon, "LogLevel", 0), 3);
+}
+
 TEST_F(Startup, ReadsCommonInEveryValueForm) {
     writeFile(ini(),
               "; kept\r\n[common]\r\ncheckattr=0\r\nShowDifference=2\r\nShowProgress=yes\r\n"
