@@ -73,6 +73,8 @@ bool checkDestinations(Session& session, const RunOptions& run, SetRun& records,
         }
         if (run.Synchronizing) {
             records[i].twoWay = true;
+            records[i].fingerprints =
+                std::make_unique<Fingerprints>(session.LogDir, entry.destinationRoot());
             // The stored listing, when it is the last agreed state of both sides, is kept
             // beside a fresh listing of the destination, so that a change made there is
             // seen too (with --rescan as well: it is still what both sides agreed on).

@@ -5,6 +5,7 @@
 
 #include "commands/command_scope.h"
 #include "commands/preparation.h"
+#include "engine/agreed_state.h"
 #include "engine/cleaner.h"
 #include "engine/copy_run.h"
 #include "engine/kept_versions.h"
@@ -56,6 +57,8 @@ void carryOut(Session& session, const RunOptions& options, SetRun& run) {
     if (options.CompareOnly) return;
     // The other destination takes backups only; a synchronization keeps the destination.
     CopyAll(session, options, run, false);
+    for (int i = 0; i < session.BackupSet.Count(); ++i)
+        fingerprintCopies(session, session.BackupSet[i], run[i]);
     // The copies and deletions are recorded in the listings, even when there were none.
     session.Modified = true;
     DeleteAll(session, run);

@@ -6,6 +6,7 @@
 
 #include "engine/confinement.h"
 #include "platform/confined_dir.h"
+#include "platform/error_text.h"
 #include "platform/paths.h"
 
 namespace dorvan {
@@ -80,6 +81,39 @@ void keepAgreedRecord(tslot1& entry, const EntryRun& run, std::string_view name)
     }
     const int at = entry.destList->IndexOf(name);
     if (at >= 0) entry.destList->Delete(at);
+}
+
+TwoWay touchedOnly(const tslot1& entry, EntryRun& run, std::string_view name,
+                   const tfileinfo& source, const tfileinfo& dest, const tfileinfo& agreed) {
+    if (!run.fingerprints || agreed.isFolder() || source.isFolder() || dest.isFolder())
+        return TwoWay::Conflict;
+    int error = 0;
+    // Both copies held the agreed bytes; the fingerprints are the destination's.
+    if (dest.size == agreed.size) {
+        const platform::ConfinedDir* root = run.roots.open(entry.destinationRoot(), error);
+        if (root && run.fingerprints->holdsWhatItHeld(*root, name, agreed))
+            return TwoWay::SourceChanged;
+    }
+    if (source.size == agreed.size) {
+        const platform::ConfinedDir* root = run.roots.open(entry.sourceRoot(), error);
+        if (root && run.fingerprints->holdsWhatItHeld(*root, name, agreed))
+            return TwoWay::DestinationChanged;
+    }
+    return TwoWay::Conflict;
+}
+
+void fingerprintCopies(RunState& s, const tslot1& entry, EntryRun& run) {
+    if (!run.fingerprints || !run.copyList || run.copyList->empty() || run.skipApply) return;
+    int error = 0;
+    const platform::ConfinedDir* root = run.roots.open(entry.destinationRoot(), error);
+    if (!root) return;
+    const Plan& plan = *run.copyList;
+    for (int k = 0; k < plan.Count(); ++k)
+        if (!plan.Record(k)->isFolder() && !plan.Record(k)->isLink())
+            run.fingerprints->note(*root, plan.Name(k));
+    if (const int rc = run.fingerprints->save())
+        s.WriteLog(
+            "cannot write " + run.fingerprints->path() + ": " + platform::systemErrorText(rc), 3);
 }
 
 bool targetAsPlanned(const platform::ConfinedDir& root, std::string_view name,

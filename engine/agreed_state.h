@@ -46,6 +46,16 @@ void conflictAtTarget(RunState& s, tslot1& entry, EntryRun& run, std::string_vie
 // side's facts for what both held.
 void keepAgreedRecord(tslot1& entry, const EntryRun& run, std::string_view name);
 
+// A conflict in which one side only has a new time: the bytes it holds are those it held
+// when both sides last agreed (as the fingerprints tell), so only the other side changed.
+// Gives the verdict for the file: Conflict when neither is known to be unchanged.
+TwoWay touchedOnly(const tslot1& entry, EntryRun& run, std::string_view name,
+                   const tfileinfo& source, const tfileinfo& dest, const tfileinfo& agreed);
+
+// Notes in the run's fingerprints what the files it copied hold now on the destination, and
+// saves them.
+void fingerprintCopies(RunState& s, const tslot1& entry, EntryRun& run);
+
 // Whether the file at a target still has the facts the plan took it to have (expected
 // nullptr: no file there). A target gone since, or one that cannot be asked, counts as
 // unchanged: nothing is lost there, and the copy or deletion meets the disk and reports what

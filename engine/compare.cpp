@@ -207,7 +207,10 @@ uint8_t decideTwoWay(RunState& s, const tslot1& entry, EntryRun& run, const List
                      const Listing& dest, int d, const tfileinfo& agreed, TwoWayPlan& plan) {
     const std::string_view name = source.Name(k);
     const tfileinfo* destRec = d < 0 ? nullptr : dest.Record(d);
-    switch (twoWayOf(source.Record(k), destRec, agreed)) {
+    TwoWay verdict = twoWayOf(source.Record(k), destRec, agreed);
+    if (verdict == TwoWay::Conflict && destRec)
+        verdict = touchedOnly(entry, run, name, *source.Record(k), *destRec, agreed);
+    switch (verdict) {
         case TwoWay::Agree:
             return acDontTouch;
         case TwoWay::SourceChanged:

@@ -12,6 +12,7 @@
 #include "engine/confinement.h"
 #include "engine/counterparts.h"
 #include "engine/filerec.h"
+#include "engine/fingerprints.h"
 
 namespace dorvan {
 
@@ -31,6 +32,8 @@ struct EntryRun {
     // This command compares both sides with their agreed state and checks each target
     // before it overwrites or deletes it (a Synchronize).
     bool twoWay = false;
+    // What the destination's files held when both sides last agreed (a Synchronize only).
+    std::unique_ptr<Fingerprints> fingerprints;
     // The roots this command works below (engine/confinement.h).
     EntryRoots roots;
     // The review of this command's plan was cancelled: nothing is copied or deleted.

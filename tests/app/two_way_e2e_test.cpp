@@ -108,6 +108,24 @@ TEST_F(TwoWay, EachChangeSinceTheLastRunEndsAsATwoWayToolEndsIt) {
              std::filesystem::remove(t.dst("f.txt"));
          },
          "source edit", "(none)", true},
+        {"a source edit goes across when the destination copy was only touched later",
+         [&](const TwoWay& t) {
+             edit(t.src("f.txt"), "source edit", kBase + 600);
+             edit(t.dst("f.txt"), "base", kBase + 1200);
+         },
+         "source edit", "source edit", false},
+        {"a destination edit comes back when the source was only touched later",
+         [&](const TwoWay& t) {
+             edit(t.dst("f.txt"), "dest edit", kBase + 600);
+             edit(t.src("f.txt"), "base", kBase + 1200);
+         },
+         "dest edit", "dest edit", false},
+        {"edits of the same size on both sides are still a conflict",
+         [&](const TwoWay& t) {
+             edit(t.src("f.txt"), "bas1", kBase + 600);
+             edit(t.dst("f.txt"), "bas2", kBase + 1200);
+         },
+         "bas1", "bas2", true},
         {"the same edit on both sides is no conflict",
          [&](const TwoWay& t) {
              edit(t.src("f.txt"), "same", kBase + 600);
@@ -212,6 +230,31 @@ TEST_F(TwoWay, TheAgreedStateAndItsZoneFollowTheListingLines) {
     const std::string plain = setFile();
     ASSERT_EQ(run("B set.dvk", "TZ=Europe/Paris").status, 0);
     EXPECT_EQ(readFile(plain).find("*agreed"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace dorvan
+
+namespace dorvan {
+namespace {
+
+// The fingerprints of what both sides agreed on are kept beside the log; without them a copy
+// only touched cannot be told from an edited one, and the run keeps both as a conflict.
+TEST_F(TwoWay, WithoutItsFingerprintsATouchedCopyIsAConflictNeverALoss) {
+    agreed();
+    int removed = 0;
+    for (const auto& file : std::filesystem::recursive_directory_iterator(dir.path()))
+        if (file.path().filename().string().rfind("fingerprints-", 0) == 0)
+            removed += std::filesystem::remove(file.path()) ? 1 : 0;
+    ASSERT_EQ(removed, 1);
+    writeFile(src("f.txt"), "source edit", kBase + 600);
+    writeFile(dst("f.txt"), "base", kBase + 1200);
+
+    const testkit::ProgramRun r = sync("UTC");
+
+    EXPECT_EQ(r.status, 1) << r.err;
+    EXPECT_EQ(readFile(src("f.txt")), "source edit");
+    EXPECT_EQ(readFile(dst("f.txt")), "base");
 }
 
 }  // namespace
