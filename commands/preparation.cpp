@@ -1,6 +1,7 @@
 #include "commands/preparation.h"
 
 #include <ctime>
+#include <optional>
 #include <string>
 
 #include "commands/show_list.h"
@@ -50,6 +51,9 @@ bool checkDestinations(Session& session, const RunOptions& run, SetRun& records,
                        const PrepareOptions& options) {
     const bool ask = !run.Synchronizing && (!run.BatchMode || options.askDestinationInBatch);
     OwnDisks disks(ownDisksFile(session));
+    // With several entries the question is the same for each: one "to all" answers the rest.
+    const bool several = session.BackupSet.Count() > 1;
+    std::optional<Answer> forAll;
     for (int i = 0; i < session.BackupSet.Count(); ++i) {
         tslot1& entry = session.BackupSet[i];
         if (records[i].refused()) continue;
@@ -84,7 +88,12 @@ bool checkDestinations(Session& session, const RunOptions& run, SetRun& records,
         }
         if (entry.destListed) continue;
         if (ask && offline != Offline::Refill) {
-            const Answer answer = session.port.confirm(question, Buttons::YesNoCancel);
+            Answer answer = forAll
+                                ? *forAll
+                                : session.port.confirm(question, several ? Buttons::YesNoCancelToAll
+                                                                         : Buttons::YesNoCancel);
+            if (answer == Answer::All) forAll = answer = Answer::Yes;
+            if (answer == Answer::NoToAll) forAll = answer = Answer::No;
             if (answer == Answer::No) continue;
             if (answer != Answer::Yes) return false;
         }

@@ -19,10 +19,13 @@ enum class Answer : int {
     Ignore = 5,
     Yes = 6,
     No = 7,
-    All = 8,
+    All = 8,  // also "Yes to all"
+    NoToAll = 9,
 };
 
-enum class Buttons { YesNoCancel, YesNo, AbortRetryIgnore, YesNoCancelAll };
+// YesNoCancelToAll: Yes, Yes to all (All), No, No to all, Cancel; one answer for the same
+// question over several entries.
+enum class Buttons { YesNoCancel, YesNo, AbortRetryIgnore, YesNoCancelAll, YesNoCancelToAll };
 
 // The three-button question window: results 3, 4, 5 for the buttons, 2 when closed.
 struct Question {

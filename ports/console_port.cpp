@@ -53,6 +53,12 @@ std::vector<Choice> choicesOf(Buttons buttons) {
                     {"no", Answer::No},
                     {"cancel", Answer::Cancel},
                     {"all", Answer::All}};
+        case Buttons::YesNoCancelToAll:
+            return {{"yes", Answer::Yes},
+                    {"no", Answer::No},
+                    {"cancel", Answer::Cancel},
+                    {"all", Answer::All},
+                    {"skip", Answer::NoToAll}};
         case Buttons::YesNoCancel:
             break;
     }

@@ -56,6 +56,26 @@ TEST_F(Backup, CopiesNewFilesAfterTheReviewAndReportsTheTotals) {
         EXPECT_EQ(port().selectedRow(list), 0);
 }
 
+// Over several entries the question of a changed destination comes once when answered for
+// all: Yes to all checks every destination, No to all none.
+TEST_F(Backup, OneAnswerToAllForTheSameQuestionOverSeveralEntries) {
+    for (const Answer toAll : {Answer::All, Answer::NoToAll}) {
+        SCOPED_TRACE(static_cast<int>(toAll));
+        ts.session.BackupSet.Clear();
+        for (const char* name : {"a", "b", "c"}) {
+            entry(std::string(name), std::string("d") + name);
+            makeTree(path(std::string(name) + "/"), {{"f.txt", "1"}});
+        }
+        s().settings.ShowDifference = false;
+        port().clearEvents();
+        port().answerConfirm(toAll);
+        BackupCommand(s());
+        EXPECT_EQ(events("confirm: ").size(), 1u);
+        EXPECT_EQ(port().confirmButtons().back(), Buttons::YesNoCancelToAll);
+        for (int i = 0; i < 3; ++i) EXPECT_EQ(at(i).destListed, toAll == Answer::All) << i;
+    }
+}
+
 TEST_F(Backup, NothingToCopyWithShowDifferenceOnSaysSoAndShowsNoTotals) {
     entry("src", "dst");
     makeTree(path("src/"), {{"a.txt", "1", kOld}});

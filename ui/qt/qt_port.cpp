@@ -2,11 +2,13 @@
 
 #include <QApplication>
 #include <QFileDialog>
+#include <QGridLayout>
 #include <QGuiApplication>
 #include <QInputDialog>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QSpacerItem>
 #include <QTimer>
 
 #include <vector>
@@ -49,6 +51,19 @@ class QtProgress : public ProgressWindow {
 
 }  // namespace
 
+void keepTitleWhole(QMessageBox& box) {
+    // A message box is as wide as its text; a short text would cut the title bar's caption
+    // ("Dor… AN)"). Room for the title, its window buttons and margins is kept below the text.
+    auto* grid = qobject_cast<QGridLayout*>(box.layout());
+    if (!grid) return;
+    QFont title = box.font();
+    title.setBold(true);
+    const int width =
+        QFontMetrics(title).horizontalAdvance(box.windowTitle()) + 6 * box.fontMetrics().height();
+    grid->addItem(new QSpacerItem(width, 0, QSizePolicy::Minimum, QSizePolicy::Fixed),
+                  grid->rowCount(), 0, 1, grid->columnCount());
+}
+
 QString qtFilter(const std::string& filter) {
     const QStringList parts = q(filter).split('|');
     QStringList out;
@@ -84,6 +99,7 @@ void QtPort::showMessage(const std::string& text) {
     QMessageBox box(QMessageBox::NoIcon, QApplication::applicationName(), messageText(text),
                     QMessageBox::Ok, owner());
     box.setObjectName("Message");
+    keepTitleWhole(box);
     box.button(QMessageBox::Ok)->setText("&OK");
     box.setEscapeButton(QMessageBox::Ok);
     box.exec();
@@ -127,6 +143,14 @@ Answer QtPort::confirm(const std::string& text, Buttons buttons) {
                        {QMessageBox::YesToAll, "&All"}};
             escape = QMessageBox::Cancel;
             break;
+        case Buttons::YesNoCancelToAll:
+            choices = {{QMessageBox::Yes, "&Yes"},
+                       {QMessageBox::YesToAll, "Yes to &all"},
+                       {QMessageBox::No, "&No"},
+                       {QMessageBox::NoToAll, "N&o to all"},
+                       {QMessageBox::Cancel, "&Cancel"}};
+            escape = QMessageBox::Cancel;
+            break;
     }
     for (const Choice& c : choices) box.addButton(c.button)->setText(c.caption);
     box.setDefaultButton(choices.front().button);
@@ -148,6 +172,8 @@ Answer QtPort::confirm(const std::string& text, Buttons buttons) {
             return Answer::Ignore;
         case QMessageBox::YesToAll:
             return Answer::All;
+        case QMessageBox::NoToAll:
+            return Answer::NoToAll;
         default:
             return Answer::Cancel;
     }

@@ -6,6 +6,7 @@
 
 #include <QElapsedTimer>
 #include <QFileDialog>
+#include <QMessageBox>
 #include <QPointer>
 #include <QWidget>
 
@@ -74,6 +75,9 @@ class QtPort : public WindowPort, public MainView {
     QElapsedTimer m_sincePump;
     bool m_pumpNow = false;
 };
+
+// Makes the message box wide enough that the title bar shows its whole caption.
+void keepTitleWhole(QMessageBox& box);
 
 // "Name (*.x)|*.x|All files (*.*)|*.*" -> "Name (*.x);;All files (*)".
 QString qtFilter(const std::string& filter);

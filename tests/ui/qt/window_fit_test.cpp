@@ -335,15 +335,25 @@ TEST_P(WindowFit, TheMessagesAndConfirmations) {
         return [button](QWidget* box) {
             waitUntilPlaced(*box);
             expectFits(*box);
+            // The title bar has room for the whole title.
+            QFont bold = box->font();
+            bold.setBold(true);
+            if (box->objectName() == "Message") {
+                EXPECT_GT(box->width(), QFontMetrics(bold).horizontalAdvance(box->windowTitle()));
+            }
             testkit::ModalScript::click(box, button);
         };
     };
     auto isBox = [](QWidget* w) { return qobject_cast<QMessageBox*>(w) != nullptr; };
     script.then("the message", isBox, checkAndAnswer("OK"))
-        .then("the confirmation", isBox, checkAndAnswer("Cancel"));
+        .then("the confirmation", isBox, checkAndAnswer("Cancel"))
+        .then("the question for every entry", isBox, checkAndAnswer("No to all"));
     main.port.showMessage("Total:\r   Copied:1204  bytes 48213988\r\rFound:\r   new files:12");
     main.port.confirm("Destination path changed. Check files on destination?",
                       Buttons::YesNoCancelAll);
+    EXPECT_EQ(main.port.confirm("Destination path changed. Check files on destination?\r(/b/)",
+                                Buttons::YesNoCancelToAll),
+              Answer::NoToAll);
     EXPECT_TRUE(script.done());
 }
 
