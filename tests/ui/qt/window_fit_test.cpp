@@ -203,7 +203,10 @@ void expectFits(QWidget& window) {
     }
     QScreen* screen = window.screen();
     ASSERT_NE(screen, nullptr);
-    const QRect area = screen->availableGeometry();
+    // Scaled, a frame the window manager sizes in device pixels may round to one logical
+    // pixel beyond.
+    const int slack = window.devicePixelRatioF() == 1 ? 0 : 1;
+    const QRect area = screen->availableGeometry().adjusted(-slack, -slack, slack, slack);
     const QRect frame = frameOf(window);
     EXPECT_TRUE(area.contains(frame))
         << name << " at " << frame.x() << "," << frame.y() << " " << frame.width() << "x"
