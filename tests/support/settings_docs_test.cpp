@@ -1,5 +1,5 @@
-// Every setting of the settings table is documented with its default, in the README and in
-// the manual page: a new row of the table that the documents lack fails here.
+// Every setting of the settings table is documented with its default, in docs/settings.md and
+// in the manual page: a new row of the table that the documents lack fails here.
 
 #include <gtest/gtest.h>
 
@@ -21,7 +21,7 @@ std::string documentedDefault(const SettingRow& row) {
 
 TEST(SettingsDocs, EveryKeyIsInTheReadmeAndTheManualPageWithItsDefault) {
     const std::string source = DORVAN_SOURCE_DIR;
-    const std::string readme = testkit::readFile(source + "/README.md");
+    const std::string readme = testkit::readFile(source + "/docs/settings.md");
     const std::string manual = testkit::readFile(source + "/data/dorvan.1");
     ASSERT_FALSE(readme.empty());
     ASSERT_FALSE(manual.empty());
@@ -29,7 +29,7 @@ TEST(SettingsDocs, EveryKeyIsInTheReadmeAndTheManualPageWithItsDefault) {
         const std::string key(row.key);
         const std::string value = documentedDefault(row);
         EXPECT_NE(readme.find("| `" + key + "` | " + value + " |"), std::string::npos)
-            << key << " = " << value << " is missing from the README's table";
+            << key << " = " << value << " is missing from the table of docs/settings.md";
         // A row of the manual page's table: key, tab, default, tab.
         EXPECT_NE(manual.find("\n" + key + "\t" + value + "\t"), std::string::npos)
             << key << " = " << value << " is missing from the manual page's table";
