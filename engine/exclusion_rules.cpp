@@ -9,6 +9,7 @@ namespace dorvan {
 namespace {
 
 constexpr char kRuleSep = ';';
+constexpr char kBringBack = '!';
 
 std::string_view trimmed(std::string_view s) {
     while (!s.empty() && static_cast<unsigned char>(s.front()) <= ' ') s.remove_prefix(1);
@@ -48,10 +49,12 @@ std::string joinRules(const std::vector<std::string>& patterns) {
 
 void ExclusionRules::addRules(std::string_view rules) {
     for (const std::string& text : splitRules(rules)) {
-        GlobPattern pattern(text);
+        // As in .gitignore, a leading "!" brings back what an earlier rule left out.
+        const bool bringsBack = text.front() == kBringBack;
+        GlobPattern pattern(bringsBack ? std::string_view(text).substr(1) : text);
         if (pattern.empty()) continue;
-        m_checksFiles = m_checksFiles || !pattern.foldersOnly();
-        m_patterns.push_back(std::move(pattern));
+        m_checksFiles = m_checksFiles || (!bringsBack && !pattern.foldersOnly());
+        m_patterns.push_back(Rule{std::move(pattern), bringsBack});
     }
 }
 
@@ -67,8 +70,9 @@ bool ExclusionRules::excludes(std::string_view foldedPath, bool isFolder) const 
         for (const std::string& folder : m_folders)
             if (folder == foldedPath) return true;
     }
-    for (const GlobPattern& pattern : m_patterns)
-        if (pattern.matches(foldedPath, isFolder)) return true;
+    // The last rule that matches decides.
+    for (auto rule = m_patterns.rbegin(); rule != m_patterns.rend(); ++rule)
+        if (rule->pattern.matches(foldedPath, isFolder)) return !rule->bringsBack;
     return false;
 }
 

@@ -5,7 +5,10 @@
 // inside an excluded folder is excluded with it.
 //
 // Rules are written as one text, the patterns separated by ";" ("*.tmp;cache/;/build/");
-// each pattern reads as engine/glob_pattern.h says, blanks around it left out.
+// each pattern reads as engine/glob_pattern.h says, blanks around it left out. As in
+// .gitignore, a pattern that begins with "!" brings back what an earlier one left out
+// ("*.txt;!keep.txt"): the last pattern that matches an item decides. What lies inside an
+// excluded folder cannot be brought back, since the folder is not looked into.
 
 #include <string>
 #include <string_view>
@@ -41,7 +44,11 @@ class ExclusionRules {
     bool excludesListed(std::string_view listingName, bool isFolder = false) const;
 
   private:
-    std::vector<GlobPattern> m_patterns;
+    struct Rule {
+        GlobPattern pattern;
+        bool bringsBack;  // written with a leading "!"
+    };
+    std::vector<Rule> m_patterns;
     std::vector<std::string> m_folders;  // folded native relative paths
     bool m_checksFiles = false;
 };

@@ -10,6 +10,7 @@ namespace dorvan {
 namespace {
 
 constexpr std::string_view kAnyLevels = "**";
+constexpr size_t kNoStar = static_cast<size_t>(-1);
 
 // The position after the UTF-8 character at i.
 size_t nextCharacter(std::string_view text, size_t i) {
@@ -114,28 +115,41 @@ bool GlobPattern::matches(std::string_view foldedPath, bool isFolder) const {
     if (m_levels.empty() || foldedPath.empty()) return false;
     if (m_foldersOnly && !isFolder) return false;
     if (m_nameOnly) return m_levels.front().matches(platform::splitLastLevel(foldedPath).tail);
-    return matchFrom(0, foldedPath);
+    return matchLevels(foldedPath);
 }
 
-bool GlobPattern::matchFrom(size_t level, std::string_view path) const {
-    const Level& pattern = m_levels[level];
-    const bool last = level + 1 == m_levels.size();
-    if (pattern.kind == Level::AnyLevels) {
-        // At the end: at least one level, whatever it holds. Before another level: none or
-        // more, tried from the fewest on.
-        if (last) return !path.empty();
-        for (std::string_view rest = path;;) {
-            if (matchFrom(level + 1, rest)) return true;
-            const platform::RelativeSplit first = platform::splitFirstLevel(rest);
-            if (!first.split) return false;
-            rest = first.tail;
+bool GlobPattern::matchLevels(std::string_view path) const {
+    // The walk matchesLevel makes over characters, made over levels: "**" is the star, and
+    // every other level of the pattern takes exactly one level of the path. On a mismatch
+    // the latest "**" takes one level more and the walk goes on from there, so a pattern of
+    // n levels costs at most n tests per level of the path, however many "**" it holds.
+    const size_t count = m_levels.size();
+    size_t p = 0;
+    std::string_view rest = path;  // the levels not matched yet
+    size_t starP = kNoStar;        // the level after the latest "**"
+    std::string_view starRest;     // what that "**" has not taken yet
+    while (!rest.empty()) {
+        if (p < count && m_levels[p].kind == Level::AnyLevels) {
+            // At the end: at least one level, whatever it holds, and one is left.
+            if (p + 1 == count) return true;
+            starP = ++p;
+            starRest = rest;
+            continue;
         }
+        const platform::RelativeSplit first = platform::splitFirstLevel(rest);
+        if (p < count && m_levels[p].matches(first.head)) {
+            ++p;
+            rest = first.split ? first.tail : std::string_view();
+            continue;
+        }
+        if (starP == kNoStar) return false;
+        const platform::RelativeSplit taken = platform::splitFirstLevel(starRest);
+        if (!taken.split) return false;
+        starRest = taken.tail;
+        rest = starRest;
+        p = starP;
     }
-    if (path.empty()) return false;
-    const platform::RelativeSplit first = platform::splitFirstLevel(path);
-    if (!pattern.matches(first.head)) return false;
-    if (!first.split) return last;
-    return !last && matchFrom(level + 1, first.tail);
+    return p == count;
 }
 
 }  // namespace dorvan

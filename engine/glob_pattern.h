@@ -15,8 +15,9 @@
 //   "\"                the same as "/", as Windows users write it (so a pattern cannot
 //                      name a backslash within a file's own name).
 //
-// Every other character stands for itself ("[", "!" and "#" too). Matching is without
-// regard to letter case as names compare: the pattern is folded here and the paths come
+// Every other character stands for itself ("[" and "#" too; a leading "!" is read by the
+// rules, engine/exclusion_rules.h, which bring back what such a pattern matches). Matching is
+// without regard to letter case as names compare: the pattern is folded here and the paths come
 // folded (platform::foldedName).
 
 #include <string>
@@ -48,7 +49,8 @@ class GlobPattern {
         bool matches(std::string_view name) const;
     };
     void addLevel(std::string_view level);
-    bool matchFrom(size_t level, std::string_view path) const;
+    // The levels against a path of at least one level, in time linear in both.
+    bool matchLevels(std::string_view path) const;
 
     std::vector<Level> m_levels;
     bool m_foldersOnly = false;

@@ -40,7 +40,17 @@ INSTANTIATE_TEST_SUITE_P(
                       ListedCase{"*.tmp;cache/", "keep.txt", false},
                       // A "\" within a file's own name is listed as "/": still one level.
                       ListedCase{"a", "a/b.txt", false}, ListedCase{"a\\b*", "a/b.txt", false},
-                      ListedCase{"*.txt", "x\\a/b.txt", true}));
+                      ListedCase{"*.txt", "x\\a/b.txt", true},
+                      // "!" brings back what an earlier rule left out; the last match decides.
+                      ListedCase{"*.txt;!keep.txt", "keep.txt", false},
+                      ListedCase{"*.txt;!keep.txt", "sub\\KEEP.TXT", false},
+                      ListedCase{"*.txt;!keep.txt", "other.txt", true},
+                      ListedCase{"!keep.txt;*.txt", "keep.txt", true},
+                      ListedCase{"*.txt;!keep.txt;keep.txt", "keep.txt", true},
+                      ListedCase{"!*.txt", "a.txt", false},
+                      // Inside a folder left out, nothing comes back (it is not looked into).
+                      ListedCase{"cache/;!cache/keep.txt", "cache\\keep.txt", true},
+                      ListedCase{"cache/**;!cache/keep.txt", "cache\\keep.txt", false}));
 
 TEST(ExclusionRules, AFoldersOwnRecordIsMatchedAsAFolder) {
     ExclusionRules rules;

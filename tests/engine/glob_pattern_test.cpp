@@ -71,7 +71,13 @@ INSTANTIATE_TEST_SUITE_P(
         GlobCase{"a/**/b", "a/b", false, true}, GlobCase{"a/**/b", "a/x/y/b", false, true},
         GlobCase{"a/**/b", "a/x/y/c", false, false}, GlobCase{"a/**/**/b", "a/x/b", false, true},
         GlobCase{"**", "anything/at/all", false, true},
-        GlobCase{"/**/*.bak", "x/y.bak", false, true}));
+        GlobCase{"/**/*.bak", "x/y.bak", false, true},
+        GlobCase{"**/a/**/b", "x/a/y/z/b", false, true},
+        GlobCase{"**/a/**/b", "x/b/y/a", false, false}, GlobCase{"a/**/b/**", "a/b/c", false, true},
+        GlobCase{"a/**/b/**", "a/x/b", true, false},
+        GlobCase{"a/**/b/**/c", "a/b/b/c/c", false, true},
+        GlobCase{"a/**/b/c", "a/b/x/b/c", false, true},  // the second "b" is the one
+        GlobCase{"a/**/b/c", "a/b/c/b/x", false, false}));
 
 INSTANTIATE_TEST_SUITE_P(
     CaseAsNamesCompare, GlobPatternMatches,
@@ -96,6 +102,18 @@ TEST(GlobPattern, ManyStarsStayQuick) {
     const std::string name(200, 'a');
     EXPECT_FALSE(matchesLevel("*a*a*a*a*a*a*a*a*a*a*b", name));
     EXPECT_TRUE(matchesLevel("*a*a*a*a*a*a*a*a*a*a*", name));
+}
+
+TEST(GlobPattern, ManyAnyLevelsStayQuick) {
+    // "a/**/" twelve times, then "b": a walk that tries every split of the path at every
+    // "**" would take hours over forty levels.
+    std::string pattern;
+    for (int i = 0; i < 12; ++i) pattern += "a/**/";
+    std::string path = "a";
+    for (int i = 1; i < 40; ++i) path += "/a";
+    EXPECT_FALSE(GlobPattern(pattern + "b").matches(path, false));
+    EXPECT_TRUE(GlobPattern(pattern + "b").matches(path + "/b", false));
+    EXPECT_TRUE(GlobPattern(pattern + "a").matches(path, false));
 }
 
 }  // namespace
