@@ -62,86 +62,90 @@ class TwoWay : public testkit::ProgramCopy {
 
 struct Scenario {
     const char* name;
-    std::function<void(const TwoWay&)> change;
+    // Changes the file of the scenario, given by its path on each side.
+    std::function<void(const std::string& source, const std::string& dest)> change;
     std::string source;       // f.txt on the source afterwards; "(none)" when not there
     std::string destination;  // and on the destination
     bool conflict;
 };
 
-TEST_F(TwoWay, EachChangeSinceTheLastRunEndsAsATwoWayToolEndsIt) {
-    const auto edit = [](const std::string& path, const char* text, std::time_t when) {
-        writeFile(path, text, when);
-    };
-    const Scenario scenarios[] = {
+void edit(const std::string& path, const char* text, std::time_t when) {
+    writeFile(path, text, when);
+}
+
+// After a first run in which both sides agreed on f.txt ("base").
+std::vector<Scenario> scenarios() {
+    using P = const std::string&;
+    return {
         {"an edit on the destination only comes back to the source",
-         [&](const TwoWay& t) { edit(t.dst("f.txt"), "dest edit", kBase + 600); }, "dest edit",
-         "dest edit", false},
+         [](P, P dst) { edit(dst, "dest edit", kBase + 600); }, "dest edit", "dest edit", false},
         {"edits on both sides, the source's later, are a conflict",
-         [&](const TwoWay& t) {
-             edit(t.dst("f.txt"), "dest edit", kBase + 600);
-             edit(t.src("f.txt"), "source edit", kBase + 1200);
+         [](P src, P dst) {
+             edit(dst, "dest edit", kBase + 600);
+             edit(src, "source edit", kBase + 1200);
          },
          "source edit", "dest edit", true},
         {"edits on both sides, the destination's later, are a conflict",
-         [&](const TwoWay& t) {
-             edit(t.src("f.txt"), "source edit", kBase + 600);
-             edit(t.dst("f.txt"), "dest edit", kBase + 1200);
+         [](P src, P dst) {
+             edit(src, "source edit", kBase + 600);
+             edit(dst, "dest edit", kBase + 1200);
          },
          "source edit", "dest edit", true},
         {"a source edit with an older time (a restore) goes to the destination",
-         [&](const TwoWay& t) { edit(t.src("f.txt"), "restored", kBase - 86400); }, "restored",
-         "restored", false},
+         [](P src, P) { edit(src, "restored", kBase - 86400); }, "restored", "restored", false},
         {"a destination edit with an older time goes to the source",
-         [&](const TwoWay& t) { edit(t.dst("f.txt"), "restored", kBase - 86400); }, "restored",
-         "restored", false},
+         [](P, P dst) { edit(dst, "restored", kBase - 86400); }, "restored", "restored", false},
         {"made read-only on the source, the change is carried",
-         [&](const TwoWay& t) { ::chmod(t.src("f.txt").c_str(), 0444); }, "base", "base", false},
+         [](P src, P) { ::chmod(src.c_str(), 0444); }, "base", "base", false},
         {"deleted on the source and edited on the destination is a conflict",
-         [&](const TwoWay& t) {
-             std::filesystem::remove(t.src("f.txt"));
-             edit(t.dst("f.txt"), "dest edit", kBase + 600);
+         [](P src, P dst) {
+             std::filesystem::remove(src);
+             edit(dst, "dest edit", kBase + 600);
          },
          "(none)", "dest edit", true},
         {"edited on the source and deleted on the destination is a conflict",
-         [&](const TwoWay& t) {
-             edit(t.src("f.txt"), "source edit", kBase + 600);
-             std::filesystem::remove(t.dst("f.txt"));
+         [](P src, P dst) {
+             edit(src, "source edit", kBase + 600);
+             std::filesystem::remove(dst);
          },
          "source edit", "(none)", true},
         {"a source edit goes across when the destination copy was only touched later",
-         [&](const TwoWay& t) {
-             edit(t.src("f.txt"), "source edit", kBase + 600);
-             edit(t.dst("f.txt"), "base", kBase + 1200);
+         [](P src, P dst) {
+             edit(src, "source edit", kBase + 600);
+             edit(dst, "base", kBase + 1200);
          },
          "source edit", "source edit", false},
         {"a destination edit comes back when the source was only touched later",
-         [&](const TwoWay& t) {
-             edit(t.dst("f.txt"), "dest edit", kBase + 600);
-             edit(t.src("f.txt"), "base", kBase + 1200);
+         [](P src, P dst) {
+             edit(dst, "dest edit", kBase + 600);
+             edit(src, "base", kBase + 1200);
          },
          "dest edit", "dest edit", false},
         {"edits of the same size on both sides are still a conflict",
-         [&](const TwoWay& t) {
-             edit(t.src("f.txt"), "bas1", kBase + 600);
-             edit(t.dst("f.txt"), "bas2", kBase + 1200);
+         [](P src, P dst) {
+             edit(src, "bas1", kBase + 600);
+             edit(dst, "bas2", kBase + 1200);
          },
          "bas1", "bas2", true},
         {"the same edit on both sides is no conflict",
-         [&](const TwoWay& t) {
-             edit(t.src("f.txt"), "same", kBase + 600);
-             edit(t.dst("f.txt"), "same", kBase + 600);
+         [](P src, P dst) {
+             edit(src, "same", kBase + 600);
+             edit(dst, "same", kBase + 600);
          },
          "same", "same", false},
     };
+}
+
+TEST_F(TwoWay, EachChangeSinceTheLastRunEndsAsATwoWayToolEndsIt) {
     for (const char* options : {"", "--rescan "}) {
-        for (const Scenario& s : scenarios) {
+        for (const Scenario& s : scenarios()) {
             SCOPED_TRACE(std::string(s.name) + " " + options);
             std::filesystem::remove_all(data("src"));
             std::filesystem::remove_all(data("dst"));
             testkit::makeDirs(data("src"));
             testkit::makeDirs(data("dst"));
             agreed();
-            s.change(*this);
+            s.change(src("f.txt"), dst("f.txt"));
 
             const testkit::ProgramRun r = sync("UTC", options);
 
@@ -167,6 +171,33 @@ TEST_F(TwoWay, EachChangeSinceTheLastRunEndsAsATwoWayToolEndsIt) {
                 EXPECT_EQ(a.st_mode & 0777, b.st_mode & 0777);
             }
         }
+    }
+}
+
+// unison, the two-way tool of reference, on the same scenarios from the same first run: it
+// ends each as Synchronize does (a conflict: both sides as they were, and a status not 0).
+TEST_F(TwoWay, UnisonEndsEachScenarioTheSameWay) {
+    if (testkit::shell("command -v unison >/dev/null 2>&1") != 0)
+        GTEST_SKIP() << "unison is not installed: the oracle is not run";
+    const std::string a = data("unison-a"), b = data("unison-b");
+    const auto unison = [&] {
+        return testkit::shell("HOME='" + dir / "home" + "' unison -batch -silent '" + a + "' '" +
+                              b + "' >/dev/null 2>&1");
+    };
+    for (const Scenario& s : scenarios()) {
+        SCOPED_TRACE(s.name);
+        for (const std::string& folder : {a, b, dir / "home/.unison"})
+            std::filesystem::remove_all(folder);
+        testkit::makeTree(a + "/", {{"f.txt", "base", kBase}, {"keep.txt", "k", kBase}});
+        testkit::makeDirs(b);
+        ASSERT_EQ(unison(), 0);
+        s.change(a + "/f.txt", b + "/f.txt");
+
+        const int status = unison();
+
+        EXPECT_EQ(status != 0, s.conflict) << status;
+        EXPECT_EQ(contentOf(a + "/f.txt"), s.source);
+        EXPECT_EQ(contentOf(b + "/f.txt"), s.destination);
     }
 }
 
