@@ -150,6 +150,8 @@ void DifferencesModel::toggleAll(const QList<int>& viewRows) {
         if (viewRow < 0 || viewRow >= rowCount()) continue;
         const int row = tableRow(viewRow);
         if (m_table.cell(row, DifferencesTable::kCodeCol).empty()) continue;
+        // A conflict takes no mark, and must not keep the others from being unmarked.
+        if (directionOf(m_table.codeOf(row)) == Direction::Conflict) continue;
         files << viewRow;
         allMarked = allMarked && isMarked(m_table.codeOf(row));
     }

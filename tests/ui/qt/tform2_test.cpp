@@ -413,3 +413,25 @@ TEST(DifferencesWindow, SizesInUnitsWithTheBytesInTheirTooltipAndASummaryAbove) 
 
 }  // namespace
 }  // namespace dorvan::qt
+
+namespace dorvan::qt {
+namespace {
+
+// A conflict takes no mark: marking all the rows selected marks the others, and doing it
+// again unmarks them, whatever conflicts are selected with them.
+TEST(DifferencesWindow, MarkingAllPassesConflictsBy) {
+    DifferencesTable table = tableOfCodes({acUpdated, acConflict, acNew});
+    TForm2 form(nullptr, table);
+    DifferencesModel& m = *form.model();
+    m.toggleAll({1, 2, 3});
+    EXPECT_EQ(table.codeOf(2), acUpdated + acDontTouch);
+    EXPECT_EQ(table.codeOf(3), acConflict);
+    EXPECT_EQ(table.codeOf(4), acNew + acDontTouch);
+    m.toggleAll({1, 2, 3});
+    EXPECT_EQ(table.codeOf(2), acUpdated);
+    EXPECT_EQ(table.codeOf(3), acConflict);
+    EXPECT_EQ(table.codeOf(4), acNew);
+}
+
+}  // namespace
+}  // namespace dorvan::qt
