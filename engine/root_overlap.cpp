@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/folder_identity.h"
 #include "platform/paths.h"
 #include "platform/real_path.h"
 
@@ -10,19 +11,30 @@ namespace dorvan {
 
 namespace {
 
-// One side of an entry: the root as written and as it really is.
+// One side of an entry: the root as written, as it really is, and as this command opened
+// it (none where it is not there yet).
 struct Side {
     const char* what;  // "source", "destination", "other destination"
     std::string path;
     std::string real;
+    const platform::ConfinedDir* dir = nullptr;
 };
 
-// The real path of a root, through the folder this command opened for it where it exists.
-std::string realRoot(EntryRoots& roots, const std::string& path) {
+Side sideOf(const char* what, const std::string& path, EntryRoots& roots) {
     int error = 0;
     const platform::ConfinedDir* root = roots.open(path, error);
     std::string real = root ? platform::realPathOf(*root) : std::string();
-    return real.empty() ? platform::realPathOf(path) : real;
+    if (real.empty()) real = platform::realPathOf(path);
+    return Side{what, path, real, root};
+}
+
+// Where inner stands to outer: by identity when both are there (a bind mount, a link, ".."
+// or another case cannot hide it), else by the real paths (a destination not made yet).
+platform::FolderPlace placeOf(const Side& inner, const Side& outer) {
+    if (inner.dir && outer.dir) return platform::placeOf(*inner.dir, *outer.dir);
+    if (inner.real.empty() || outer.real.empty() || !platform::liesWithin(inner.real, outer.real))
+        return platform::FolderPlace::Apart;
+    return inner.real == outer.real ? platform::FolderPlace::Same : platform::FolderPlace::Inside;
 }
 
 std::string named(const Side& side) {
@@ -32,26 +44,24 @@ std::string named(const Side& side) {
     return text;
 }
 
-// The text of the refusal when inner lies inside outer, else "".
-std::string overlap(const Side& inner, const Side& outer) {
-    if (inner.real.empty() || outer.real.empty()) return {};
-    if (!platform::liesWithin(inner.real, outer.real)) return {};
-    const char* how = inner.real == outer.real ? " is the same folder as " : " lies inside ";
+// The text of the refusal when inner lies inside outer (or sameOnly: is outer), else "".
+std::string overlap(const Side& inner, const Side& outer, bool sameOnly = false) {
+    const platform::FolderPlace place = placeOf(inner, outer);
+    if (place == platform::FolderPlace::Apart) return {};
+    if (sameOnly && place != platform::FolderPlace::Same) return {};
+    const char* how =
+        place == platform::FolderPlace::Same ? " is the same folder as " : " lies inside ";
     return named(inner) + how + named(outer);
 }
 
 std::string refusalOf(const tslot1& entry, EntryRoots& roots) {
-    const std::string sourceRoot = entry.sourceRoot();
-    const Side source{"source", sourceRoot, realRoot(roots, sourceRoot)};
-    std::vector<Side> targets{{"destination", entry.destination, ""}};
+    const Side source = sideOf("source", entry.sourceRoot(), roots);
+    std::vector<Side> targets{sideOf("destination", entry.destination, roots)};
     if (entry.hasOtherDestination())
-        targets.push_back({"other destination", entry.adestination, ""});
-    for (Side& target : targets) {
-        target.real = realRoot(roots, target.path);
+        targets.push_back(sideOf("other destination", entry.adestination, roots));
+    for (const Side& target : targets) {
         // One file copied into a folder: only the file itself onto itself is an overlap.
-        std::string text =
-            entry.single ? (source.real == target.real ? overlap(source, target) : std::string())
-                         : overlap(source, target);
+        std::string text = overlap(source, target, entry.single);
         if (text.empty() && !entry.single) text = overlap(target, source);
         if (!text.empty()) return text;
     }

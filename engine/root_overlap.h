@@ -11,9 +11,10 @@ namespace dorvan {
 // Refuses every entry whose source root lies inside its destination or its other
 // destination, or either of those inside its source root (the same folder counts; a
 // single-file entry only when its file would be copied onto itself). The roots are compared
-// as real paths, each as opened for this command, so a root that is a symbolic link cannot
-// hide an overlap. Each refusal is shown naming both paths, logged at level 1 and counted
-// as a failure of the run; the entry's run record gets rootsRefused. The roots opened stay
+// by identity, each as opened for this command (platform/folder_identity.h), so neither a
+// symbolic link, "..", another letter case nor a bind mount can hide an overlap; a root not
+// there yet by its real path. Each refusal is shown naming both paths, logged at level 1 and
+// counted as a failure of the run; the entry's run record gets rootsRefused. The roots opened stay
 // open in the run records for the rest of the command.
 void refuseOverlappingRoots(RunState& session, SetRun& run);
 

@@ -158,6 +158,16 @@ INSTANTIATE_TEST_SUITE_P(Cases, OverlappingRoots,
                                                " lies inside ",
                                                "source",
                                                "d/"},
+                                           OverlapCase{"a source written with ..",
+                                                       "fine-src/../d/docs/",
+                                                       "d/",
+                                                       "",
+                                                       {},
+                                                       "source",
+                                                       "fine-src/../d/docs/",
+                                                       " lies inside ",
+                                                       "destination",
+                                                       "d/"},
                                            OverlapCase{"source behind a link",
                                                        "alias/",
                                                        "d/docs/backup/",
@@ -169,6 +179,51 @@ INSTANTIATE_TEST_SUITE_P(Cases, OverlappingRoots,
                                                        "source",
                                                        "alias/"}),
                          testkit::caseName<OverlapCase>);
+
+// A bind mount shows a folder at a second place, with nothing above it in common with the
+// first: only the folders' identities tell that the roots overlap.
+struct BindCase {
+    const char* what;
+    bool sourceIsTheMount;  // else the destination is a bind mount of a folder of the source
+};
+
+class BindMountedRoots : public Roots, public ::testing::WithParamInterface<BindCase> {};
+
+TEST_P(BindMountedRoots, AreRefusedAndNothingIsLost) {
+    if (!testkit::canMount()) GTEST_SKIP() << "cannot mount here";
+    const BindCase& c = GetParam();
+    makeTree(path("tree/"), {{"inner/a.txt", "a"}, {"inner/sub/b.txt", "b"}, {"top.txt", "t"}});
+    makeDirs(path("view"));
+    ASSERT_EQ(testkit::shell("mount --bind '" + path("tree/inner") + "' '" + path("view") + "'"),
+              0);
+    if (c.sourceIsTheMount) {
+        ts.addEntry(path("view/"), path("tree/"));
+    } else {
+        ts.addEntry(path("tree/"), path("view/"));
+    }
+    s().settings.MaxDelete = 100;
+    const Lines before = describeTree(path("tree/"));
+
+    SynchronizeCommand(s());
+    const Lines after = describeTree(path("tree/"));
+    const Lines refusals = logged("entry N1 refused: ");
+    testkit::shell("umount '" + path("view") + "'");
+
+    EXPECT_EQ(after, before);
+    const std::string inner =
+        c.sourceIsTheMount ? "its source " + path("view/") : "its destination " + path("view/");
+    const std::string outer =
+        c.sourceIsTheMount ? "its destination " + path("tree/") : "its source " + path("tree/");
+    EXPECT_EQ(refusals, Lines{"entry N1 refused: " + inner + " lies inside " + outer +
+                              ", so nothing is done for it"});
+    EXPECT_TRUE(s().RunFailed());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, BindMountedRoots,
+    ::testing::Values(BindCase{"the source mounted from the destination", true},
+                      BindCase{"the destination mounted from the source", false}),
+    testkit::caseName<BindCase>);
 
 // --- links below a root ---------------------------------------------------------------------
 
