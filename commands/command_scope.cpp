@@ -1,5 +1,6 @@
 #include "commands/command_scope.h"
 
+#include "commands/home_roots.h"
 #include "support/number_text.h"
 
 namespace dorvan {
@@ -28,6 +29,12 @@ bool setReady(Session& session) {
             return false;
         }
     }
+    // A set file may hold a root written by hand: a relative one would be taken against
+    // whatever folder the program was started in.
+    if (const std::string error = relativeRootError(set); !error.empty()) {
+        refuse(session, error);
+        return false;
+    }
     return true;
 }
 
@@ -50,6 +57,7 @@ CommandScope::CommandScope(Session& session, const RunOptions& options, StartChe
     m_runLock.emplace(session, setFileOf(session));
     if (m_runLock->refused()) return;
     session.setBusy(true);
+    m_homeRoots.emplace(session.BackupSet);
     m_run = std::make_unique<SetRun>(session.BackupSet);
     m_started = true;
     session.log.BetweenRuns();

@@ -1,7 +1,8 @@
 #pragma once
 // The scope every command of the set runs in, and the one writer of their totals.
 //
-// A command starts only on a set whose every entry has both paths, while no other command
+// A command starts only on a set whose every entry has both paths, each a full path or one
+// from the home folder (commands/home_roots.h), while no other command
 // runs and while no other Dorvane run works on the set's file (the scope holds the file's
 // lock); from then until the scope ends the session is busy. The scope owns the command's run
 // records (engine/entry_run.h): however the command ends (done, cancelled, refused halfway),
@@ -14,6 +15,7 @@
 #include <utility>
 #include <vector>
 
+#include "commands/home_roots.h"
 #include "engine/entry_run.h"
 #include "engine/run_options.h"
 #include "setfile/run_lock.h"
@@ -56,6 +58,8 @@ class CommandScope {
     const RunOptions m_options;
     std::unique_ptr<SetRun> m_run;
     std::optional<RunLock> m_runLock;
+    // Roots from the home folder as full paths while the command runs.
+    std::optional<HomeRoots> m_homeRoots;
     bool m_started = false;
 };
 

@@ -438,5 +438,42 @@ TEST_F(Batch, ADryRunWritesNoFileAtAll) {
     }
 }
 
+// A root in a set file is a full path, or one from the home folder; the set is saved with
+// the roots as they were written. A relative root would depend on the folder the run was
+// started in: it is refused, in batch mode as in the window.
+TEST_F(Batch, RootsFromTheHomeFolderRunAndRelativeRootsAreRefused) {
+    makeTree(dir / "home/docs/", {{"a.txt", "1", kOld}});
+    // The run starts in bin/, where a relative root would be found.
+    makeTree(bin("docs/"), {{"b.txt", "2", kOld}});
+    struct Case {
+        std::string source;
+        int status;
+        std::string err;
+        Lines copied;
+    };
+    const Case cases[] = {
+        {"~/docs/", 0, "", {"a.txt"}},
+        {"docs/",
+         4,
+         "dorvan: source path N1: \"docs/\" is not a full path: begin it with /, or with ~ for "
+         "your home folder\n",
+         {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.source);
+        fs::remove_all(data("dst"));
+        testkit::makeDirs(data("dst"));
+        const std::string text = "[List0]\r\n*source=" + c.source +
+                                 "\r\n*destination=" + data("dst/") + "\r\n*adestination=\r\n";
+        writeFile(bin("set.dvk"), text);
+        const Result r = run("B set.dvk");
+        EXPECT_EQ(r.status, c.status) << r.err;
+        EXPECT_EQ(r.err, c.err);
+        EXPECT_EQ(listTree(data("dst/")), c.copied);
+        const std::string saved = readFile(bin("set.dvk"));
+        EXPECT_EQ(saved.rfind("[List0]\r\n*source=" + c.source + "\r\n", 0), 0u) << saved;
+    }
+}
+
 }  // namespace
 }  // namespace dorvan
