@@ -14,6 +14,7 @@
 #include "platform/file_lock.h"
 #include "platform/file_ops.h"
 #include "platform/file_replacement.h"
+#include "platform/paths.h"
 #include "testkit/temp_tree.h"
 
 namespace dorvan::platform {
@@ -125,6 +126,24 @@ TEST_F(WindowsOnly, TheSetFileIsReplacedWhileItsLockIsHeld) {
     EXPECT_EQ(testkit::readFile(set), "new");
     EXPECT_FALSE(lock.isFileOf(set));
     EXPECT_EQ(other.tryLock(set), 0) << "the new file is free to lock";
+}
+
+TEST(WindowsOnlyPaths, DrivesAndSharesAreFullPathsAndBothSlashesSeparate) {
+    for (const char* full : {"C:\\data", "c:/data", "\\\\server\\share\\x", "//server/share"})
+        EXPECT_TRUE(isFullPath(full)) << full;
+    for (const char* relative : {"data", "C:data", "\\data", "~\\x", ""})
+        EXPECT_FALSE(isFullPath(relative)) << relative;
+    EXPECT_EQ(withTrailingSeparator("C:\\data"), "C:\\data\\");
+    EXPECT_EQ(withTrailingSeparator("C:/data/"), "C:/data/");
+    EXPECT_EQ(directoryPart("C:\\data/sub\\a.txt"), "C:\\data/sub\\");
+    EXPECT_EQ(fileNamePart("C:\\data/sub/a.txt"), "a.txt");
+    EXPECT_EQ(joinRelative("sub", "a.txt"), "sub\\a.txt");
+    EXPECT_EQ(splitLastLevel("a/b\\c").head, "a/b");
+    EXPECT_EQ(splitFirstLevel("a/b\\c").tail, "b\\c");
+    // A listing name is the native form already.
+    EXPECT_EQ(toNativeName("sub\\a.txt"), "sub\\a.txt");
+    EXPECT_EQ(joinNative("C:\\d\\", "sub\\a.txt"), "C:\\d\\sub\\a.txt");
+    EXPECT_EQ(expandHome("~\\x", "C:\\Users\\ann"), "C:\\Users\\ann\\x");
 }
 
 TEST(WindowsOnlyText, ASetFileLineInTheAnsiCodePageIsReadAsUtf8) {
