@@ -120,7 +120,7 @@ int createTemp(HANDLE folder, const std::wstring& name, UniqueHandle& out, std::
         const int rc =
             openLevel(folder, temp, GENERIC_READ | GENERIC_WRITE | DELETE | FILE_WRITE_ATTRIBUTES,
                       FILE_CREATE, FILE_NON_DIRECTORY_FILE | FILE_SEQUENTIAL_ONLY,
-                      FILE_ATTRIBUTE_NORMAL, out);
+                      FILE_ATTRIBUTE_NORMAL, out, false, FILE_SHARE_READ | FILE_SHARE_WRITE);
         if (rc != EEXIST) return rc;
     }
     return EEXIST;

@@ -295,7 +295,7 @@ bool validRelative(std::string_view relative) {
 }
 
 int openLevel(HANDLE dir, std::wstring_view name, ACCESS_MASK access, ULONG disposition,
-              ULONG options, ULONG attributes, UniqueHandle& out, bool acceptReparse) {
+              ULONG options, ULONG attributes, UniqueHandle& out, bool acceptReparse, ULONG share) {
     UNICODE_STRING text;
     text.Buffer = const_cast<PWSTR>(name.data());
     text.Length = static_cast<USHORT>(name.size() * sizeof(wchar_t));
@@ -306,7 +306,7 @@ int openLevel(HANDLE dir, std::wstring_view name, ACCESS_MASK access, ULONG disp
     HANDLE h = nullptr;
     const NTSTATUS status =
         ::NtCreateFile(&h, access | SYNCHRONIZE | FILE_READ_ATTRIBUTES, &object, &io, nullptr,
-                       attributes ? attributes : FILE_ATTRIBUTE_NORMAL, kShareAll, disposition,
+                       attributes ? attributes : FILE_ATTRIBUTE_NORMAL, share, disposition,
                        options | FILE_OPEN_REPARSE_POINT | FILE_SYNCHRONOUS_IO_NONALERT |
                            FILE_OPEN_FOR_BACKUP_INTENT,
                        nullptr, 0);

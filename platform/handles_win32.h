@@ -24,6 +24,8 @@ namespace dorvan::platform::win32 {
 inline constexpr auto kFileRenameInfoEx = static_cast<FILE_INFO_BY_HANDLE_CLASS>(22);
 inline constexpr auto kFileCaseSensitiveInfo = static_cast<FILE_INFO_BY_HANDLE_CLASS>(23);
 
+inline constexpr ULONG kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
+
 std::wstring widen(std::string_view utf8);
 std::string narrow(std::wstring_view utf16);
 
@@ -89,8 +91,11 @@ bool validRelative(std::string_view relative);
 // NtCreateFile's (FILE_OPEN, FILE_CREATE...; FILE_DIRECTORY_FILE...). A reparse point
 // (a symbolic link, a junction) is refused with ELOOP unless acceptReparse is set: then the
 // handle is of the reparse point itself. Gives 0 or an errno.
+// share is whom else the file is opened to (a copy being written shares no deletion, so that
+// no remover of leftover copies takes it).
 int openLevel(HANDLE dir, std::wstring_view name, ACCESS_MASK access, ULONG disposition,
-              ULONG options, ULONG attributes, UniqueHandle& out, bool acceptReparse = false);
+              ULONG options, ULONG attributes, UniqueHandle& out, bool acceptReparse = false,
+              ULONG share = kShareAll);
 
 // Opens relative below dir level by level: every folder on the way opened on its own, a
 // reparse point at any level (the last included) refused with ELOOP; the last level opened
@@ -108,7 +113,6 @@ int openParentBeneath(HANDLE dir, std::string_view relative, UniqueHandle& paren
 inline constexpr ACCESS_MASK kFolderAccess = FILE_LIST_DIRECTORY | FILE_ADD_FILE |
                                              FILE_ADD_SUBDIRECTORY | FILE_TRAVERSE |
                                              FILE_READ_ATTRIBUTES | SYNCHRONIZE;
-inline constexpr ULONG kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
 
 // Facts of an open file or folder. Gives 0 or an errno.
 int factsOfHandle(HANDLE h, std::wstring_view name, FileFacts& facts, EntryKind& kind,

@@ -25,6 +25,8 @@ std::wstring wide(const std::string& utf8) {
     out.resize(static_cast<size_t>(::MultiByteToWideChar(CP_UTF8, 0, utf8.data(),
                                                          static_cast<int>(utf8.size()), out.data(),
                                                          static_cast<int>(out.size()))));
+    for (wchar_t& c : out)
+        if (c == L'/') c = L'\\';
     return L"\\\\?\\" + out;
 }
 

@@ -17,6 +17,9 @@ std::wstring wide(const std::string& utf8) {
     if (n > 0)
         ::MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), out.data(),
                               n);
+    // The long form takes every level as it is: "/" is no separator in it.
+    for (wchar_t& c : out)
+        if (c == L'/') c = L'\\';
     return L"\\\\?\\" + out;
 }
 
