@@ -26,6 +26,12 @@ TotalsReport synchronizeTotals(const Session& session, const RunOptions& options
     report.logged = {"Copied " + copiedText(t.CopiedCount, t.CopiedBytes, "  "),
                      "Errors " + std::to_string(t.ErrorCount)};
     report.toDelete = true;
+    if (t.ConflictCount > 0) {
+        // Said only when there are some: the totals of a run without are as they were.
+        const std::string conflicts = std::to_string(t.ConflictCount);
+        report.shown.emplace_back("Conflicts", conflicts);
+        report.logged.push_back("Conflicts " + conflicts);
+    }
     report.showMessage = (planned != 0 || !session.settings.ShowDifference) && !options.BatchMode;
     addVersionsKept(session, report);
     return report;

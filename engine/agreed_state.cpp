@@ -21,14 +21,14 @@ std::string conflictLine(const tslot1& entry, std::string_view name, std::string
 
 void addConflict(RunState& s, const tslot1& entry, EntryRun& run, std::string_view name,
                  std::string_view key, const platform::NameCollator& collator, tfileinfo& rec,
-                 std::string_view what) {
+                 std::string_view what, bool shown) {
     if (!run.conflictList) run.conflictList = std::make_unique<Plan>(collator);
     rec.action = acConflict;
     run.conflictList->addWithKeyOf(name, key, collator, &rec, EqualNames::KeepTwins);
     ++s.totals.ConflictCount;
     const std::string line = conflictLine(entry, name, what);
     s.WriteLog(line, 1);
-    if (s.settings.ShowErrors) s.feedback.showMessage(line);
+    if (shown) s.feedback.showMessage(line);
 }
 
 }  // namespace
@@ -58,15 +58,17 @@ TwoWay twoWayOf(const tfileinfo* source, const tfileinfo* dest, const tfileinfo&
 }
 
 void planConflict(RunState& s, const tslot1& entry, EntryRun& run, const Listing& from, int k,
-                  std::string_view what) {
-    addConflict(s, entry, run, from.Name(k), from.Key(k), from.collator(), *from.Record(k), what);
+                  std::string_view what, bool shown) {
+    addConflict(s, entry, run, from.Name(k), from.Key(k), from.collator(), *from.Record(k), what,
+                shown);
 }
 
 void conflictAtTarget(RunState& s, tslot1& entry, EntryRun& run, std::string_view name,
                       tfileinfo& rec, std::string_view what) {
     const platform::NameCollator& collator =
         entry.destList ? entry.destList->collator() : platform::NameCollator::userLocale();
-    addConflict(s, entry, run, name, collator.sortKey(name), collator, rec, what);
+    addConflict(s, entry, run, name, collator.sortKey(name), collator, rec, what,
+                s.settings.ShowErrors);
     keepAgreedRecord(entry, run, name);
 }
 

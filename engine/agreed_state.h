@@ -32,12 +32,14 @@ enum class TwoWay { Agree, SourceChanged, DestinationChanged, Conflict };
 TwoWay twoWayOf(const tfileinfo* source, const tfileinfo* dest, const tfileinfo& agreed);
 
 // Plans item k of `from` (the source's listing or the destination's) as a conflict: its
-// record gets acConflict and goes into the run's conflictList, ConflictCount counts it, a
-// level-1 line and, with ShowErrors, a message name both paths and what happened to each.
+// record gets acConflict and goes into the run's conflictList, ConflictCount counts it, and
+// a level-1 line names both paths and what happened to each; shown, a message too (a batch
+// run's standard error: the window lists the conflicts in the differences window instead
+// of a box for each).
 void planConflict(RunState& s, const tslot1& entry, EntryRun& run, const Listing& from, int k,
-                  std::string_view what);
+                  std::string_view what, bool shown);
 // The same for a planned item found changed at its target just before it was to be
-// overwritten or deleted.
+// overwritten or deleted, with a message when ShowErrors is on.
 void conflictAtTarget(RunState& s, tslot1& entry, EntryRun& run, std::string_view name,
                       tfileinfo& rec, std::string_view what);
 

@@ -203,8 +203,9 @@ struct TwoWayPlan {
     std::vector<std::string> agreed;  // names whose agreed record destList keeps for now
 };
 
-uint8_t decideTwoWay(RunState& s, const tslot1& entry, EntryRun& run, const Listing& source, int k,
-                     const Listing& dest, int d, const tfileinfo& agreed, TwoWayPlan& plan) {
+uint8_t decideTwoWay(RunState& s, const RunOptions& options, const tslot1& entry, EntryRun& run,
+                     const Listing& source, int k, const Listing& dest, int d,
+                     const tfileinfo& agreed, TwoWayPlan& plan) {
     const std::string_view name = source.Name(k);
     const tfileinfo* destRec = d < 0 ? nullptr : dest.Record(d);
     TwoWay verdict = twoWayOf(source.Record(k), destRec, agreed);
@@ -235,7 +236,8 @@ uint8_t decideTwoWay(RunState& s, const tslot1& entry, EntryRun& run, const List
             planConflict(s, entry, run, source, k,
                          destRec ? "both changed since they last agreed"
                                  : "changed on the source, deleted on the destination since they "
-                                   "last agreed");
+                                   "last agreed",
+                         options.BatchMode);
             plan.agreed.emplace_back(name);
             return acDontTouch;
     }
@@ -288,10 +290,10 @@ void Compare(RunState& session, const RunOptions& options, int i, EntryRun& run)
         }
         tfileinfo& rec = *source.Record(k);
         const tfileinfo* agreed = agreedRecordOf(run, source.Name(k));
-        const uint8_t action =
-            agreed ? decideTwoWay(session, entry, run, source, k, dest, d.at, *agreed, twoWay)
-                   : decide(session, options, source.Name(k), rec,
-                            d.at < 0 ? nullptr : dest.Record(d.at));
+        const uint8_t action = agreed ? decideTwoWay(session, options, entry, run, source, k, dest,
+                                                     d.at, *agreed, twoWay)
+                                      : decide(session, options, source.Name(k), rec,
+                                               d.at < 0 ? nullptr : dest.Record(d.at));
         if (action == acDontTouch) continue;
         if (action == acCopyToSource && run.twoWay && d.at >= 0) {
             // Planned with the destination's facts, which both sides hold once it is
@@ -347,9 +349,9 @@ void BCompare(RunState& session, const RunOptions& options, int i, EntryRun& run
         }
         const tfileinfo* agreed = agreedRecordOf(run, name);
         if (agreed && !sameFacts(*agreed, *dest.Record(k))) {
-            planConflict(
-                session, entry, run, dest, k,
-                "deleted on the source, changed on the destination since they last agreed");
+            planConflict(session, entry, run, dest, k,
+                         "deleted on the source, changed on the destination since they last agreed",
+                         options.BatchMode);
             conflicts.emplace_back(name);
             continue;
         }

@@ -419,3 +419,40 @@ TEST_F(Synchronize, ATargetChangedDuringTheReviewIsAConflictAndStaysAsItIs) {
 
 }  // namespace
 }  // namespace dorvan
+
+namespace dorvan {
+namespace {
+
+// In the window a conflict is a row of the differences window and a line of the totals, not
+// a message box of its own.
+TEST_F(Synchronize, AConflictIsARowOfTheReviewAndALineOfTheTotals) {
+    entry("src", "dst");
+    makeTree(path("src/"), {{"f.txt", "base", kOld}});
+    s().settings.ShowDifference = false;
+    SynchronizeCommand(s());
+    testkit::writeFile(path("src/f.txt"), "source edit", kNew);
+    testkit::writeFile(path("dst/f.txt"), "destination edit", kNew + 100);
+    s().settings.ShowDifference = true;
+    std::vector<std::pair<std::string, int>> rows;
+    port().answerDifferences([&](DifferencesTable& table) {
+        for (int row = 0; row < table.rowCount(); ++row)
+            if (!table.cell(row, DifferencesTable::kCodeCol).empty())
+                rows.emplace_back(table.cell(row, DifferencesTable::kNameCol), table.codeOf(row));
+        return 1;
+    });
+
+    SynchronizeCommand(s());
+
+    EXPECT_EQ(rows, (std::vector<std::pair<std::string, int>>{{"f.txt", acConflict}}));
+    ASSERT_EQ(messages().size(), 2u);
+    EXPECT_NE(messages()[1].find("\r   Errors:0\r   Conflicts:1\r"), std::string::npos)
+        << messages()[1];
+    EXPECT_EQ(ts.logWith("SyncTotal: "), (Lines{"SyncTotal: Copied 1  bytes 4   Errors 0",
+                                                "SyncTotal: Copied 0  bytes 0   Errors 0   "
+                                                "Conflicts 1"}));
+    EXPECT_EQ(readFile(path("src/f.txt")), "source edit");
+    EXPECT_EQ(readFile(path("dst/f.txt")), "destination edit");
+}
+
+}  // namespace
+}  // namespace dorvan
