@@ -385,15 +385,17 @@ int fileCount(const Listing* list) {
     return files;
 }
 
-void reportEmptySource(RunState& session, const tslot1& entry, EntryRun& run) {
+void reportEmptySource(RunState& session, const tslot1& entry, EntryRun& run,
+                       const RunOptions& options) {
     const int listed = fileCount(entry.destList.get());
     run.sourceEmpty = !run.sourceScanIncomplete && entry.sourceList &&
                       fileCount(entry.sourceList.get()) == 0 && listed > 0;
     if (!run.sourceEmpty) return;
     const std::string message = "source " + entry.source + " holds no file while " +
                                 std::to_string(listed) + " are listed for " + entry.destination +
-                                ": is its disk mounted? Synchronize deletes nothing and copies "
-                                "nothing back for it";
+                                ": is its disk mounted? " +
+                                (options.Synchronizing ? "Nothing is deleted or copied back for it"
+                                                       : "Nothing is backed up from it");
     if (session.settings.ShowErrors) session.feedback.showMessage(message);
     session.ReportFailure(message);
 }
@@ -439,7 +441,7 @@ void ScanSource(RunState& session, int i, EntryRun& run, const RunOptions& optio
     }
     entry.sourceList = std::move(found.list);
     run.sourcePassedOver = std::move(found.passedOver);
-    reportEmptySource(session, entry, run);
+    reportEmptySource(session, entry, run, options);
 }
 
 }  // namespace dorvan

@@ -232,6 +232,31 @@ TEST_F(ScannerTest, RecheckDestReplacesTheOldListing) {
     EXPECT_EQ(s.BackupSet[i].destination, t.dir / "dst/");
 }
 
+// An empty source whose backup holds files is far more likely a disk not mounted: the
+// message says what the command that runs does about it.
+TEST_F(ScannerTest, AnEmptySourceIsToldInTheWordsOfTheCommand) {
+    writeFile(t.dir / "dst/a.txt", "a");
+    makeDirs(t.dir / "src");
+    const int i = t.addEntry(t.dir / "src/", t.dir / "dst/");
+    RecheckDest(s, i, t.runs[i]);
+    const struct {
+        bool synchronizing;
+        std::string consequence;
+    } commands[] = {{false, "Nothing is backed up from it"},
+                    {true, "Nothing is deleted or copied back for it"}};
+    for (const auto& c : commands) {
+        SCOPED_TRACE(c.synchronizing);
+        t.clearLog();
+        RunOptions options;
+        options.Synchronizing = c.synchronizing;
+        ScanSource(s, i, t.runs[i], options);
+        EXPECT_TRUE(t.runs[i].sourceEmpty);
+        EXPECT_EQ(only(t.log(), "source "),
+                  Lines{"source " + t.dir / "src/" + " holds no file while 1 are listed for " +
+                        t.dir / "dst/" + ": is its disk mounted? " + c.consequence});
+    }
+}
+
 TEST_F(ScannerTest, ScanSourceTakesTheListingOverAndNotesWhetherItIsComplete) {
     writeFile(t.dir / "src/a.txt", "a");
     const int i = t.addEntry(t.dir / "src/", t.dir / "dst/");
