@@ -20,15 +20,10 @@ constexpr size_t kMaxWaiting = size_t{4} << 20;
 constexpr auto kGather = std::chrono::microseconds(100);
 constexpr auto kActive = std::chrono::milliseconds(50);
 
-// Writes data at the end of the file at path, moving a file that passed rotateAt aside
-// first.
-void writeTo(platform::AppendFile& file, const std::string& path, int64_t rotateAt,
-             std::string_view data) {
+// Writes data at the end of the file at path. The log is moved aside between runs only
+// (support/log_rotation.h), never here.
+void writeTo(platform::AppendFile& file, const std::string& path, std::string_view data) {
     if (file.attach(path) != 0) return;
-    if (rotateAt > 0 && file.size() > rotateAt) {
-        file.moveAside(path + ".1");
-        if (file.attach(path) != 0) return;
-    }
     file.append(data);
 }
 
@@ -62,10 +57,9 @@ bool LogWriter::threadRuns() {
     return !m_threadFailed;
 }
 
-void LogWriter::append(const std::string& path, int64_t rotateAt,
-                       std::span<const std::string_view> pieces) {
+void LogWriter::append(const std::string& path, std::span<const std::string_view> pieces) {
     if (!threadRuns()) {
-        writeHere(path, rotateAt, pieces);
+        writeHere(path, pieces);
         return;
     }
     std::unique_lock lock(m_mutex);
@@ -74,7 +68,6 @@ void LogWriter::append(const std::string& path, int64_t rotateAt,
         m_written.wait(lock, [this] { return m_done == m_handed; });
         m_path = path;
     }
-    m_rotateAt = rotateAt;
     m_written.wait(lock, [this] { return m_waiting.size() < kMaxWaiting; });
     for (std::string_view piece : pieces) m_waiting.append(piece);
     ++m_handed;
@@ -90,11 +83,10 @@ void LogWriter::flush() {
     m_written.wait(lock, [this] { return m_done == m_handed; });
 }
 
-void LogWriter::writeHere(const std::string& path, int64_t rotateAt,
-                          std::span<const std::string_view> pieces) {
+void LogWriter::writeHere(const std::string& path, std::span<const std::string_view> pieces) {
     m_line.clear();
     for (std::string_view piece : pieces) m_line.append(piece);
-    writeTo(m_here, path, rotateAt, m_line);
+    writeTo(m_here, path, m_line);
 }
 
 void LogWriter::work() {
@@ -115,10 +107,9 @@ void LogWriter::work() {
         if (m_waiting.empty()) return;
         writing.swap(m_waiting);
         path = m_path;
-        const int64_t rotateAt = m_rotateAt;
         const uint64_t taken = m_handed;
         lock.unlock();
-        writeTo(m_file, path, rotateAt, writing);
+        writeTo(m_file, path, writing);
         writing.clear();
         lastWrite = std::chrono::steady_clock::now();
         lock.lock();

@@ -29,28 +29,24 @@ class LogWriter {
 
     // Hands over one line, the pieces one after the other, for the file at path. Before
     // each write the path is looked at again: a file moved away or deleted is followed by a
-    // fresh one at path, and a file larger than rotateAt bytes (when that is not 0) is
-    // renamed to path + ".1" and followed by a fresh one. A line that cannot be written (no
+    // fresh one at path. A line that cannot be written (no
     // such folder, a path that names no regular file, a full disk) is lost without a word.
     // Where no thread can run (it cannot be started, or this is a forked copy of the
     // program) the line is written here.
-    void append(const std::string& path, int64_t rotateAt,
-                std::span<const std::string_view> pieces);
+    void append(const std::string& path, std::span<const std::string_view> pieces);
 
     // Returns once every line handed over so far is written (or lost).
     void flush();
 
   private:
     bool threadRuns();
-    void writeHere(const std::string& path, int64_t rotateAt,
-                   std::span<const std::string_view> pieces);
+    void writeHere(const std::string& path, std::span<const std::string_view> pieces);
     void work();
 
     std::mutex m_mutex;
     std::condition_variable m_wake;     // the thread waits here for lines
     std::condition_variable m_written;  // flush, and a caller finding the buffer full
     std::string m_path;                 // where the waiting lines go
-    int64_t m_rotateAt = 0;             // and the size past which it is moved aside
     std::string m_waiting;              // whole lines handed over, not yet taken
     uint64_t m_handed = 0;              // lines handed over
     uint64_t m_done = 0;                // lines written or lost

@@ -64,7 +64,7 @@ void RunLog::WriteLog(std::initializer_list<std::string_view> message, int level
     parts[count++] = "\r\n";
     // A full disk or a vanished folder loses the line silently; the work goes on. The log
     // is never moved aside in the middle of a run (see OpenLog).
-    m_writer->append(LogFileName, 0, std::span(parts.data(), count));
+    m_writer->append(LogFileName, std::span(parts.data(), count));
 }
 
 void RunLog::Flush() const {
