@@ -41,12 +41,11 @@ void dropFromDestList(RunState& s, tslot1& entry, std::string_view name, const s
 
 // With Versions on, a deletion keeps the file: it is moved to the run's versions folder,
 // refused for a read-only file as a deletion is. Gives 0 or an errno; keptAs says where.
-int keepInsteadOfDeleting(RunState& s, const tslot1& entry, EntryRun& run,
-                          const platform::ConfinedDir& root, const std::string& relative,
-                          std::string& keptAs) {
-    int rc = 0;
-    const platform::KeepPlace place = keepPlaceFor(s, run.roots, root, relative, rc);
-    if (rc == 0) rc = platform::keepFile(root, relative, place, true, keptAs);
+int keepInsteadOfDeleting(RunState& s, const tslot1& entry, const platform::ConfinedDir& root,
+                          const std::string& relative, std::string& keptAs) {
+    const platform::KeepPlace place = keepPlaceFor(s, root, relative);
+    const int rc = platform::keepFile(root, relative, place, true, keptAs);
+    if (rc == 0) markRunFolder(s, root);
     if (rc != 0 && rc != ELOOP && rc != EACCES && rc != ENOENT) {
         s.WriteLog("error keep version " + platform::joinNative(entry.destination, relative) +
                        " in " + versionsFolderOf(s.settings, entry.destination) + " (" +
@@ -69,7 +68,7 @@ int deleteBelowRoot(RunState& s, const tslot1& entry, EntryRun& run, std::string
     if (!root) return rc;
     const std::string relative = belowRoot(name);
     rc = folder                ? platform::removeEmptyFolder(*root, relative)
-         : s.settings.Versions ? keepInsteadOfDeleting(s, entry, run, *root, relative, keptAs)
+         : s.settings.Versions ? keepInsteadOfDeleting(s, entry, *root, relative, keptAs)
                                : root->deleteFileRefusingReadOnly(relative);
     if (rc == ENOENT) {
         gone = true;
@@ -138,7 +137,7 @@ void deleteItem(RunState& s, tslot1& entry, EntryRun& run, std::string_view name
                2);
     if (!keptAs.empty()) {
         ++s.totals.VersionsKept;
-        s.WriteLog("keep version " + path + " as " + keptPath(s, entry.destination, keptAs), 2);
+        s.WriteLog("keep version " + path + " as " + keptPath(entry.destination, keptAs), 2);
     }
     folders.emplace(folderBelowRoot(belowRoot(name)));
     dropFromDestList(s, entry, name, path);

@@ -60,18 +60,6 @@ bool isFolder(const Listing& list, int k) {
     return list.Record(k)->isFolder();
 }
 
-// The folder a run keeps versions in, when it lies below the destination root but not, at
-// the same place, below the source root (an absolute VersionsFolder): the source scan did
-// not leave out a source folder of that name, and copying it there would mix with the kept
-// versions. Empty rules otherwise, so the usual entry costs nothing here.
-ExclusionRules versionsOnlyOnDestination(const Settings& settings, const tslot1& entry) {
-    ExclusionRules rules;
-    const std::string below = versionsFolderBelow(settings, entry.destinationRoot());
-    if (!below.empty() && below != versionsFolderBelow(settings, entry.sourceRoot()))
-        rules.addFolder(below);
-    return rules;
-}
-
 // The name, or the folder it lies in, stands on the source as something the scan passed
 // over for its kind (a link with SymLinks off, a FIFO): the destination's file of that name
 // is not gone from the source, and is neither deleted nor copied back.
@@ -278,12 +266,9 @@ void Compare(RunState& session, const RunOptions& options, int i, EntryRun& run)
     const Listing& dest = orEmpty(entry.destList, noDest, source.collator());
     run.copyList = std::make_unique<Plan>(source.collator());
     Counterparts match(dest, source, caseRuleFor(entry, run, source), true);
-    const ExclusionRules destOnly = versionsOnlyOnDestination(session.settings, entry);
     TwoWayPlan twoWay;
     for (int k = 0; k < source.Count(); ++k) {
         const Counterpart d = match.find(k);
-        if (!destOnly.empty() && destOnly.excludesListed(source.Name(k), isFolder(source, k)))
-            continue;
         if (d.blocked) {
             reportBlockedTwin(session, entry, source, k, d.backedUpTwin);
             continue;

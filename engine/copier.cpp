@@ -113,9 +113,7 @@ platform::CopyOptions optionsFor(CopyContext& c, const CopyItem& item, const Cop
     platform::CopyOptions options;
     options.verify = c.session.settings.Verify;
     keepError = 0;
-    if (sides.target)
-        options.keep =
-            keepPlaceFor(c.session, c.run.roots, *sides.target, item.targetRelative(), keepError);
+    if (sides.target) options.keep = keepPlaceFor(c.session, *sides.target, item.targetRelative());
     options.link = item.kind == ItemKind::Link;
     return options;
 }
@@ -141,8 +139,11 @@ void countKept(CopyContext& c, const CopyItem& item, const std::string& keptAs) 
     if (keptAs.empty()) return;
     RunState& s = c.session;
     ++s.totals.VersionsKept;
-    s.WriteLog(
-        "keep version " + item.targetPath() + " as " + keptPath(s, targetRoot(c, item), keptAs), 2);
+    s.WriteLog("keep version " + item.targetPath() + " as " + keptPath(targetRoot(c, item), keptAs),
+               2);
+    int error = 0;
+    if (const platform::ConfinedDir* root = c.dir(item.towardSource, error))
+        markRunFolder(s, *root);
 }
 
 // Copies the data and, when asked, the rights and the attribute stripping; gives 0 or the

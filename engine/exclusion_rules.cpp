@@ -1,5 +1,7 @@
 #include "engine/exclusion_rules.h"
 
+#include <ctime>
+
 #include "engine/kept_versions.h"
 #include "platform/collation.h"
 #include "platform/paths.h"
@@ -58,17 +60,17 @@ void ExclusionRules::addRules(std::string_view rules) {
     }
 }
 
-void ExclusionRules::addFolder(std::string_view nativeRelative) {
-    const std::string folded = foldedPath(nativeRelative);
-    const std::string_view folder = platform::trimSeparators(folded);
-    if (!folder.empty()) m_folders.emplace_back(folder);
+void ExclusionRules::setVersionsFolder(std::string_view name, bool byName) {
+    m_versionsFolder = foldedPath(name);
+    m_runFoldersByName = byName;
 }
 
 bool ExclusionRules::excludes(std::string_view foldedPath, bool isFolder) const {
     if (empty() || (!isFolder && !m_checksFiles)) return false;
-    if (isFolder) {
-        for (const std::string& folder : m_folders)
-            if (folder == foldedPath) return true;
+    if (isFolder && m_runFoldersByName) {
+        const platform::RelativeSplit last = platform::splitLastLevel(foldedPath);
+        std::time_t start = 0;
+        if (last.split && runFoldersIn(last.head) && runFolderStart(last.tail, start)) return true;
     }
     // The last rule that matches decides.
     for (auto rule = m_patterns.rbegin(); rule != m_patterns.rend(); ++rule)
@@ -92,7 +94,9 @@ ExclusionRules exclusionRulesOf(const Settings& settings, const tslot1& entry,
     ExclusionRules rules;
     rules.addRules(settings.Exclude);
     rules.addRules(entry.exclude);
-    rules.addFolder(versionsFolderBelow(settings, root));
+    rules.setVersionsFolder(versionsFolderBelow(settings),
+                            platform::withTrailingSeparator(root) !=
+                                platform::withTrailingSeparator(entry.sourceRoot()));
     return rules;
 }
 

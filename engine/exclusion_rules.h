@@ -1,6 +1,7 @@
 #pragma once
 // The exclusion rules of one side of an entry: the patterns of COMMON's Exclude and of the
-// entry's own *exclude= line, and the folders a run never looks into (the versions folder).
+// entry's own *exclude= line, and the run folders of the versions folder, which a run never
+// looks into.
 // An excluded file or folder is neither scanned, listed, copied nor deleted; what lies
 // inside an excluded folder is excluded with it.
 //
@@ -27,11 +28,18 @@ class ExclusionRules {
 
     // Adds the patterns of a rules text.
     void addRules(std::string_view rules);
-    // Adds a folder given by its native path below the root ("versions", "a/b"), matched as
-    // a whole path, not as a pattern.
-    void addFolder(std::string_view nativeRelative);
+    // The versions folder of the root (engine/kept_versions.h), by its name: the run folders
+    // in it that the program marked are left out, which the scanner finds on the disk
+    // (runFoldersIn). With byName, so is every folder in it named like a run (a
+    // destination's, whose listing may name run folders older versions did not mark); the
+    // folder itself and everything else in it is listed like any other.
+    void setVersionsFolder(std::string_view name, bool byName);
+    // Whether foldedPath is the versions folder, whose folders the scanner checks for the mark.
+    bool runFoldersIn(std::string_view foldedPath) const {
+        return !m_versionsFolder.empty() && foldedPath == m_versionsFolder;
+    }
 
-    bool empty() const { return m_patterns.empty() && m_folders.empty(); }
+    bool empty() const { return m_patterns.empty() && m_versionsFolder.empty(); }
     // Some rule may exclude a file (not only folders).
     bool checksFiles() const { return m_checksFiles; }
 
@@ -49,7 +57,8 @@ class ExclusionRules {
         bool bringsBack;  // written with a leading "!"
     };
     std::vector<Rule> m_patterns;
-    std::vector<std::string> m_folders;  // folded native relative paths
+    std::string m_versionsFolder;  // folded
+    bool m_runFoldersByName = false;
     bool m_checksFiles = false;
 };
 
@@ -59,7 +68,8 @@ std::vector<std::string> splitRules(std::string_view rules);
 std::string joinRules(const std::vector<std::string>& patterns);
 
 // The rules for scanning or planning below root, one of the entry's roots: COMMON's
-// Exclude, the entry's own rules and, when it lies below root, the versions folder.
+// Exclude, the entry's own rules and the versions folder's run folders (by name too below a
+// root other than the source's).
 ExclusionRules exclusionRulesOf(const Settings& settings, const tslot1& entry,
                                 const std::string& root);
 

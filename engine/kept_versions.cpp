@@ -1,11 +1,11 @@
 #include "engine/kept_versions.h"
 
 #include <cstdio>
+#include <string_view>
 #include <vector>
 
 #include "platform/clock_text.h"
 #include "platform/error_text.h"
-#include "platform/file_ops.h"
 #include "platform/paths.h"
 
 namespace dorvan {
@@ -14,31 +14,25 @@ namespace {
 
 constexpr std::time_t kDay = 24 * 60 * 60;
 
-// VersionsFolder without separators at its end; the default when nothing is left.
+// The mark of a run folder the program made: a folder of this name in it. Only folders that
+// carry it are ever pruned or left out of a source's scan, so a folder of the user's own
+// that happens to be named like a run is backed up, and never deleted.
+constexpr std::string_view kRunMark = ".dorvan-kept-run";
+
+// VersionsFolder without separators at its end; the default where it names no single
+// folder (nothing, "." or "..", a path of several levels, an absolute path): the kept
+// versions live below the roots of the entry, never anywhere else.
 std::string configuredFolder(const Settings& settings) {
     std::string_view folder = settings.VersionsFolder;
-    while (!folder.empty() && folder.back() == platform::kDirSep) folder.remove_suffix(1);
-    if (folder.empty()) return settingDefault(&Settings::VersionsFolder);
+    while (!folder.empty() && (folder.back() == '/' || folder.back() == '\\'))
+        folder.remove_suffix(1);
+    if (!versionsFolderNameValid(folder)) return settingDefault(&Settings::VersionsFolder);
     return std::string(folder);
-}
-
-bool isAbsolute(std::string_view path) {
-    return !path.empty() && path.front() == platform::kDirSep;
 }
 
 std::time_t runStart(RunState& s) {
     if (s.RunStarted == 0) s.RunStarted = std::time(nullptr);
     return s.RunStarted;
-}
-
-// The versions folder of an absolute VersionsFolder, made when missing, opened for the
-// command like the entry's roots.
-const platform::ConfinedDir* absoluteFolder(EntryRoots& roots, const std::string& folder,
-                                            int& error) {
-    const platform::ConfinedDir* dir = roots.open(folder, error);
-    if (dir || error != ENOENT) return dir;
-    if (platform::makeDirectories(folder) != 0) return nullptr;
-    return roots.open(folder, error);
 }
 
 // Removes the old run folders of one versions folder (below root, "" for root itself).
@@ -51,6 +45,10 @@ void pruneFolder(RunState& s, const platform::ConfinedDir& root, const std::stri
         if (e.kind == platform::EntryKind::Directory && runFolderStart(e.name, start) &&
             start < limit)
             old.emplace_back(e.name);
+    });
+    // Only what this program made goes.
+    std::erase_if(old, [&](const std::string& name) {
+        return !isMarkedRunFolder(root, platform::joinRelative(below, name));
     });
     for (const std::string& name : old) {
         const std::string path = platform::joinRelative(below, name);
@@ -73,29 +71,38 @@ void pruneBelow(RunState& s, EntryRoots& roots, const std::string& rootPath,
         if (d == folder) return;
     done.push_back(folder);
     int error = 0;
-    if (isAbsolute(configuredFolder(s.settings))) {
-        if (const platform::ConfinedDir* dir = roots.open(folder, error))
-            pruneFolder(s, *dir, "", folder);
-        return;
-    }
     if (const platform::ConfinedDir* root = roots.open(rootPath, error))
         pruneFolder(s, *root, configuredFolder(s.settings), folder);
 }
 
 }  // namespace
 
-std::string versionsFolderOf(const Settings& settings, const std::string& root) {
-    const std::string folder = configuredFolder(settings);
-    if (isAbsolute(folder)) return folder;
-    return platform::withTrailingSeparator(root) + folder;
+bool versionsFolderNameValid(std::string_view name) {
+    return !name.empty() && name != "." && name != ".." &&
+           name.find_first_of("/\\") == std::string_view::npos &&
+           name.find(':') == std::string_view::npos;
 }
 
-std::string versionsFolderBelow(const Settings& settings, const std::string& root) {
-    const std::string folder = configuredFolder(settings);
-    if (!isAbsolute(folder)) return folder;
-    const std::string base = platform::withTrailingSeparator(root);
-    if (folder.size() <= base.size() || folder.compare(0, base.size(), base) != 0) return {};
-    return folder.substr(base.size());
+std::string versionsFolderOf(const Settings& settings, const std::string& root) {
+    return platform::withTrailingSeparator(root) + configuredFolder(settings);
+}
+
+std::string versionsFolderBelow(const Settings& settings) {
+    return configuredFolder(settings);
+}
+
+bool isMarkedRunFolder(const platform::ConfinedDir& root, std::string_view runFolder) {
+    platform::FileFacts facts;
+    platform::EntryKind kind = platform::EntryKind::Other;
+    platform::OtherKind other = platform::OtherKind::None;
+    return root.statEntry(platform::joinRelative(runFolder, kRunMark), facts, kind, other) == 0 &&
+           kind == platform::EntryKind::Directory;
+}
+
+void markRunFolder(RunState& session, const platform::ConfinedDir& root) {
+    const std::string runFolder = platform::joinRelative(configuredFolder(session.settings),
+                                                         runFolderName(runStart(session)));
+    root.makeFolders(platform::joinRelative(runFolder, kRunMark));
 }
 
 std::string runFolderName(std::time_t start) {
@@ -119,24 +126,15 @@ bool runFolderStart(std::string_view name, std::time_t& start) {
     return platform::timeOfLocal(local, start) && runFolderName(start) == name;
 }
 
-platform::KeepPlace keepPlaceFor(RunState& session, EntryRoots& roots,
-                                 const platform::ConfinedDir& root, std::string_view relative,
-                                 int& error) {
-    error = 0;
+platform::KeepPlace keepPlaceFor(RunState& session, const platform::ConfinedDir& root,
+                                 std::string_view relative) {
     if (!session.settings.Versions) return {};
-    const std::string folder = configuredFolder(session.settings);
     const std::string below =
         runFolderName(runStart(session)) + platform::kDirSep + std::string(relative);
-    if (!isAbsolute(folder)) return {&root, folder + platform::kDirSep + below};
-    const platform::ConfinedDir* dir = absoluteFolder(roots, folder, error);
-    if (!dir) return {};
-    return {dir, below};
+    return {&root, configuredFolder(session.settings) + platform::kDirSep + below};
 }
 
-std::string keptPath(const RunState& session, const std::string& rootPath,
-                     const std::string& keptAs) {
-    const std::string folder = configuredFolder(session.settings);
-    if (isAbsolute(folder)) return platform::withTrailingSeparator(folder) + keptAs;
+std::string keptPath(const std::string& rootPath, const std::string& keptAs) {
     return platform::withTrailingSeparator(rootPath) + keptAs;
 }
 

@@ -55,10 +55,10 @@ void doAwayWithOldSpelling(CopyContext& c, const CopyItem& item) {
         if (rc == 0) s.WriteLog("rename " + oldPath + " to " + item.destPath, 3);
     } else if (rc == 0 && what == platform::OldSpelling::OtherFile) {
         std::string keptAs;
-        const platform::KeepPlace place = keepPlaceFor(s, c.run.roots, *root, oldRelative, rc);
-        if (rc == 0 && place.root) {
+        const platform::KeepPlace place = keepPlaceFor(s, *root, oldRelative);
+        if (place.root) {
             rc = platform::keepFile(*root, oldRelative, place, false, keptAs);
-        } else if (rc == 0) {
+        } else {
             rc = platform::removeOldSpelling(*root, oldRelative, item.destRelative);
         }
         if (rc == 0) {
@@ -67,7 +67,8 @@ void doAwayWithOldSpelling(CopyContext& c, const CopyItem& item) {
                        2);
             if (!keptAs.empty()) {
                 ++s.totals.VersionsKept;
-                s.WriteLog("keep version " + oldPath + " as " + keptPath(s, c.destRoot, keptAs), 2);
+                s.WriteLog("keep version " + oldPath + " as " + keptPath(c.destRoot, keptAs), 2);
+                markRunFolder(s, *root);
             }
         }
     }

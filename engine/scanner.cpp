@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/confinement.h"
+#include "engine/kept_versions.h"
 #include "engine/listing_zone.h"
 #include "platform/collation.h"
 #include "platform/confined_dir.h"
@@ -103,15 +104,16 @@ class Scan {
     const platform::ConfinedDir* m_rootDir = nullptr;
     std::priority_queue<PendingDir, std::vector<PendingDir>, AfterInOrder> m_pending;
     platform::DirectoryReadAhead* m_reader = nullptr;  // during tree()
-    std::string m_relative;        // the current directory below the root, native ("" the root)
-    std::string m_dir;             // its full path, native, ending with the separator
-    std::string m_printableDir;    // the same as log lines show it (run_log.h: printable)
-    std::string m_spare;           // a name as log lines show it, where that differs
-    std::string m_prefix;          // its path below the root in listing form ("Sub\")
-    std::string m_foldedPrefix;    // the same folded, native separators, when rules apply
-    std::string m_foldedPath;      // the entry's folded path, when rules apply
-    bool m_holdsListed = false;    // the current directory holds a listed file, link or folder
-    bool m_holdsExcluded = false;  // or one the rules leave out: it is not empty either
+    std::string m_relative;           // the current directory below the root, native ("" the root)
+    std::string m_dir;                // its full path, native, ending with the separator
+    std::string m_printableDir;       // the same as log lines show it (run_log.h: printable)
+    std::string m_spare;              // a name as log lines show it, where that differs
+    std::string m_prefix;             // its path below the root in listing form ("Sub\")
+    std::string m_foldedPrefix;       // the same folded, native separators, when rules apply
+    std::string m_foldedPath;         // the entry's folded path, when rules apply
+    bool m_inVersionsFolder = false;  // the current directory is the versions folder
+    bool m_holdsListed = false;       // the current directory holds a listed file, link or folder
+    bool m_holdsExcluded = false;     // or one the rules leave out: it is not empty either
 };
 
 void Scan::incomplete(const std::string& line) {
@@ -125,7 +127,10 @@ bool Scan::excluded(std::string_view name, bool isFolder) {
     // One buffer for every entry: no allocation per file once it has grown.
     m_foldedPath.assign(m_foldedPrefix);
     platform::appendFoldedName(m_foldedPath, name);
-    if (!m_rules.excludes(m_foldedPath, isFolder)) return false;
+    // A run folder the program made for kept versions is its own, on either side.
+    const bool keptRun = isFolder && m_inVersionsFolder &&
+                         isMarkedRunFolder(*m_rootDir, platform::joinRelative(m_relative, name));
+    if (!keptRun && !m_rules.excludes(m_foldedPath, isFolder)) return false;
     if (m_s.log.LogLevel >= kLogFound)
         m_s.WriteLog(std::string(isFolder ? "exclude folder " : "exclude file ") +
                          printable(m_dir) + printable(name),
@@ -210,6 +215,9 @@ void Scan::directory(const std::string& relative, bool isRoot) {
     if (!m_rules.empty())
         m_foldedPrefix =
             relative.empty() ? std::string() : platform::foldedName(relative) + platform::kDirSep;
+    m_inVersionsFolder =
+        !relative.empty() &&
+        m_rules.runFoldersIn(std::string_view(m_foldedPrefix).substr(0, m_foldedPrefix.size() - 1));
     m_holdsListed = false;
     m_holdsExcluded = false;
     const int rc =

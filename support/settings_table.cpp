@@ -31,7 +31,7 @@ constexpr std::array kCommonRows = {
     // Exclusion rules for every entry, separated by ";" (engine/exclusion_rules.h).
     fileOnly(textSetting("Exclude", &Settings::Exclude, "")),
     // Keep the file a run overwrites or deletes in the versions folder (engine/kept_versions.h):
-    // relative to each root, or an absolute folder on the same file system; run folders
+    // one folder below each root; run folders
     // older than VersionsKeep days go at the end of a run (0: kept for ever).
     fileOnly(flagSetting("Versions", &Settings::Versions, false)),
     fileOnly(textSetting("VersionsFolder", &Settings::VersionsFolder, ".dorvan-versions")),

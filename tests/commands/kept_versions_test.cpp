@@ -15,6 +15,7 @@
 #include "platform/file_compare.h"
 #include "ports/differences_table.h"
 #include "run_fixture.h"
+#include "testkit/case_name.h"
 #include "testkit/small_disk.h"
 
 namespace dorvan {
@@ -141,10 +142,15 @@ TEST_F(Versions, RunFoldersOlderThanVersionsKeepDaysAreRemovedAtTheEnd) {
     const std::string old = runFolderName(now - 31 * kDay);
     const std::string recent = runFolderName(now - 29 * kDay);
     const std::string folder = path("dst/.dorvan-versions/");
+    const std::string unmarked = runFolderName(now - 50 * kDay);
     makeTree(folder, {{old + "/a.txt", "a"},
                       {recent + "/b.txt", "b"},
                       {"notes/c.txt", "not a run's folder"},
+                      {unmarked + "/d.txt", "named like a run, but not made by one"},
                       {runFolderName(now - 40 * kDay), "a file, not a run's folder"}});
+    // The program marks each run folder it makes as its own.
+    testkit::makeDirs(folder + old + "/.dorvan-kept-run");
+    testkit::makeDirs(folder + recent + "/.dorvan-kept-run");
     makeTree(path("src/"), {{"x.txt", "x"}});
 
     s().settings.VersionsKeep = 0;  // for ever
@@ -158,6 +164,7 @@ TEST_F(Versions, RunFoldersOlderThanVersionsKeepDaysAreRemovedAtTheEnd) {
     EXPECT_TRUE(exists(folder + recent + "/b.txt"));
     EXPECT_TRUE(exists(folder + "notes/c.txt"));
     EXPECT_TRUE(exists(folder + runFolderName(now - 40 * kDay)));
+    EXPECT_TRUE(exists(folder + unmarked + "/d.txt"));
     EXPECT_EQ(ts.logWith("remove old versions "), Lines{"remove old versions " + folder + old});
 }
 
@@ -223,6 +230,77 @@ TEST_F(VerifiedCopies, ACopyThatReadsBackDifferentFailsAndLeavesTheOldCopy) {
     EXPECT_EQ(readFile(path("dst/a.txt")), "new a");
     EXPECT_EQ(readFile(path("dst/b.txt")), "new b");
     EXPECT_EQ(s().totals.ErrorCount, 0);
+}
+
+// A run folder the program makes carries its mark, and is left out of the listings.
+TEST_F(Versions, TheRunFolderIsMarkedAsTheProgramsOwn) {
+    entry("src", "dst");
+    makeTree(path("src/"), {{"a.txt", "new", kNew}});
+    makeTree(path("dst/"), {{"a.txt", "old", kOld}});
+    BackupCommand(s());
+    EXPECT_TRUE(exists(run("dst/.dorvan-versions") + ".dorvan-kept-run"));
+    RecheckDest(ts.session, 0, ts.runs[0]);
+    EXPECT_EQ(testkit::namesOf(*at(0).destList), Lines{"a.txt"});
+}
+
+// A source folder named like the versions folder, in any case, holding folders named like
+// runs: a plain Backup backs it up whole and takes nothing from the source.
+struct SourceFolderCase {
+    const char* what;
+    const char* versionsFolder;
+    const char* sourceFolder;
+};
+
+class VersionsFolderOnTheSource : public Versions,
+                                  public ::testing::WithParamInterface<SourceFolderCase> {};
+
+TEST_P(VersionsFolderOnTheSource, IsBackedUpLikeAnyOtherAndNeverPruned) {
+    const SourceFolderCase& c = GetParam();
+    s().settings.VersionsFolder = c.versionsFolder;
+    s().settings.VersionsKeep = 1;
+    entry("src", "dst");
+    const std::string folder = c.sourceFolder;
+    makeTree(path("src/"), {{folder + "/2019-05-04 101010/report.txt", "r", kOld},
+                            {folder + "/notes.txt", "n", kOld},
+                            {"a.txt", "new", kNew}});
+    makeTree(path("dst/"), {{"a.txt", "old", kOld}});
+    const Lines source = testkit::describeTree(path("src/"));
+
+    BackupCommand(s());
+
+    EXPECT_EQ(testkit::describeTree(path("src/")), source);
+    EXPECT_EQ(readFile(path("dst/" + folder + "/2019-05-04 101010/report.txt")), "r");
+    EXPECT_EQ(readFile(path("dst/" + folder + "/notes.txt")), "n");
+    EXPECT_EQ(ts.logWith("remove old versions "), Lines{});
+    EXPECT_EQ(s().totals.VersionsKept, 1);
+    EXPECT_FALSE(s().RunFailed());
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, VersionsFolderOnTheSource,
+                         ::testing::Values(SourceFolderCase{"the same name", "docs", "docs"},
+                                           SourceFolderCase{"another case", "docs", "Docs"},
+                                           SourceFolderCase{"the default name", ".dorvan-versions",
+                                                            ".dorvan-versions"}),
+                         testkit::caseName<SourceFolderCase>);
+
+// VersionsFolder names one folder below each root: a path of several levels, "..", or an
+// absolute path is not used, and the versions go to the default folder of the destination.
+TEST_F(Versions, AVersionsFolderOfMoreThanOneLevelIsNotUsed) {
+    entry("src", "dst");
+    const std::string absolute = path("elsewhere");
+    for (const std::string& folder :
+         {std::string("../outside"), std::string("a/b"), absolute, std::string("..")}) {
+        SCOPED_TRACE(folder);
+        s().settings.VersionsFolder = folder;
+        s().RunStarted = 0;
+        makeTree(path("src/"), {{"a.txt", "new " + folder, kNew}});
+        BackupCommand(s());
+        EXPECT_EQ(readFile(path("dst/a.txt")), "new " + folder);
+    }
+    EXPECT_FALSE(exists(path("outside")));
+    EXPECT_FALSE(exists(absolute));
+    EXPECT_FALSE(exists(path("dst/a")));
+    EXPECT_EQ(testkit::listTree(path("dst/.dorvan-versions/")).size(), 3u);
 }
 
 }  // namespace

@@ -59,37 +59,28 @@ TEST(ExclusionRules, AFoldersOwnRecordIsMatchedAsAFolder) {
     EXPECT_FALSE(rules.excludesListed("a\\cache", false));
 }
 
-TEST(ExclusionRules, FoldersGivenByPathAreWholePaths) {
-    ExclusionRules rules;
-    rules.addFolder("kept/versions/");
-    EXPECT_FALSE(rules.empty());
-    EXPECT_FALSE(rules.checksFiles());
-    EXPECT_TRUE(rules.excludes("kept/versions", true));
-    EXPECT_FALSE(rules.excludes("kept", false));
-    EXPECT_FALSE(rules.excludes("versions", true));
-    EXPECT_TRUE(rules.excludesListed("kept\\versions\\2024\\a.txt"));
-    EXPECT_FALSE(rules.excludesListed("kept\\versions.txt"));
-    // Wildcards in such a folder's name are plain characters.
-    ExclusionRules literal;
-    literal.addFolder("v*");
-    EXPECT_TRUE(literal.excludes("v*", true));
-    EXPECT_FALSE(literal.excludes("vx", true));
-}
-
+// The versions folder itself is listed like any other folder; only its run folders are left
+// out: by the program's mark, which the scanner looks for, and below a root other than the
+// source's also by a run's name, as a stored listing may name them.
 TEST(ExclusionRules, AnEntrysRulesAddToTheCommonOnesAndTheVersionsFolder) {
     Settings settings;
     settings.Exclude = "*.tmp";
-    settings.VersionsFolder = "/backup/versions";
+    settings.VersionsFolder = "Old/";
     tslot1 entry;
+    entry.source = "/home/ann/";
+    entry.destination = "/backup/";
     entry.exclude = "cache/";
-    const ExclusionRules below = exclusionRulesOf(settings, entry, "/backup/");
-    EXPECT_TRUE(below.excludesListed("a.tmp"));
-    EXPECT_TRUE(below.excludesListed("cache\\x"));
-    EXPECT_TRUE(below.excludesListed("versions\\2024-01-02 030405\\a.txt"));
-    const ExclusionRules elsewhere = exclusionRulesOf(settings, entry, "/home/ann/");
-    EXPECT_FALSE(elsewhere.excludesListed("versions\\2024-01-02 030405\\a.txt"));
-    settings.VersionsFolder = "old/";
-    EXPECT_TRUE(exclusionRulesOf(settings, entry, "/home/ann/").excludesListed("old\\a.txt"));
+    const ExclusionRules destination = exclusionRulesOf(settings, entry, "/backup/");
+    EXPECT_TRUE(destination.excludesListed("a.tmp"));
+    EXPECT_TRUE(destination.excludesListed("cache\\x"));
+    EXPECT_TRUE(destination.excludesListed("old\\2024-01-02 030405\\a.txt"));
+    EXPECT_FALSE(destination.excludesListed("old\\notes.txt"));
+    EXPECT_FALSE(destination.excludesListed("old\\2024-13-02 030405\\a.txt"));
+    EXPECT_FALSE(destination.excludesListed("sub\\old\\2024-01-02 030405\\a.txt"));
+    EXPECT_TRUE(destination.runFoldersIn("old"));
+    const ExclusionRules source = exclusionRulesOf(settings, entry, "/home/ann/");
+    EXPECT_FALSE(source.excludesListed("old\\2024-01-02 030405\\a.txt"));
+    EXPECT_TRUE(source.runFoldersIn("old"));
 }
 
 }  // namespace
