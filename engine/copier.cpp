@@ -234,10 +234,12 @@ const char* kindWord(const CopyItem& item) {
     return "file ";
 }
 
-void countFailure(RunState& s, const CopyItem& item, int code, bool diskFull) {
+// told: the cause has a line of its own already (a folder that could not be made), so the
+// file's line is no second error line; the file still counts as failed.
+void countFailure(RunState& s, const CopyItem& item, int code, bool diskFull, bool told = false) {
     s.WriteLog(std::string("error copy ") + kindWord(item) + item.sourcePath + " to " +
                    item.destPath + " (" + platform::systemErrorText(code) + ")",
-               1);
+               told ? 3 : 1);
     ++s.totals.ErrorCount;
     if (diskFull) ++s.DiskFullCount;
 }
@@ -278,7 +280,9 @@ Outcome copyItem(CopyContext& c, CopyFolders& folders, const CopyItem& item,
         if (code == ELOOP) reportLinkInTheWay(c, item, step.refused());
         reportWhyNotCopied(c, item, code, result.keepFailed);
         if (!asksAboutDiskFull(s, code)) {
-            countFailure(s, item, code, platform::isDiskFull(code));
+            const bool folderFailed =
+                !step.refused() && (step.destResult != 0 || step.sourceResult != 0);
+            countFailure(s, item, code, platform::isDiskFull(code), folderFailed);
             return Outcome::Next;
         }
         const Answer answer = s.feedback.confirm(

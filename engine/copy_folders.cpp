@@ -81,7 +81,10 @@ void CopyFolders::report(Side side, std::string_view folder, int result, const s
         const std::string text = linkRefusal(dir, root + link);
         reportError(s, text, text);
     } else {
-        reportError(s, "error create \"" + dir + "\"", "error create dir " + dir);
+        // One line for the message and the log, which a batch run prints once.
+        const std::string line =
+            "cannot create folder " + dir + " (" + platform::systemErrorText(result) + ")";
+        reportError(s, line, line);
     }
 }
 

@@ -312,16 +312,26 @@ TEST_F(CopierTest, DestinationFolderThatCannotBeMade) {
     planCopy(e(), r(), "blocker\\x.txt", acNew);
     planCopy(e(), r(), "ok.txt", acNew);
     copy();
-    EXPECT_EQ(t.port.messages(), Lines{"error create \"" + dst + "blocker\""});
+    // One cause, one line at level 1 (the message says the same); the file it kept from
+    // being copied is counted, its line at level 3.
+    const std::string folderLine =
+        "cannot create folder " + dst + "blocker (" + platform::systemErrorText(ENOTDIR) + ")";
+    EXPECT_EQ(t.port.messages(), Lines{folderLine});
+    EXPECT_EQ(t.logWith("cannot create folder "), Lines{folderLine});
     EXPECT_EQ(t.logWith("error"),
-              (Lines{"error create dir " + dst + "blocker",
-                     "error copy file " + src + "blocker/x.txt to " + dst + "blocker/x.txt (" +
-                         platform::systemErrorText(ENOTDIR) + ")"}));
+              (Lines{"error copy file " + src + "blocker/x.txt to " + dst + "blocker/x.txt (" +
+                     platform::systemErrorText(ENOTDIR) + ")"}));
     EXPECT_EQ(t.logWith("create dir "), Lines{});
     EXPECT_EQ(readFile(dst + "blocker"), "a file where a folder should be");
     EXPECT_EQ(readFile(dst + "ok.txt"), "ok");
     EXPECT_EQ(s.totals.ErrorCount, 1);
     EXPECT_EQ(s.totals.CopiedCount, 1);
+    // At the levels a user reads, the folder is the only line.
+    t.clearLog();
+    s.log.LogLevel = 2;
+    planCopy(e(), r(), "blocker\\x.txt", acNew);
+    copy();
+    EXPECT_EQ(t.logWith("error"), Lines{});
 }
 
 TEST_F(CopierTest, WithoutShowErrorsFailuresAreOnlyLogged) {
@@ -332,7 +342,7 @@ TEST_F(CopierTest, WithoutShowErrorsFailuresAreOnlyLogged) {
     planCopy(e(), r(), "blocker\\x.txt", acNew);
     copy();
     EXPECT_EQ(t.port.messages(), Lines{});
-    EXPECT_EQ(t.logWith("error create dir ").size(), 1u);
+    EXPECT_EQ(t.logWith("cannot create folder ").size(), 1u);
     EXPECT_EQ(t.logWith("Error set access rights to").size(), 1u);
 }
 
