@@ -6,9 +6,11 @@
 namespace dorvan {
 
 struct OptionsDialog {
-    Settings values;            // the check boxes and radio items, one per setting
+    Settings values;            // a control per setting: check boxes, radio items, fields
     bool ntCopyEnabled = true;  // "Copy access rights" is disabled off the NT family
     int logItem = 5;            // 0 "None" .. 5 "Debug"
+    int32_t logMaxSize = 10;    // the run log's LogMaxSize and LogKeep
+    int32_t logKeep = 5;
 };
 
 }  // namespace dorvan

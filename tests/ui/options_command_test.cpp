@@ -193,6 +193,33 @@ TEST_F(OptionsTest, OkRewritesOnlyTheChangedKeysOfAHandKeptFile) {
     EXPECT_EQ(log.LogMaxSize, 7);
 }
 
+// The settings the dialog shows beside the first nine (exclusions, versions, verify, links,
+// the deletion limit, the log's size and generations) reach the file only when changed.
+TEST_F(OptionsTest, TheOtherSettingsAreWrittenOnlyWhenChanged) {
+    port.answerOptions([](OptionsDialog& d) {
+        EXPECT_EQ(d.logMaxSize, 10);
+        EXPECT_EQ(d.logKeep, 5);
+        d.values.Versions = true;
+        d.values.MaxDelete = 20;
+        d.values.Exclude = "*.tmp;cache/";
+        d.logKeep = 3;
+        d.logMaxSize = -1;  // outside its range: kept as it was
+        return 1;
+    });
+    Options1Click(s, 2);
+    EXPECT_TRUE(s.settings.Versions);
+    EXPECT_EQ(s.settings.MaxDelete, 20);
+    EXPECT_EQ(s.log.LogKeep, 3);
+    EXPECT_EQ(s.log.LogMaxSize, 10);
+    EXPECT_EQ(value("Versions"), "1");
+    EXPECT_EQ(value("MaxDelete"), "20");
+    EXPECT_EQ(value("Exclude"), "*.tmp;cache/");
+    EXPECT_EQ(value("LogKeep"), "3");
+    for (const char* untouched :
+         {"LogMaxSize", "VersionsFolder", "VersionsKeep", "Verify", "SymLinks"})
+        EXPECT_EQ(value(untouched), "<missing>") << untouched;
+}
+
 TEST_F(OptionsTest, CancelChangesNeitherMemoryNorFile) {
     s.settingsFile->writeString(kCommon, "LogLevel", "10");
     const std::string before = testkit::readFile(ini());

@@ -226,7 +226,7 @@ bool QtPort::stopRequested() {
 }
 
 void QtPort::setTitle(const std::string& title) {
-    if (m_main) m_main->setWindowTitle(q(title));
+    if (m_main) m_main->setBaseTitle(q(title));
 }
 
 void QtPort::showMainWindow() {

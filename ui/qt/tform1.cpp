@@ -334,6 +334,7 @@ void TForm1::buildKeys() {
 template <class Command>
 void TForm1::run(Reach reach, const QString& caption, Command command) {
     if (!m_gate.run(reach, caption.toStdString(), command)) return;
+    showTitle();
     m_checkBox1->blockSignals(true);
     m_checkBox1->setChecked(m_session.view.otherDestChecked());
     m_checkBox1->blockSignals(false);
@@ -344,8 +345,18 @@ void TForm1::run(Reach reach, const QString& caption, Command command) {
 QString TForm1::busyText() const {
     return m_statusPanel->text();
 }
+void TForm1::setBaseTitle(const QString& title) {
+    m_baseTitle = title;
+    showTitle();
+}
+
+void TForm1::showTitle() {
+    setWindowTitle((m_session.Modified ? "*" : "") + m_baseTitle);
+}
+
 void TForm1::showBusy(bool busy) {
     m_statusPanel->setText(busy ? kBusy : kReady);
+    showTitle();
     enableChanges(!busy);
     if (!busy && m_closeWhenReady) {
         m_closeWhenReady = false;

@@ -38,6 +38,10 @@ class TForm1 : public QMainWindow {
     // The busy marker, and every control that would start or change something disabled
     // while a command runs.
     void showBusy(bool busy);
+    // The title the set gives ("demo.dvk - Dorvane (DORVAN)"), shown with a "*" in front
+    // while the set has changes not saved.
+    void setBaseTitle(const QString& title);
+    void showTitle();
     // The one gate every command, dialog and edit of the window passes.
     BusyGate& gate() { return m_gate; }
     void refreshLists();
@@ -90,6 +94,7 @@ class TForm1 : public QMainWindow {
     BusyGate m_gate;
     std::vector<QAction*> m_changingActions;
     bool m_following = false;
+    QString m_baseTitle;
     // The user agreed to stop the running command in order to close the window.
     bool m_closeWhenReady = false;
 };

@@ -11,7 +11,11 @@
 class QButtonGroup;
 class QCheckBox;
 class QComboBox;
+class QBoxLayout;
 class QGroupBox;
+class QLineEdit;
+class QSpinBox;
+class QVBoxLayout;
 
 namespace dorvan {
 struct OptionsDialog;
@@ -31,6 +35,9 @@ class TForm_opt : public QDialog {
     // Each control is made with the value of its setting and gives it back on "Ok".
     QCheckBox* check(QWidget* parent, const char* text, const char* name, const char* tip,
                      bool Settings::*member);
+    QSpinBox* number(QWidget* parent, const char* name, const char* tip, int min, int max,
+                     int value);
+    QVBoxLayout* group(QWidget* parent, QBoxLayout* into, const char* title);
     QGroupBox* radioGroup(QWidget* parent, const char* caption, const char* name, const char* tip,
                           const char* const items[4], int32_t Settings::*member);
     void takeValues();
@@ -38,8 +45,14 @@ class TForm_opt : public QDialog {
     OptionsDialog& m_values;
     std::vector<std::pair<QCheckBox*, bool Settings::*>> m_checks;
     std::vector<std::pair<QButtonGroup*, int32_t Settings::*>> m_radios;
-    QCheckBox* m_ntCopy;
+    QCheckBox* m_ntCopy = nullptr;
     QComboBox* m_log;
+    QSpinBox* m_logMaxSize;
+    QSpinBox* m_logKeep;
+    QSpinBox* m_maxDelete;
+    QSpinBox* m_versionsKeep;
+    QLineEdit* m_versionsFolder;
+    QLineEdit* m_exclude;
 };
 
 }  // namespace dorvan::qt

@@ -148,7 +148,10 @@ TEST_F(OptionsCommandTest, ALogLevelAboveFiveShowsDebugAndIsWrittenAsFive) {
 
 TEST_F(OptionsCommandTest, OkWritesWhatTheUserChanged) {
     script.window<TForm_opt>("the Options dialog", [](TForm_opt& form) {
-        QTest::mouseClick(form.findChild<QCheckBox*>("CheckBox2"), Qt::LeftButton);
+        // On the box's indicator: the box may be wider than its caption.
+        auto* progress = form.findChild<QCheckBox*>("CheckBox2");
+        QTest::mouseClick(progress, Qt::LeftButton, {},
+                          QPoint(progress->height() / 2, progress->height() / 2));
         form.findChildren<QRadioButton*>().at(4 + 2)->click();  // "Delete"
         form.logLevel()->setCurrentIndex(1);
         testkit::ModalScript::click(&form, "Ok");

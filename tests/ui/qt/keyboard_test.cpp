@@ -161,7 +161,7 @@ TEST(DialogKeys, TabIntoARadioGroupLandsOnItsCheckedItem) {
     QWidget* before = options.findChild<QCheckBox*>("CheckBox4");
     before->setFocus(Qt::TabFocusReason);
     std::vector<QAbstractButton*> radios;
-    for (int i = 0; i < 8 && radios.size() < 2; ++i) {
+    for (int i = 0; i < 20 && radios.size() < 2; ++i) {
         QTest::keyClick(options.focusWidget(), Qt::Key_Tab);
         if (auto* radio = qobject_cast<QRadioButton*>(options.focusWidget()))
             radios.push_back(radio);

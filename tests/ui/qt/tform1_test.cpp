@@ -44,6 +44,19 @@ TEST_F(MainWindowTest, TheListsTakeTheRoomTheWindowGets) {
     EXPECT_EQ(window.button("Button1add")->y(), window.list(1)->y());
 }
 
+// A "*" in front of the title while the set has changes not saved.
+TEST_F(MainWindowTest, TheTitleMarksUnsavedChanges) {
+    port.setTitle("demo.dvk - Dorvane (DORVAN)");
+    EXPECT_EQ(window.windowTitle(), "demo.dvk - Dorvane (DORVAN)");
+    session.Modified = true;
+    session.setBusy(true);
+    session.setBusy(false);
+    EXPECT_EQ(window.windowTitle(), "*demo.dvk - Dorvane (DORVAN)");
+    session.Modified = false;
+    window.showTitle();
+    EXPECT_EQ(window.windowTitle(), "demo.dvk - Dorvane (DORVAN)");
+}
+
 TEST_F(MainWindowTest, MarkersShowListingAndSwitchState) {
     addEntries(2);
     session.BackupSet[1].destListed = true;

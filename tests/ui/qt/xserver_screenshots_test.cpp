@@ -26,6 +26,7 @@
 #include "palettes.h"
 #include "setfile/set_file.h"
 #include "support/action_table.h"
+#include "ui/options_command.h"
 #include "ui/qt/colour.h"
 #include "ui/qt/keyboard_access.h"
 #include "ui/qt/tform_opt.h"
@@ -198,6 +199,14 @@ TEST_F(XServerScreenshots, WithADarkPalette) {
     openTheDemo();
     expectMarkers(window.grab().toImage());
     compareTheDemo(shots + "differences-window-dark.png");
+}
+
+TEST_F(XServerScreenshots, TheOptionsDialogInADarkPalette) {
+    AppPalette dark(darkPalette());
+    OptionsDialog values = optionsFromSession(session, 2);
+    qt::TForm_opt options(&window, values);
+    options.show();
+    EXPECT_FALSE(grabFromServer(options, shots + "options.png").isNull());
 }
 
 TEST_F(XServerScreenshots, WithALargeFont) {
