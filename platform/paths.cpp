@@ -52,6 +52,14 @@ std::string joinNative(std::string_view root, std::string_view listingName) {
     return out;
 }
 
+const char* fullPathBeginning() {
+#ifdef _WIN32
+    return "a drive (C:\\) or \\\\server\\share\\";
+#else
+    return "/";
+#endif
+}
+
 bool isDirSep(char c) {
 #ifdef _WIN32
     return c == '\\' || c == '/';

@@ -40,6 +40,9 @@ std::string withTrailingSeparator(std::string path);
 // A path that does not depend on the current folder: it begins at the root ("/home" on
 // Linux; "C:\data" or "\\server\share" on Windows).
 bool isFullPath(std::string_view path);
+// How a full path begins, for a message to a person who typed another: "/" on Linux, "a
+// drive (C:\\) or \\\\server\\share\\" on Windows.
+const char* fullPathBeginning();
 // Whether c separates levels of a native path ("/"; on Windows "\" and "/").
 bool isDirSep(char c);
 // Paths below a root: native, relative ("sub/file.txt"), one kDirSep between levels and

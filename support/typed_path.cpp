@@ -9,7 +9,7 @@ TypedPath resolveTypedPath(const std::string& text) {
     TypedPath out{platform::expandHome(text, platform::homeDirectory()), {}};
     if (!out.path.empty() && !platform::isFullPath(out.path))
         out.error = "\"" + text + "\" is not a full path: begin it with " +
-                    std::string(1, platform::kDirSep) + ", or with ~ for your home folder";
+                    std::string(platform::fullPathBeginning()) + ", or with ~ for your home folder";
     return out;
 }
 
