@@ -25,7 +25,10 @@ void takeValues(Session& session, const OptionsDialog& d) {
     takeEditedSettings(s, d.values);
     // A disabled "Copy access rights" cannot have been switched on.
     s.NTCopy = d.ntCopyEnabled && d.values.NTCopy;
-    if (logLevelRow().within(d.logItem)) session.log.LogLevel = d.logItem;
+    // "Debug", the last item, is the level of the lines for developers: they are written at
+    // that level only, never at the levels a user picks for a log to read.
+    if (logLevelRow().within(d.logItem))
+        session.log.LogLevel = d.logItem == logLevelRow().max ? kLogDebug : d.logItem;
     for (const auto& [member, value] :
          {std::pair{&RunLog::LogMaxSize, d.logMaxSize}, std::pair{&RunLog::LogKeep, d.logKeep}})
         if (settingRow(member).within(value)) session.log.*member = value;

@@ -60,7 +60,7 @@ TEST_F(OptionsTest, LogLevelsOutsideTheItemsShowTheNearestItem) {
     }
 }
 
-TEST_F(OptionsTest, LogLevelTenShowsDebugAndOkWritesFive) {
+TEST_F(OptionsTest, LogLevelTenShowsDebugAndOkKeepsTen) {
     ASSERT_EQ(s.log.LogLevel, 10);
     int shownItem = -1;
     port.answerOptions([&](OptionsDialog& d) {
@@ -69,8 +69,9 @@ TEST_F(OptionsTest, LogLevelTenShowsDebugAndOkWritesFive) {
     });
     Options1Click(s, 2);
     EXPECT_EQ(shownItem, 5);
-    EXPECT_EQ(s.log.LogLevel, 5);
-    EXPECT_EQ(value("LogLevel"), "5");
+    // "Debug" is the level at which the lines for developers are written.
+    EXPECT_EQ(s.log.LogLevel, 10);
+    EXPECT_EQ(value("LogLevel"), "10");
 }
 
 TEST_F(OptionsTest, OkStoresTheEditedValuesAndWritesTheKeysInOrder) {

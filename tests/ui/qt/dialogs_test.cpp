@@ -132,7 +132,7 @@ TEST_F(OptionsCommandTest, ExcludeEditsTheSelectedEntrysRulesOneALine) {
     EXPECT_TRUE(session.Modified);
 }
 
-TEST_F(OptionsCommandTest, ALogLevelAboveFiveShowsDebugAndIsWrittenAsFive) {
+TEST_F(OptionsCommandTest, ALogLevelAboveFiveShowsDebugAndIsKept) {
     session.log.LogLevel = 10;
     script.window<TForm_opt>("the Options dialog", [](TForm_opt& form) {
         EXPECT_EQ(form.logLevel()->currentText(), "Debug");
@@ -141,8 +141,9 @@ TEST_F(OptionsCommandTest, ALogLevelAboveFiveShowsDebugAndIsWrittenAsFive) {
     });
     runFromMenu();
     EXPECT_TRUE(script.done());
-    EXPECT_EQ(session.log.LogLevel, 5);
-    EXPECT_EQ(written("LogLevel"), "5");
+    // "Debug" is the level at which the lines for developers are written.
+    EXPECT_EQ(session.log.LogLevel, 10);
+    EXPECT_EQ(written("LogLevel"), "10");
     EXPECT_EQ(written("ExistFile"), "1");
 }
 
