@@ -8,6 +8,9 @@
 
 namespace dorvan::testkit {
 
+// The text with each "/" turned into the system's separator (nothing changes on Linux).
+std::string nativeSeparators(std::string text);
+
 // A fresh directory below $TMPDIR (or /tmp), removed with everything in it at the end.
 class TempDir {
   public:
@@ -18,8 +21,11 @@ class TempDir {
 
     // The directory's path ending with "/".
     const std::string& path() const { return m_path; }
-    // path() + relative.
-    std::string operator/(const std::string& relative) const { return m_path + relative; }
+    // path() + relative, written with "/" between levels, with the system's own separator
+    // between them (on Windows "\\"), as the program writes paths.
+    std::string operator/(const std::string& relative) const {
+        return m_path + nativeSeparators(relative);
+    }
 
   private:
     std::string m_path;

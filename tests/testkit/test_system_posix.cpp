@@ -12,6 +12,10 @@
 
 namespace dorvan::testkit {
 
+std::string nativeSeparators(std::string text) {
+    return text;
+}
+
 std::string makeTempDirectory() {
     const char* tmp = std::getenv("TMPDIR");
     std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/dorvan-test-XXXXXX";

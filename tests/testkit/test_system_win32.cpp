@@ -35,6 +35,12 @@ std::string utf8(const std::wstring& text) {
 
 }  // namespace
 
+std::string nativeSeparators(std::string text) {
+    for (char& c : text)
+        if (c == '/') c = '\\';
+    return text;
+}
+
 std::string makeTempDirectory() {
     wchar_t base[MAX_PATH + 1];
     const DWORD n = ::GetTempPathW(MAX_PATH + 1, base);
