@@ -37,4 +37,14 @@ void tnsbackup::remove(int i) {
     m_items.erase(m_items.begin() + i);
 }
 
+std::pair<std::string, std::unique_ptr<tslot1>> tnsbackup::take(int i) {
+    Item item = std::move(m_items[i]);
+    m_items.erase(m_items.begin() + i);
+    return {std::move(item.label), std::move(item.entry)};
+}
+
+void tnsbackup::put(int i, std::string label, std::unique_ptr<tslot1> entry) {
+    m_items.insert(m_items.begin() + i, Item{std::move(label), std::move(entry)});
+}
+
 }  // namespace dorvan

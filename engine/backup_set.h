@@ -5,6 +5,7 @@
 
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/filerec.h"
@@ -55,6 +56,10 @@ class tnsbackup {
             std::string adestination, bool single);
     // Entry disposal: destroys the entry with its lists.
     void remove(int i);
+    // Takes entry i out of the set, with its label, for the window's undo; put sets it back
+    // at position i (0 to Count()).
+    std::pair<std::string, std::unique_ptr<tslot1>> take(int i);
+    void put(int i, std::string label, std::unique_ptr<tslot1> entry);
     void Clear() { m_items.clear(); }
 
   private:

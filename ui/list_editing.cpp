@@ -1,5 +1,6 @@
 #include "ui/list_editing.h"
 
+#include <algorithm>
 #include <optional>
 
 #include "platform/file_ops.h"
@@ -87,11 +88,36 @@ void Button1changeClick(Session& session) {
     changed(session, row);
 }
 
-void Button1deleteClick(Session& session) {
+void DeletedEntries::push(int row, std::pair<std::string, std::unique_ptr<tslot1>> entry) {
+    m_entries.push_back({row, std::move(entry)});
+}
+
+int DeletedEntries::restore(tnsbackup& set) {
+    if (m_entries.empty()) return -1;
+    Deleted last = std::move(m_entries.back());
+    m_entries.pop_back();
+    const int row = std::min(last.row, set.Count());
+    set.put(row, std::move(last.entry.first), std::move(last.entry.second));
+    return row;
+}
+
+std::string deleteQuestion(const tslot1& entry) {
+    const std::string& shown = entry.source.empty() ? entry.destination : entry.source;
+    return "Delete the entry of \"" + shown + "\" from the set? Ctrl+Z puts it back.";
+}
+
+void Button1deleteClick(Session& session, DeletedEntries& deleted) {
     const int row = selectedListEntry(session, kSourceList);
     if (row < 0 || session.busy()) return;
-    session.BackupSet.remove(row);
+    if (session.port.confirm(deleteQuestion(session.BackupSet[row]), Buttons::YesNo) != Answer::Yes)
+        return;
+    deleted.push(row, session.BackupSet.take(row));
     changed(session, -1);
+}
+
+void UndoDeleteClick(Session& session, DeletedEntries& deleted) {
+    if (deleted.empty() || session.busy()) return;
+    changed(session, deleted.restore(session.BackupSet));
 }
 
 void addfile1Click(Session& session) {

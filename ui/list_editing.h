@@ -9,7 +9,10 @@
 // sets Modified, so that closing the window asks to save it (the "Other copy destination"
 // switch is no part of the set file and sets nothing).
 
+#include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "setfile/session.h"
 
@@ -34,10 +37,36 @@ void Button1addClick(Session& session);
 // source changes: the single mark, the listings and destListed stay.
 void Button1changeClick(Session& session);
 
-// Delete source entry: removes the selected entry with its listings, without a question.
-// Does nothing without a selected row or while the session is busy. Afterwards
-// no row is selected, so a second click cannot remove the entry that moved up.
-void Button1deleteClick(Session& session);
+// The entries Delete... took out, newest last, so that Ctrl+Z can put them back; the window
+// forgets them once the set is saved or another set is opened.
+class DeletedEntries {
+  public:
+    void push(int row, std::pair<std::string, std::unique_ptr<tslot1>> entry);
+    bool empty() const { return m_entries.empty(); }
+    // Puts the newest back at its row; gives that row, or -1 when there is none.
+    int restore(tnsbackup& set);
+    void clear() { m_entries.clear(); }
+
+  private:
+    struct Deleted {
+        int row;
+        std::pair<std::string, std::unique_ptr<tslot1>> entry;
+    };
+    std::vector<Deleted> m_entries;
+};
+
+// The question Delete... asks for an entry.
+std::string deleteQuestion(const tslot1& entry);
+
+// Delete source entry: asks whether to delete the selected entry (deleteQuestion; Yes, No)
+// and on Yes takes it out of the set with its listings, into deleted. Does nothing without a
+// selected row or while the session is busy. Afterwards no row is selected, so a second click
+// cannot remove the entry that moved up.
+void Button1deleteClick(Session& session, DeletedEntries& deleted);
+
+// Ctrl+Z after Delete...: puts the entry deleted last back where it was, with its listings,
+// and selects it. Does nothing when nothing is left to put back, or while busy.
+void UndoDeleteClick(Session& session, DeletedEntries& deleted);
 
 // Add file: picks one file ("add file to backup set", all files) and appends a single-file
 // entry for it. A missing file is refused with "File \"p\" doesn't exists". The same file

@@ -236,23 +236,55 @@ TEST_F(ListEditingTest, AddFileRefusesAMissingFileOrADirectory) {
                                         "File \"" + folder + "\" doesn't exists"}));
 }
 
-TEST_F(ListEditingTest, DeleteRemovesTheSelectedEntryAndLeavesNoSelection) {
+TEST_F(ListEditingTest, DeleteAsksRemovesTheSelectedEntryAndLeavesNoSelection) {
     t.addEntry("/a/", "/d/");
     t.addEntry("/b/", "/d/");
     t.addEntry("/c/", "/d/");
-    Button1deleteClick(s);  // nothing selected
+    DeletedEntries deleted;
+    Button1deleteClick(s, deleted);  // nothing selected
     EXPECT_EQ(s.BackupSet.Count(), 3);
 
     selectAll(1);
     s.setBusy(true);
-    Button1deleteClick(s);
+    Button1deleteClick(s, deleted);
     EXPECT_EQ(s.BackupSet.Count(), 3);
-
     s.setBusy(false);
-    Button1deleteClick(s);
+
+    port.answerConfirm(Answer::No);
+    Button1deleteClick(s, deleted);
+    EXPECT_EQ(s.BackupSet.Count(), 3);
+    port.answerConfirm(Answer::Yes);
+    Button1deleteClick(s, deleted);
     EXPECT_EQ(sources(), (std::vector<std::string>{"/a/", "/c/"}));
     expectSelected(-1);
-    EXPECT_TRUE(port.events().empty());  // no question
+    EXPECT_EQ(port.confirmButtons(), (std::vector<Buttons>{Buttons::YesNo, Buttons::YesNo}));
+    EXPECT_EQ(port.events().back(),
+              "confirm: Delete the entry of \"/b/\" from the set? Ctrl+Z puts it back.");
+}
+
+// Ctrl+Z puts deleted entries back, the last first, where each was, with its listings.
+TEST_F(ListEditingTest, UndoPutsTheDeletedEntriesBackWhereTheyWere) {
+    for (const char* src : {"/a/", "/b/", "/c/"}) t.addEntry(src, "/d/");
+    s.BackupSet[1].destListed = true;
+    s.BackupSet[1].destList = std::make_unique<Listing>();
+    DeletedEntries deleted;
+    for (int row : {1, 1}) {
+        selectAll(row);
+        port.answerConfirm(Answer::Yes);
+        Button1deleteClick(s, deleted);
+    }
+    EXPECT_EQ(sources(), (std::vector<std::string>{"/a/"}));
+    s.Modified = false;
+    UndoDeleteClick(s, deleted);
+    EXPECT_EQ(sources(), (std::vector<std::string>{"/a/", "/c/"}));
+    EXPECT_TRUE(s.Modified);
+    expectSelected(1);
+    UndoDeleteClick(s, deleted);
+    EXPECT_EQ(sources(), (std::vector<std::string>{"/a/", "/b/", "/c/"}));
+    EXPECT_TRUE(s.BackupSet[1].destListed);
+    EXPECT_NE(s.BackupSet[1].destList, nullptr);
+    UndoDeleteClick(s, deleted);  // nothing left to put back
+    EXPECT_EQ(s.BackupSet.Count(), 3);
 }
 
 TEST_F(ListEditingTest, ChangeDestinationClearsDestListedAndTurnsTheMarkerRed) {
@@ -339,6 +371,7 @@ TEST_F(ListEditingTest, EveryEditThatChangesTheSetSetsModified) {
     const std::string b = dir("b");
     const std::string file = t.dir / "f.txt";
     testkit::writeFile(file, "x");
+    DeletedEntries deleted;
     const struct {
         const char* edit;
         std::function<void()> run;
@@ -356,7 +389,7 @@ TEST_F(ListEditingTest, EveryEditThatChangesTheSetSetsModified) {
          true},
         {"Clear", [&] { Clear1Click(s); }, true},
         {"Clear, nothing to clear", [&] { Clear1Click(s); }, false},
-        {"Delete", [&] { Button1deleteClick(s); }, true},
+        {"Delete", [&] { port.answerConfirm(Answer::Yes), Button1deleteClick(s, deleted); }, true},
     };
     for (const auto& step : steps) {
         s.Modified = false;

@@ -131,7 +131,7 @@ TForm1::TForm1(Session& session, QtPort& port) : m_session(session), m_port(port
     on("Compare", CompareCommand);
     on("Button1add", Button1addClick);
     on("Button1change", Button1changeClick);
-    on("Button1delete", Button1deleteClick);
+    on("Button1delete", [this](Session& s) { Button1deleteClick(s, m_deleted); });
     on("Button2add", Button2addClick);
     on("Button2Change", Button2ChangeClick);
     on("Button2Update", UpdateDestination1Click);
@@ -233,13 +233,13 @@ void TForm1::buildMenus() {
         const char* menu;
         const char* text;
         const char* name;
-        void (*command)(Session&);
+        std::function<void(Session&)> command;
         QKeySequence keys = {};
         Reach reach = Reach::Changes;
     };
     // The mnemonics are unique in each menu, and the menus' among themselves and the
     // window's buttons.
-    static const Item items[] = {
+    const Item items[] = {
         {"&File", "&New", "New1", New1Click, standardKeys(QKeySequence::New, "Ctrl+N")},
         {"&File", "&Open", "Open1", [](Session& s) { Open1Click(s); },
          standardKeys(QKeySequence::Open, "Ctrl+O")},
@@ -251,7 +251,11 @@ void TForm1::buildMenus() {
          Reach::Looks},
         {"&Source", "&Add...", "Add1", Button1addClick},
         {"&Source", "&Change...", "Change1", Button1changeClick},
-        {"&Source", "&Delete...", "Delete1", Button1deleteClick},
+        {"&Source", "&Delete...", "Delete1",
+         [this](Session& s) { Button1deleteClick(s, m_deleted); }},
+        {"&Source", "&Undo Delete", "UndoDelete1",
+         [this](Session& s) { UndoDeleteClick(s, m_deleted); },
+         standardKeys(QKeySequence::Undo, "Ctrl+Z")},
         {"&Source", "add &file", "addfile1", addfile1Click},
         {"&Source", "E&xclude...", "Exclude1", Exclude1Click},
         {"D&estination", "&Add...", "Add2", Button2addClick},
@@ -335,6 +339,9 @@ template <class Command>
 void TForm1::run(Reach reach, const QString& caption, Command command) {
     if (!m_gate.run(reach, caption.toStdString(), command)) return;
     showTitle();
+    // Undo reaches back to the last save: a saved set, or another one opened, has nothing to
+    // put back.
+    if (!m_session.Modified) m_deleted.clear();
     m_checkBox1->blockSignals(true);
     m_checkBox1->setChecked(m_session.view.otherDestChecked());
     m_checkBox1->blockSignals(false);

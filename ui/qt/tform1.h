@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "ui/busy_gate.h"
+#include "ui/list_editing.h"
 #include "ui/row_look.h"
 
 class QCheckBox;
@@ -92,6 +93,7 @@ class TForm1 : public QMainWindow {
     static constexpr int kSideButtonWidth = 97;
     static constexpr QSize kBottomButtonSize{120, 31};
     BusyGate m_gate;
+    DeletedEntries m_deleted;
     std::vector<QAction*> m_changingActions;
     bool m_following = false;
     QString m_baseTitle;
