@@ -115,6 +115,35 @@ void Button1deleteClick(Session& session, DeletedEntries& deleted) {
     changed(session, -1);
 }
 
+void dropFolders(Session& session, MainList list, int row, const std::vector<std::string>& paths) {
+    if (session.busy()) return;
+    tnsbackup& set = session.BackupSet;
+    const bool onRow = row >= 0 && row < set.Count();
+    for (const std::string& dropped : paths) {
+        if (!platform::directoryExists(dropped)) continue;
+        const std::string path = platform::withTrailingSeparator(dropped);
+        if (list == kSourceList) {
+            if (sourceRow(set, path, -1) >= 0) {
+                showError(session, alreadyListed(path));
+                continue;
+            }
+            appendEntry(session, path, path, "", false);
+        } else if (!onRow) {
+            if (list == kDestList) appendEntry(session, path, "", path, false);
+        } else {
+            tslot1& entry = set[row];
+            if (list == kDestList) {
+                entry.destination = path;
+                entry.destListed = false;
+            } else {
+                entry.adestination = path;
+            }
+            changed(session, row);
+            return;
+        }
+    }
+}
+
 void UndoDeleteClick(Session& session, DeletedEntries& deleted) {
     if (deleted.empty() || session.busy()) return;
     changed(session, deleted.restore(session.BackupSet));

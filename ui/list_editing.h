@@ -64,6 +64,13 @@ std::string deleteQuestion(const tslot1& entry);
 // cannot remove the entry that moved up.
 void Button1deleteClick(Session& session, DeletedEntries& deleted);
 
+// Folders dropped on a list: on the sources, each a new entry (one listed already, or no
+// folder, is refused as Add... refuses it); on a destination or other destination row, the
+// first folder becomes that row's path (a destination is then listed anew); on the
+// destinations below the rows, each a new entry with that destination. Other paths are
+// passed over; row is the row dropped on, -1 below the last.
+void dropFolders(Session& session, MainList list, int row, const std::vector<std::string>& paths);
+
 // Ctrl+Z after Delete...: puts the entry deleted last back where it was, with its listings,
 // and selects it. Does nothing when nothing is left to put back, or while busy.
 void UndoDeleteClick(Session& session, DeletedEntries& deleted);

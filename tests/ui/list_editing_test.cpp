@@ -287,6 +287,31 @@ TEST_F(ListEditingTest, UndoPutsTheDeletedEntriesBackWhereTheyWere) {
     EXPECT_EQ(s.BackupSet.Count(), 3);
 }
 
+TEST_F(ListEditingTest, FoldersDroppedOnTheListsBecomeEntriesOrPaths) {
+    const std::string a = dir("a"), b = dir("b"), c = dir("c");
+    const std::string missing = t.dir / "missing";
+    dropFolders(s, kSourceList, -1, {a, missing, b});
+    EXPECT_EQ(sources(), (std::vector<std::string>{a + "/", b + "/"}));
+    dropFolders(s, kSourceList, 0, {a});  // listed already
+    EXPECT_EQ(s.BackupSet.Count(), 2);
+    EXPECT_EQ(port.messages().size(), 1u);
+    s.BackupSet[1].destListed = true;
+    dropFolders(s, kDestList, 1, {c, a});
+    EXPECT_EQ(s.BackupSet[1].destination, c + "/");
+    EXPECT_FALSE(s.BackupSet[1].destListed) << "listed anew";
+    dropFolders(s, kOtherDestList, 0, {b});
+    EXPECT_EQ(s.BackupSet[0].adestination, b + "/");
+    dropFolders(s, kDestList, -1, {a});
+    ASSERT_EQ(s.BackupSet.Count(), 3);
+    EXPECT_EQ(s.BackupSet[2].destination, a + "/");
+    EXPECT_EQ(s.BackupSet[2].source, "");
+    EXPECT_TRUE(s.Modified);
+    s.setBusy(true);
+    dropFolders(s, kSourceList, -1, {c});
+    EXPECT_EQ(s.BackupSet.Count(), 3) << "nothing while a command runs";
+    s.setBusy(false);
+}
+
 TEST_F(ListEditingTest, ChangeDestinationClearsDestListedAndTurnsTheMarkerRed) {
     const std::string d = dir("d");
     const std::string other = dir("other");

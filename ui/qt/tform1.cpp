@@ -3,19 +3,26 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QListWidget>
 #include <QMenuBar>
+#include <QMimeData>
 #include <QProxyStyle>
 #include <QPushButton>
 #include <QShortcut>
 #include <QStatusBar>
 #include <QTimer>
+#include <QUrl>
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <functional>
+#include <string>
+#include <vector>
 
 #include "commands/archive.h"
 #include "commands/backup.h"
@@ -55,11 +62,35 @@ class FocusWatcher : public QObject {
 // what more the window gives it.
 class EntryList : public QListWidget {
   public:
-    using QListWidget::QListWidget;
+    using Drop = std::function<void(int row, const std::vector<std::string>& folders)>;
+    EntryList(QWidget* parent, Drop onDrop) : QListWidget(parent), m_onDrop(std::move(onDrop)) {
+        setAcceptDrops(true);
+    }
     QSize sizeHint() const override { return rows(kShownRows, kListWidthChars); }
     QSize minimumSizeHint() const override { return rows(kLeastRows, kLeastWidthChars); }
 
+  protected:
+    // Folders dragged from a file manager may be dropped on the list.
+    void dragEnterEvent(QDragEnterEvent* event) override { take(*event); }
+    void dragMoveEvent(QDragMoveEvent* event) override { take(*event); }
+    void dropEvent(QDropEvent* event) override {
+        std::vector<std::string> folders;
+        for (const QUrl& url : event->mimeData()->urls())
+            if (url.isLocalFile()) folders.push_back(url.toLocalFile().toStdString());
+        if (folders.empty()) return event->ignore();
+        event->acceptProposedAction();
+        m_onDrop(indexAt(event->position().toPoint()).row(), folders);
+    }
+
   private:
+    static void take(QDropEvent& event) {
+        if (event.mimeData()->hasUrls())
+            event.acceptProposedAction();
+        else
+            event.ignore();
+    }
+    Drop m_onDrop;
+
     // The rows a list shows when the window opens, and the least it keeps.
     static constexpr int kShownRows = 5;
     static constexpr int kLeastRows = 2;
@@ -204,7 +235,12 @@ QPushButton* TForm1::makeButton(const char* name, const char* caption, const cha
 }
 
 QListWidget* TForm1::makeList(int tag) {
-    auto* list = new EntryList(m_client);
+    auto* list =
+        new EntryList(m_client, [this, tag](int row, const std::vector<std::string>& folders) {
+            run(Reach::Changes, "Add...", [tag, row, folders](Session& s) {
+                dropFolders(s, static_cast<MainList>(tag), row, folders);
+            });
+        });
     list->setObjectName(QString("ListBox%1").arg(tag));
     list->setSelectionMode(QAbstractItemView::SingleSelection);
     // Rows are as wide as their paths: a long one scrolls the list sideways.

@@ -46,6 +46,8 @@ TForm6::TForm6(QWidget* owner, const Session& session)
     ok->setMinimumWidth(233);
     buttons->setCenterButtons(true);
     connect(ok, &QPushButton::clicked, this, &QDialog::accept);
+    // The box opens with the keyboard on OK, so that Return closes it; Tab reaches the links.
+    ok->setFocus();
     QWidget* content = dialogContent(*this, buttons);
 
     auto* bevel = new QFrame(content);

@@ -309,6 +309,15 @@ TEST(AboutWindow, ShowsTheProductAndClosesWithTheCloseBox) {
     });
     port.showAbout();
     EXPECT_TRUE(script.done());
+    // Return closes it: OK has the keyboard when the box opens.
+    script.window<TForm6>("the About box, closed with Return", [](TForm6& form) {
+        QWidget* focused = form.focusWidget();
+        ASSERT_NE(focused, nullptr);
+        EXPECT_EQ(shownCaption(static_cast<QPushButton*>(focused)->text()), "OK");
+        QTest::keyClick(focused, Qt::Key_Return);
+    });
+    port.showAbout();
+    EXPECT_TRUE(script.done());
 }
 
 }  // namespace

@@ -1,11 +1,15 @@
 #include <gtest/gtest.h>
 
 #include <QCheckBox>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QListWidget>
 #include <QMenuBar>
+#include <QMimeData>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTest>
+#include <QUrl>
 
 #include "modal_script.h"
 #include "platform/file_ops.h"
@@ -42,6 +46,25 @@ TEST_F(MainWindowTest, TheListsTakeTheRoomTheWindowGets) {
     EXPECT_EQ(window.button("Button1add")->size(), button);
     EXPECT_GT(window.button("Button1add")->x(), window.list(1)->geometry().right());
     EXPECT_EQ(window.button("Button1add")->y(), window.list(1)->y());
+}
+
+// A folder dragged from a file manager and dropped on the sources becomes an entry.
+TEST_F(MainWindowTest, AFolderDroppedOnTheSourcesBecomesAnEntry) {
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    testkit::makeDirs(dir / "dropped");
+    QMimeData data;
+    data.setUrls({QUrl::fromLocalFile(QString::fromStdString(dir / "dropped"))});
+    QListWidget* sources = window.list(kSourceList);
+    const QPoint at = sources->viewport()->rect().center();
+    QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(sources->viewport(), &enter);
+    EXPECT_TRUE(enter.isAccepted());
+    QDropEvent drop(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(sources->viewport(), &drop);
+    ASSERT_EQ(session.BackupSet.Count(), 1);
+    EXPECT_EQ(session.BackupSet[0].source, dir / "dropped/");
+    EXPECT_EQ(sources->count(), 1);
 }
 
 // A "*" in front of the title while the set has changes not saved.
