@@ -23,7 +23,7 @@ if command -v openbox >/dev/null; then manager=openbox; fi
 DORVAN_SCREENSHOT_DIR="$docs" DORVAN_DEMO_ROOT="$demo" DORVAN_WINDOW_MANAGER="$manager" \
   build/dev/tests/uiqt_tests --gtest_filter='XServer.InteractiveRuns' --gtest_brief=1
 
-for shot in main-window.png differences-window.png differences-window-dark.png \
+for shot in main-window.png differences-window.png differences-window-dark.png options.png \
             main-window-large-font.png; do
   if [ ! "$docs/$shot" -nt "$stamp" ]; then
     echo "docs/$shot was not taken (is Xvfb installed?)" >&2
