@@ -6,6 +6,7 @@
 
 #include "commands/show_list.h"
 #include "engine/compare.h"
+#include "engine/kept_versions.h"
 #include "engine/listing_zone.h"
 #include "engine/lost_destination.h"
 #include "engine/offline_destination.h"
@@ -160,6 +161,7 @@ bool prepareCommand(Session& session, const RunOptions& run, SetRun& records,
     session.totals.reset();
     // The versions this command keeps go to a folder named after this moment.
     session.RunStarted = std::time(nullptr);
+    reportUnusedVersionsFolder(session);
     refuseOverlappingRoots(session, records);
     for (int i = 0; i < session.BackupSet.Count(); ++i)
         if (!records[i].rootsRefused) bringListingIntoThisZone(session, session.BackupSet[i]);

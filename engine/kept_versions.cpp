@@ -91,6 +91,20 @@ std::string versionsFolderBelow(const Settings& settings) {
     return configuredFolder(settings);
 }
 
+void reportUnusedVersionsFolder(RunState& session) {
+    const Settings& settings = session.settings;
+    if (!settings.Versions || configuredFolder(settings) == settings.VersionsFolder) return;
+    std::string_view written = settings.VersionsFolder;
+    while (!written.empty() && (written.back() == '/' || written.back() == '\\'))
+        written.remove_suffix(1);
+    if (versionsFolderNameValid(written)) return;
+    const std::string text = "VersionsFolder=" + settings.VersionsFolder +
+                             " names no single folder below the roots: the versions are kept in " +
+                             configuredFolder(settings) + " below each root";
+    if (settings.ShowErrors) session.feedback.showMessage(text);
+    session.WriteLog(text, 1);
+}
+
 bool isMarkedRunFolder(const platform::ConfinedDir& root, std::string_view runFolder) {
     platform::FileFacts facts;
     platform::EntryKind kind = platform::EntryKind::Other;

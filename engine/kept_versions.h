@@ -33,6 +33,10 @@ bool isMarkedRunFolder(const platform::ConfinedDir& root, std::string_view runFo
 // Marks this run's folder below root as the program's own, once a file was kept there.
 void markRunFolder(RunState& session, const platform::ConfinedDir& root);
 
+// With Versions on and a VersionsFolder that names no single folder, says once that the
+// default is used instead: shown, and logged at level 1.
+void reportUnusedVersionsFolder(RunState& session);
+
 // The name of a run's folder: its start in local time, "2024-05-01 093000".
 std::string runFolderName(std::time_t start);
 // The start a run folder's name gives; false for a name of another form.

@@ -299,6 +299,13 @@ TEST_F(Versions, AVersionsFolderOfMoreThanOneLevelIsNotUsed) {
     }
     EXPECT_FALSE(exists(path("outside")));
     EXPECT_FALSE(exists(absolute));
+    const std::string why =
+        " names no single folder below the roots: the versions are kept in .dorvan-versions below "
+        "each root";
+    EXPECT_EQ(ts.logWith("VersionsFolder="),
+              (Lines{"VersionsFolder=../outside" + why, "VersionsFolder=a/b" + why,
+                     "VersionsFolder=" + absolute + why, "VersionsFolder=.." + why}));
+    EXPECT_EQ(messages().size(), 4u);
     EXPECT_FALSE(exists(path("dst/a")));
     EXPECT_EQ(testkit::listTree(path("dst/.dorvan-versions/")).size(), 3u);
 }
