@@ -80,7 +80,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size) {
         (void)rules.excludes(path, folder);
         (void)rules.excludesListed(path, folder);
         const std::string last = data.ConsumeRemainingBytesAsString();
-        if (last.find(';') != std::string::npos || last.empty() || last.front() == '!') return 0;
+        // A rule is trimmed of blanks and control characters at its ends: only a pattern that
+        // reads back as itself is held to the promise.
+        auto blank = [](char c) { return static_cast<unsigned char>(c) <= ' '; };
+        if (last.find(';') != std::string::npos || last.empty() || last.front() == '!' ||
+            blank(last.front()) || blank(last.back()))
+            return 0;
         GlobPattern pattern(last);
         ExclusionRules withBack;
         withBack.addRules(rulesText);
