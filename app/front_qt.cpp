@@ -14,6 +14,7 @@
 #include "platform/system_info.h"
 #include "setfile/file_commands.h"
 #include "setfile/session.h"
+#include "ui/qt/program_icon.h"
 #include "ui/qt/qt_port.h"
 #include "ui/qt/tform1.h"
 
@@ -65,7 +66,7 @@ std::string absolutePath(const std::string& path) {
 int runWindow(QApplication& app, const CommandLine& line) {
     initResources();
     QApplication::setApplicationName(kAppTitle);
-    QApplication::setWindowIcon(QIcon(":/dorvan/dorvan.png"));
+    QApplication::setWindowIcon(qt::programIcon());
 
     qt::QtPort port;
     Session session(port);

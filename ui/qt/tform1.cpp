@@ -36,6 +36,7 @@
 #include "ui/options_command.h"
 #include "ui/path_autoset.h"
 #include "ui/qt/keyboard_access.h"
+#include "ui/qt/log_window.h"
 #include "ui/qt/qt_port.h"
 #include "ui/qt/row_delegate.h"
 #include "ui/qt/window_room.h"
@@ -317,6 +318,7 @@ void TForm1::buildMenus() {
          QKeySequence(Qt::Key_F9)},
         {"S&ynchronize", "&Compare", "Compare2", SyncCompareCommand},
         {"O&ptions", "&Options", "Options1", [](Session& s) { Options1Click(s); }},
+        {"&Help", "Show &log", "ShowLog1", [this](Session&) { showLog(); }, {}, Reach::Looks},
         {"&Help", "&About", "About1", [](Session& s) { s.port.showAbout(); }, {}, Reach::Looks},
     };
     QMenu* menu = nullptr;
@@ -388,6 +390,15 @@ void TForm1::run(Reach reach, const QString& caption, Command command) {
 QString TForm1::busyText() const {
     return m_statusPanel->text();
 }
+void TForm1::showLog() {
+    m_session.log.Flush();
+    if (!m_logWindow)
+        m_logWindow = new LogWindow(this, QString::fromStdString(m_session.log.LogFileName));
+    m_logWindow->show();
+    m_logWindow->raise();
+    m_logWindow->activateWindow();
+}
+
 void TForm1::setBaseTitle(const QString& title) {
     m_baseTitle = title;
     showTitle();

@@ -6,6 +6,7 @@
 
 #include <QMainWindow>
 #include <QPoint>
+#include <QPointer>
 #include <QSize>
 
 #include <vector>
@@ -43,6 +44,8 @@ class TForm1 : public QMainWindow {
     // while the set has changes not saved.
     void setBaseTitle(const QString& title);
     void showTitle();
+    // Help > Show log: the run log in its window, which follows the file.
+    void showLog();
     // The one gate every command, dialog and edit of the window passes.
     BusyGate& gate() { return m_gate; }
     void refreshLists();
@@ -97,6 +100,7 @@ class TForm1 : public QMainWindow {
     std::vector<QAction*> m_changingActions;
     bool m_following = false;
     QString m_baseTitle;
+    QPointer<QWidget> m_logWindow;
     // The user agreed to stop the running command in order to close the window.
     bool m_closeWhenReady = false;
 };

@@ -12,6 +12,7 @@
 #include "setfile/session.h"
 #include "setfile/set_file.h"
 #include "testkit/temp_tree.h"
+#include "ui/qt/program_icon.h"
 #include "ui/qt/qt_port.h"
 
 namespace dorvan::testkit {
@@ -72,3 +73,15 @@ TEST_F(DeadDisplay, ABatchRunGoesOnInTheTerminal) {
 
 }  // namespace
 }  // namespace dorvan::testkit
+
+namespace dorvan::qt {
+namespace {
+
+TEST(ProgramIcon, HasEveryHicolorSize) {
+    const QList<QSize> sizes = programIcon().availableSizes();
+    for (int size : {16, 22, 24, 32, 48, 64, 128, 256})
+        EXPECT_TRUE(sizes.contains(QSize(size, size))) << size;
+}
+
+}  // namespace
+}  // namespace dorvan::qt

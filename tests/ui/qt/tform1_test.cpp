@@ -6,15 +6,19 @@
 #include <QListWidget>
 #include <QMenuBar>
 #include <QMimeData>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTest>
+
 #include <QUrl>
+#include <fstream>
 
 #include "modal_script.h"
 #include "platform/file_ops.h"
 #include "qt_fixture.h"
 #include "ui/qt/directory_chooser.h"
+#include "ui/qt/log_window.h"
 
 namespace dorvan::testkit {
 namespace {
@@ -65,6 +69,26 @@ TEST_F(MainWindowTest, AFolderDroppedOnTheSourcesBecomesAnEntry) {
     ASSERT_EQ(session.BackupSet.Count(), 1);
     EXPECT_EQ(session.BackupSet[0].source, dir / "dropped/");
     EXPECT_EQ(sources->count(), 1);
+}
+
+// Help > Show log opens the run log in a window that follows the file as it grows, and
+// reads a new one whole.
+TEST_F(MainWindowTest, TheLogWindowFollowsTheLog) {
+    testkit::writeFile(dir / "dorvan.log", "first line\n");
+    window.findChild<QAction*>("ShowLog1")->trigger();
+    auto* log = window.findChild<qt::LogWindow*>("LogWindow");
+    ASSERT_NE(log, nullptr);
+    EXPECT_TRUE(log->isVisible());
+    EXPECT_EQ(log->text()->toPlainText(), "first line\n");
+    auto shows = [log](const QString& text) {
+        for (int i = 0; i < 300 && log->text()->toPlainText() != text; ++i) QTest::qWait(10);
+        return log->text()->toPlainText() == text;
+    };
+    std::ofstream(dir / "dorvan.log", std::ios::app) << "second line\n";
+    EXPECT_TRUE(shows("first line\nsecond line\n"));
+    testkit::writeFile(dir / "dorvan.log", "anew\n");
+    EXPECT_TRUE(shows("anew\n"));
+    EXPECT_TRUE(window.findChild<QAction*>("ShowLog1")->isEnabled());
 }
 
 // A "*" in front of the title while the set has changes not saved.

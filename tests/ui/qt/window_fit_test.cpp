@@ -38,6 +38,7 @@
 #include "ports/options_dialog.h"
 #include "qt_fixture.h"
 #include "ui/qt/keyboard_access.h"
+#include "ui/qt/log_window.h"
 #include "ui/qt/tform2.h"
 #include "ui/qt/tform3.h"
 #include "ui/qt/tform4.h"
@@ -303,6 +304,7 @@ std::vector<WindowCase> windowCases(Shown& s) {
              return std::make_unique<TInpDir>(nullptr, s.port, "Enter base destination path:");
          }},
         {"About", [&s] { return std::make_unique<TForm6>(nullptr, s.main.session); }},
+        {"the log", [] { return std::make_unique<LogWindow>(nullptr, "/nonexistent/dorvan.log"); }},
     };
 }
 
