@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "platform/paths.h"
+#include "setfile/session.h"
 #include "ui/qt/directory_chooser.h"
 #include "ui/qt/tform1.h"
 #include "ui/qt/tform2.h"
@@ -22,6 +23,7 @@
 #include "ui/qt/tform6.h"
 #include "ui/qt/tform_opt.h"
 #include "ui/qt/tinpdir.h"
+#include "ui/window_memory.h"
 
 namespace dorvan::qt {
 
@@ -325,7 +327,19 @@ std::optional<std::string> QtPort::editLines(const std::string& caption, const s
 int QtPort::showDifferences(DifferencesTable& table, const std::string& caption) {
     TForm2 form(owner(), table);
     form.setWindowTitle(q(caption));
+    // The size and the column widths the user left the window with last time.
+    SettingsFile* settings = m_session ? m_session->settingsFile.get() : nullptr;
+    if (settings) {
+        if (const std::vector<int> size = rememberedNumbers(*settings, "Differences");
+            size.size() == 2)
+            form.resize(size[0], size[1]);
+        form.setColumnWidths(rememberedNumbers(*settings, "Columns"));
+    }
     const int result = form.exec();
+    if (settings) {
+        rememberNumbers(*settings, "Differences", {form.width(), form.height()});
+        rememberNumbers(*settings, "Columns", form.columnWidths());
+    }
     return result == 1 ? 1 : 2;
 }
 

@@ -9,6 +9,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QListWidget>
+#include <QMenu>
 #include <QMenuBar>
 #include <QMimeData>
 #include <QProxyStyle>
@@ -40,6 +41,7 @@
 #include "ui/qt/qt_port.h"
 #include "ui/qt/row_delegate.h"
 #include "ui/qt/window_room.h"
+#include "ui/window_memory.h"
 
 namespace dorvan::qt {
 
@@ -334,6 +336,12 @@ void TForm1::buildMenus() {
         action->setShortcut(item.keys);
         if (item.reach == Reach::Changes) m_changingActions.push_back(action);
         if (!item.command) {
+            // The recent files come before Exit.
+            QMenu* recent = new QMenu("Recent &files", menu);
+            recent->setObjectName("RecentFiles");
+            menu->insertMenu(action, recent);
+            connect(recent, &QMenu::aboutToShow, this,
+                    [this, recent] { fillRecentFiles(*recent); });
             // Closing asks to stop a running command first.
             connect(action, &QAction::triggered, this, &QWidget::close);
             continue;
@@ -411,6 +419,9 @@ void TForm1::showTitle() {
 void TForm1::showBusy(bool busy) {
     m_statusPanel->setText(busy ? kBusy : kReady);
     showTitle();
+    // A set opened or saved is the first of the recent files.
+    if (!busy && m_session.settingsFile && !m_session.Untitled && !m_session.Modified)
+        rememberRecent(*m_session.settingsFile, m_session.SetFileName);
     enableChanges(!busy);
     if (!busy && m_closeWhenReady) {
         m_closeWhenReady = false;
@@ -516,6 +527,35 @@ void TForm1::changeEvent(QEvent* event) {
     }
 }
 
+void TForm1::showEvent(QShowEvent* event) {
+    // Where the user left the window last time, once the settings are read.
+    if (!m_placeRestored && m_session.settingsFile) {
+        m_placeRestored = true;
+        if (const std::vector<int> place = rememberedNumbers(*m_session.settingsFile, "Main");
+            place.size() == 4) {
+            move(place[0], place[1]);
+            resize(place[2], place[3]);
+        }
+    }
+    QMainWindow::showEvent(event);
+}
+
+void TForm1::fillRecentFiles(QMenu& menu) {
+    menu.clear();
+    const std::vector<std::string> files =
+        m_session.settingsFile ? recentFiles(*m_session.settingsFile) : std::vector<std::string>{};
+    for (size_t i = 0; i < files.size(); ++i) {
+        const std::string path = files[i];
+        QAction* action =
+            menu.addAction(QString("&%1 %2").arg(i + 1).arg(QString::fromStdString(path)));
+        action->setEnabled(m_gate.open(Reach::Changes));
+        connect(action, &QAction::triggered, this, [this, path] {
+            run(Reach::Changes, "Open", [path](Session& s) { OpenSetFile(s, path); });
+        });
+    }
+    if (files.empty()) menu.addAction("(none)")->setEnabled(false);
+}
+
 void TForm1::closeEvent(QCloseEvent* event) {
     if (m_session.busy()) {
         // The window closes once the stopped command has ended.
@@ -523,9 +563,11 @@ void TForm1::closeEvent(QCloseEvent* event) {
         event->ignore();
         return;
     }
-    if (FormCloseQuery(m_session))
+    if (FormCloseQuery(m_session)) {
+        if (m_session.settingsFile)
+            rememberNumbers(*m_session.settingsFile, "Main", {x(), y(), width(), height()});
         event->accept();
-    else
+    } else
         event->ignore();
 }
 

@@ -18,6 +18,7 @@
 class QCheckBox;
 class QLabel;
 class QListWidget;
+class QMenu;
 class QPushButton;
 
 namespace dorvan {
@@ -63,6 +64,7 @@ class TForm1 : public QMainWindow {
     static constexpr QPoint kDesignedPlace{238, 144};
 
   protected:
+    void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void changeEvent(QEvent* event) override;
 
@@ -70,6 +72,8 @@ class TForm1 : public QMainWindow {
     QPushButton* makeButton(const char* name, const char* caption, const char* tip);
     QListWidget* makeList(int tag);
     void layOut();
+    // File > Recent files, as the settings file holds them now.
+    void fillRecentFiles(QMenu& menu);
     // What the window asks for beyond its layout: the menus in one row.
     QSize openingSize() const;
     void buildMenus();
@@ -100,6 +104,7 @@ class TForm1 : public QMainWindow {
     std::vector<QAction*> m_changingActions;
     bool m_following = false;
     QString m_baseTitle;
+    bool m_placeRestored = false;
     QPointer<QWidget> m_logWindow;
     // The user agreed to stop the running command in order to close the window.
     bool m_closeWhenReady = false;

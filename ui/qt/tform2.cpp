@@ -404,6 +404,23 @@ void TForm2::showSummary() {
     m_summary->setText(summary());
 }
 
+namespace {
+// The grid's columns beside the name whose widths the user may set.
+constexpr int kSizedColumns[] = {2, 4, 5, 6};
+}  // namespace
+
+std::vector<int> TForm2::columnWidths() const {
+    std::vector<int> widths;
+    for (int column : kSizedColumns) widths.push_back(m_grid->columnWidth(column));
+    return widths;
+}
+
+void TForm2::setColumnWidths(const std::vector<int>& widths) {
+    if (widths.size() != std::size(kSizedColumns)) return;
+    for (size_t i = 0; i < widths.size(); ++i)
+        if (widths[i] > 0) m_grid->setColumnWidth(kSizedColumns[i], widths[i]);
+}
+
 QModelIndex TForm2::gridIndex(int modelRow, int column) const {
     return m_filter->mapFromSource(m_model->index(modelRow, column));
 }

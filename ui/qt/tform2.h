@@ -9,6 +9,8 @@
 #include <QSet>
 #include <QSortFilterProxyModel>
 
+#include <vector>
+
 class QLabel;
 class QLineEdit;
 class QMenu;
@@ -105,6 +107,10 @@ class TForm2 : public QDialog {
     DifferencesFilter* filter() const { return m_filter; }
     // The grid's index of a model row.
     QModelIndex gridIndex(int modelRow, int column = 0) const;
+    // The widths of the columns beside the name (size, type and the dates), for the next
+    // time the window opens; a list of another length is passed over.
+    std::vector<int> columnWidths() const;
+    void setColumnWidths(const std::vector<int>& widths);
     // The line above the grid: what the plan copies and deletes.
     QString summary() const;
 

@@ -4,6 +4,7 @@
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QListWidget>
+#include <QMenu>
 #include <QMenuBar>
 #include <QMimeData>
 #include <QPlainTextEdit>
@@ -19,6 +20,7 @@
 #include "qt_fixture.h"
 #include "ui/qt/directory_chooser.h"
 #include "ui/qt/log_window.h"
+#include "ui/window_memory.h"
 
 namespace dorvan::testkit {
 namespace {
@@ -89,6 +91,40 @@ TEST_F(MainWindowTest, TheLogWindowFollowsTheLog) {
     testkit::writeFile(dir / "dorvan.log", "anew\n");
     EXPECT_TRUE(shows("anew\n"));
     EXPECT_TRUE(window.findChild<QAction*>("ShowLog1")->isEnabled());
+}
+
+// File > Recent files lists the sets opened or saved, the newest first, and opens them.
+TEST_F(MainWindowTest, RecentFilesOpenTheSetsOpenedBefore) {
+    const std::string set = dir / "letters.dvk";
+    testkit::writeFile(set, "[List0]\r\n*source=/src/\r\n*destination=/dst/\r\n*adestination=\r\n");
+    session.SetFileName = set;
+    session.Untitled = false;
+    session.Modified = false;
+    session.setBusy(true);
+    session.setBusy(false);
+    EXPECT_EQ(recentFiles(*session.settingsFile), (std::vector<std::string>{set}));
+    session.SetFileName.clear();
+    auto* recent = window.findChild<QMenu*>("RecentFiles");
+    ASSERT_NE(recent, nullptr);
+    emit recent->aboutToShow();
+    ASSERT_EQ(recent->actions().size(), 1);
+    EXPECT_EQ(recent->actions()[0]->text(), QString::fromStdString("&1 " + set));
+    recent->actions()[0]->trigger();
+    EXPECT_EQ(session.SetFileName, set);
+    ASSERT_EQ(session.BackupSet.Count(), 1);
+    EXPECT_EQ(session.BackupSet[0].source, "/src/");
+}
+
+// Where the user left the main window, it opens the next time.
+TEST_F(MainWindowTest, TheWindowOpensWhereItWasClosed) {
+    rememberNumbers(*session.settingsFile, "Main", {40, 30, 600, 420});
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    EXPECT_EQ(window.size(), QSize(600, 420));
+    window.resize(620, 430);
+    EXPECT_TRUE(window.close());
+    EXPECT_EQ(rememberedNumbers(*session.settingsFile, "Main"),
+              (std::vector<int>{window.x(), window.y(), 620, 430}));
 }
 
 // A "*" in front of the title while the set has changes not saved.

@@ -105,7 +105,12 @@ TEST_F(XServerRun, BackupLeavesTheRowMarkedDontTouch) {
 // trigger from elsewhere gets one through the gate; the window itself goes on answering.
 TEST_F(XServerRun, WhileSynchronizeRunsNothingStartsOrChangesTheSetOrTheSettings) {
     const std::string src = addLongEntry();
-    const std::string settingsBefore = readFile(dir / "bin/dorvan.ini");
+    // The settings: the section COMMON (the window keeps its own sizes in another).
+    auto settings = [this] {
+        const std::string text = readFile(dir / "bin/dorvan.ini");
+        return text.substr(0, text.find("\r\n[", text.find("[COMMON]")));
+    };
+    const std::string settingsBefore = settings();
     const char* const changing[] = {"Options1", "Add1",        "Delete1", "Open1",
                                     "New1",     "Syncronize1", "BackUp1", "Compare1"};
 
@@ -159,7 +164,7 @@ TEST_F(XServerRun, WhileSynchronizeRunsNothingStartsOrChangesTheSetOrTheSettings
     EXPECT_TRUE(probed) << "the scan let no messages run";
     EXPECT_EQ(logWith("SyncTotal:").size(), 1u) << "one command ran";
     EXPECT_EQ(logWith("Total:").size(), 0u) << "no Backup ran";
-    EXPECT_EQ(readFile(dir / "bin/dorvan.ini"), settingsBefore);
+    EXPECT_EQ(settings(), settingsBefore);
     ASSERT_EQ(session.BackupSet.Count(), 1);
     EXPECT_EQ(session.BackupSet[0].source, src + "/");
     EXPECT_EQ(session.BackupSet[0].destination, dir / "dst/");
