@@ -9,6 +9,7 @@
 #include "engine/copy_context.h"
 #include "engine/copy_folders.h"
 #include "engine/kept_versions.h"
+#include "engine/kind_change.h"
 #include "engine/old_spelling.h"
 
 #include "platform/access_rights.h"
@@ -268,6 +269,7 @@ void afterPlaced(CopyContext& c, CopyFolders& folders, const CopyItem& item) {
 Outcome copyItem(CopyContext& c, CopyFolders& folders, const CopyItem& item,
                  const CopyFolders::Step& step) {
     RunState& s = c.session;
+    bool madeRoom = false;
     for (;;) {
         platform::CopyResult result;
         const int code = attemptCopy(c, item, result);
@@ -276,6 +278,11 @@ Outcome copyItem(CopyContext& c, CopyFolders& folders, const CopyItem& item,
             countKept(c, item, result.keptAs);
             countCopy(c, item, result.bytes);
             return Outcome::Next;
+        }
+        // A folder of the backup where the source has a file or link now.
+        if (!madeRoom && !item.towardSource && takeAwayFolderFor(c, item.name, code)) {
+            madeRoom = true;
+            continue;
         }
         if (code == ELOOP) reportLinkInTheWay(c, item, step.refused());
         reportWhyNotCopied(c, item, code, result.keepFailed);

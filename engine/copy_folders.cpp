@@ -4,6 +4,7 @@
 #include <chrono>
 #include <vector>
 
+#include "engine/kind_change.h"
 #include "platform/access_rights.h"
 #include "platform/error_text.h"
 #include "platform/folder_ops.h"
@@ -59,7 +60,10 @@ int CopyFolders::make(Side side, std::string_view folder, std::string& link) {
     int likeError = 0;
     const platform::ConfinedDir* like = m_c.dir(side != kSource, likeError);
     std::vector<std::string> made;
-    const int rc = platform::makeFoldersLike(like, *root, folder, made);
+    int rc = platform::makeFoldersLike(like, *root, folder, made);
+    // A file of the backup where the source has a folder now: taken away, then made again.
+    if (rc != 0 && side == kDest && takeAwayFileFor(m_c, platform::toListingName(folder), rc))
+        rc = platform::makeFoldersLike(like, *root, folder, made);
     for (const std::string& level : made) {
         m_made[side].insert(level);
         m_written[side].emplace(parentOf(level));

@@ -28,6 +28,11 @@ struct KeepPlace {
 int keepFile(const ConfinedDir& root, std::string_view relative, const KeepPlace& place,
              bool refuseReadOnly, std::string& keptAs);
 
+// The same for a folder with everything in it (ENOTDIR for anything else there), moved by
+// one rename.
+int keepFolder(const ConfinedDir& root, std::string_view relative, const KeepPlace& place,
+               std::string& keptAs);
+
 // Removes the folder at relative below root with everything in it; links inside are
 // removed themselves, never followed.
 int removeTree(const ConfinedDir& root, std::string_view relative);

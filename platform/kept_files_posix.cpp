@@ -70,12 +70,16 @@ int removeTreeAt(int parent, const std::string& name) {
 
 }  // namespace
 
-int keepFileAt(int dir, const std::string& name, const KeepPlace& place, bool refuseReadOnly,
-               std::string& keptAs) {
+namespace {
+
+// Moves what stands at name in dir to the first free name of place; a folder only where
+// folders are asked for.
+int keepAt(int dir, const std::string& name, const KeepPlace& place, bool refuseReadOnly,
+           bool folders, std::string& keptAs) {
     keptAs.clear();
     struct stat st;
     if (::fstatat(dir, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) return errno;
-    if (S_ISDIR(st.st_mode)) return EISDIR;
+    if (S_ISDIR(st.st_mode) != folders) return folders ? ENOTDIR : EISDIR;
     if (refuseReadOnly && S_ISREG(st.st_mode) && (st.st_mode & S_IWUSR) == 0) return EACCES;
     if (!place.root || !validRelative(place.path)) return EINVAL;
     const std::string_view folder = folderPart(place.path);
@@ -94,6 +98,13 @@ int keepFileAt(int dir, const std::string& name, const KeepPlace& place, bool re
     return EEXIST;
 }
 
+}  // namespace
+
+int keepFileAt(int dir, const std::string& name, const KeepPlace& place, bool refuseReadOnly,
+               std::string& keptAs) {
+    return keepAt(dir, name, place, refuseReadOnly, false, keptAs);
+}
+
 int putBackAt(int dir, const std::string& name, const KeepPlace& place, const std::string& keptAs) {
     if (!place.root) return EINVAL;
     BeneathParent kept;
@@ -107,6 +118,14 @@ int keepFile(const ConfinedDir& root, std::string_view relative, const KeepPlace
     BeneathParent parent;
     if (const int rc = openParentBeneath(descriptorOf(root), relative, parent)) return rc;
     return keepFileAt(parent.fd, parent.name, place, refuseReadOnly, keptAs);
+}
+
+int keepFolder(const ConfinedDir& root, std::string_view relative, const KeepPlace& place,
+               std::string& keptAs) {
+    keptAs.clear();
+    BeneathParent parent;
+    if (const int rc = openParentBeneath(descriptorOf(root), relative, parent)) return rc;
+    return keepAt(parent.fd, parent.name, place, false, true, keptAs);
 }
 
 int removeTree(const ConfinedDir& root, std::string_view relative) {

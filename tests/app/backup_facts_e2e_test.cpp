@@ -82,5 +82,48 @@ TEST_F(BackupFacts, WithOwnersKeptASetUserIdFileAndItsCapabilitiesComeAlong) {
     EXPECT_EQ(log().find("clear set-user-ID"), std::string::npos) << log();
 }
 
+// Every change of kind, in one tree: the backup follows each one, with or without keeping
+// the old items as versions.
+TEST_F(BackupFacts, ChangesOfKindAreCarriedOut) {
+    for (const bool versions : {false, true}) {
+        SCOPED_TRACE(versions ? "Versions=1" : "Versions=0");
+        shell("rm -rf '" + data("src") + "' '" + data("dst") + "' && mkdir '" + data("src") + "'");
+        makeTree(data("src/"), {{"file-to-folder", "f"},
+                                {"file-to-empty-folder", "f"},
+                                {"folder-to-file/a", "a"},
+                                {"folder-to-file/sub/b", "b"},
+                                {"folder-to-link/a", "a"},
+                                {"kept.txt", "k"}});
+        makeDirs(data("src/empty-folder-to-file"));
+        shell("cd '" + data("src") + "' && ln -s kept.txt link-to-file && ln -s kept.txt " +
+              "link-to-folder && chmod 444 file-to-folder");
+        settings(versions ? "Versions=1\r\n" : "");
+        setFile();
+        ASSERT_EQ(run("B set.dvk").status, 0);
+        ASSERT_EQ(differences(), "");
+        shell("cd '" + data("src") + "' && rm -rf file-to-folder file-to-empty-folder " +
+              "folder-to-file folder-to-link empty-folder-to-file link-to-file link-to-folder && " +
+              "mkdir -p file-to-folder/deeper file-to-empty-folder link-to-folder && " +
+              "echo c >file-to-folder/deeper/c && echo f >folder-to-file && " +
+              "echo f >empty-folder-to-file && echo f >link-to-file && echo l >link-to-folder/l && " +
+              "ln -s kept.txt folder-to-link");
+
+        const ProgramRun r = run("B set.dvk");
+
+        EXPECT_EQ(r.status, 0) << r.err << log();
+        EXPECT_EQ(differences(), "");
+        // Only what the source has is listed.
+        const Lines listed = listedNames(readFile(bin("set.dvk")));
+        EXPECT_EQ(listed, (Lines{"empty-folder-to-file", "file-to-empty-folder",
+                                 "file-to-folder\\deeper\\c", "folder-to-file", "folder-to-link",
+                                 "kept.txt", "link-to-file", "link-to-folder\\l"}));
+        if (versions) {
+            EXPECT_NE(log().find("keep version " + data("dst/folder-to-file") + " as "),
+                      std::string::npos)
+                << log();
+        }
+    }
+}
+
 }  // namespace
 }  // namespace dorvan::testkit
