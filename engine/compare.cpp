@@ -9,6 +9,7 @@
 #include "engine/agreed_state.h"
 #include "engine/deletion_limit.h"
 #include "engine/exclusion_rules.h"
+#include "engine/facts_compare.h"
 #include "engine/kept_versions.h"
 #include "platform/case_sense.h"
 #include "platform/paths.h"
@@ -137,6 +138,13 @@ uint8_t decide(RunState& s, const RunOptions& options, std::string_view name, co
     s.WriteLog("changed file on source " + platform::toNativeName(name), 4);
     ++t.UpdatedCount;
     return acUpdated;
+}
+
+// A file whose facts alone changed: they are carried to its backup, its data is not copied.
+uint8_t factsChanged(RunState& s, std::string_view name) {
+    s.WriteLog("changed file on source (facts) " + platform::toNativeName(name), 3);
+    ++s.totals.UpdatedCount;
+    return acAttrChanged;
 }
 
 enum class DestOnly { Leave, CopyBack, Delete };
@@ -275,10 +283,14 @@ void Compare(RunState& session, const RunOptions& options, int i, EntryRun& run)
         }
         tfileinfo& rec = *source.Record(k);
         const tfileinfo* agreed = agreedRecordOf(run, source.Name(k));
-        const uint8_t action = agreed ? decideTwoWay(session, options, entry, run, source, k, dest,
-                                                     d.at, *agreed, twoWay)
-                                      : decide(session, options, source.Name(k), rec,
-                                               d.at < 0 ? nullptr : dest.Record(d.at));
+        uint8_t action = agreed ? decideTwoWay(session, options, entry, run, source, k, dest, d.at,
+                                               *agreed, twoWay)
+                                : decide(session, options, source.Name(k), rec,
+                                         d.at < 0 ? nullptr : dest.Record(d.at));
+        if (action == acDontTouch && d.at >= 0 &&
+            factsToCarry(session, entry, run, source.Name(k), rec, dest.Name(d.at),
+                         *dest.Record(d.at)))
+            action = factsChanged(session, source.Name(k));
         if (action == acDontTouch) continue;
         if (action == acCopyToSource && run.twoWay && d.at >= 0) {
             // Planned with the destination's facts, which both sides hold once it is

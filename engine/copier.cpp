@@ -317,6 +317,63 @@ void copyFolderItem(CopyContext& c, CopyFolders& folders, const CopyItem& item) 
     }
 }
 
+// A file whose facts alone changed (its time and size are its backup's): they are carried
+// to the backup, whose data stays. Gives false, with nothing reported, where that could not
+// be done (the backup gone, or of another kind): the file is then copied the usual way.
+bool factsOnly(const CopyItem& item) {
+    return item.rec.action == acAttrChanged && item.kind == ItemKind::File;
+}
+
+bool carriedFacts(CopyContext& c, const CopyItem& item) {
+    RunState& s = c.session;
+    const CopySides sides = sidesOf(c, item);
+    if (!sides.origin || !sides.target) return false;
+    bool setIdCleared = false;
+    const int rc = s.settings.NTCopy
+                       ? platform::copyAccessRights(*sides.origin, item.originRelative(),
+                                                    *sides.target, item.targetRelative())
+                       : platform::copyModeBits(*sides.origin, item.originRelative(), *sides.target,
+                                                item.targetRelative(), setIdCleared);
+    if (rc != 0) return false;
+    s.WriteLog("copy rights of file " + item.originPath() + " to " + item.targetPath(), 2);
+    reportSetIdCleared(c, item, setIdCleared, false);
+    ++s.totals.CopiedCount;
+    recordCopy(c, item, item.rec.displaySize());
+    return true;
+}
+
+// The folders holding listed items whose facts may have changed (engine/facts_watch.h): the
+// backup's folder gets the mode bits, or with NTCopy the rights, of the source's.
+void carryFolderFacts(CopyContext& c) {
+    RunState& s = c.session;
+    int error = 0;
+    const platform::ConfinedDir* from = c.sourceDir(error);
+    const platform::ConfinedDir* to = c.destDir(error);
+    if (!from || !to || c.entry.single) return;
+    for (const std::string& name : c.run.changedFolders) {
+        const std::string relative = belowRoot(name);
+        bool differ = false;
+        if (platform::rightsDiffer(*from, relative, *to, relative, s.settings.NTCopy, differ) !=
+                0 ||
+            !differ)
+            continue;
+        bool setIdCleared = false;
+        const int rc = s.settings.NTCopy
+                           ? platform::copyAccessRights(*from, relative, *to, relative)
+                           : platform::copyModeBits(*from, relative, *to, relative, setIdCleared);
+        const std::string path = platform::joinNative(c.destRoot, name);
+        if (rc != 0) {
+            s.WriteLog("error copy rights of folder " + platform::joinNative(c.sourceRoot, name) +
+                           " to " + path + " (" + platform::systemErrorText(rc) + ")",
+                       1);
+            ++s.totals.ErrorCount;
+            continue;
+        }
+        s.WriteLog(
+            "copy rights of folder " + platform::joinNative(c.sourceRoot, name) + " to " + path, 2);
+    }
+}
+
 // Copies prepared at most this many items ahead per worker.
 constexpr unsigned kAheadPerWorker = 8;
 
@@ -367,7 +424,7 @@ void submitAhead(CopyContext& c, const Plan& plan, CopyFolders& folders, CopyAhe
     const int first = next;
     for (; next < plan.Count() && next <= limit; ++next) {
         const CopyItem item = itemAt(c, plan, next);
-        if (item.kind == ItemKind::Folder || !folders.ready(item)) break;
+        if (item.kind == ItemKind::Folder || factsOnly(item) || !folders.ready(item)) break;
         const CopySides sides = sidesOf(c, item);
         int keepError = 0;
         const platform::CopyOptions options = optionsFor(c, item, sides, keepError);
@@ -401,7 +458,10 @@ void CopyOne(RunState& session, int i, EntryRun& run, ProgressWindow& label, Cop
                   entry.sourceRoot(),
                   other ? entry.otherDestinationRoot() : entry.destinationRoot(),
                   other};
-    if (!run.copyList) return;
+    if (!run.copyList) {
+        carryFolderFacts(c);
+        return;
+    }
     const Plan& plan = *run.copyList;
     const int count = plan.Count();
     CopyFolders folders(c);
@@ -438,6 +498,10 @@ void CopyOne(RunState& session, int i, EntryRun& run, ProgressWindow& label, Cop
             next = k + 1;
             continue;
         }
+        if (factsOnly(item) && carriedFacts(c, item)) {
+            next = k + 1;
+            continue;
+        }
         // Its folders made only now: it goes ahead with those that follow it.
         if (next == k) submitAhead(c, plan, folders, ahead, next, k + window);
         if (next > k) {
@@ -447,6 +511,7 @@ void CopyOne(RunState& session, int i, EntryRun& run, ProgressWindow& label, Cop
         next = k + 1;
         if (copyItem(c, folders, item, step) == Outcome::Abort) break;
     }
+    if (!session.feedback.stopRequested() && session.DiskFullCount != -1) carryFolderFacts(c);
     folders.finish();
 }
 

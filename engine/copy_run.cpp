@@ -2,9 +2,11 @@
 
 #include "engine/agreed_state.h"
 #include "engine/copier.h"
+#include "engine/facts_watch.h"
 #include "engine/listing_zone.h"
 #include "engine/privileges.h"
 #include "platform/confined_dir.h"
+#include "platform/error_text.h"
 #include "platform/paths.h"
 
 namespace dorvan {
@@ -60,6 +62,7 @@ void pruneAndCount(RunState& s, SetRun& run) {
             if (plan.Record(k)->action != acDontTouch) continue;
             s.WriteLog("remove from copy list " + platform::toNativeName(plan.Name(k)), 3);
             plan.Delete(k);
+            entryRun.itemsLeftAlone = true;
         }
         if (entryRun.twoWay) dropChangedTargets(s, s.BackupSet[i], entryRun, plan);
         s.CopyTotal += plan.Count();
@@ -83,7 +86,20 @@ void copyEntry(RunState& s, const RunOptions& options, int i, EntryRun& run, Pro
     tslot1& entry = s.BackupSet[i];
     const bool other = toOtherDest && entry.hasOtherDestination() && !options.Synchronizing;
     noteChangedFolders(s, options, entry, run, other ? entry.adestination : entry.destination);
+    const int32_t errors = s.totals.ErrorCount, failures = s.OtherFailures;
     CopyOne(s, i, run, label, other ? CopyTarget::OtherDestination : CopyTarget::Destination);
+    // Every change of facts before the scan has reached the destination: the next run need
+    // look only at those made since (engine/facts_watch.h). The other destination keeps no
+    // such state.
+    const bool complete = !other && s.totals.ErrorCount == errors &&
+                          s.OtherFailures == failures && !run.itemsLeftAlone &&
+                          !run.sourceScanIncomplete && run.factsSince >= 0 &&
+                          s.DiskFullCount != -1 && !s.feedback.stopRequested();
+    if (!complete) return;
+    if (const int rc = noteFactsCarried(s.LogDir, entry, run.factsSince))
+        s.WriteLog("cannot write the state file in " + s.LogDir + " (" +
+                       platform::systemErrorText(rc) + ")",
+                   3);
 }
 
 }  // namespace

@@ -4,9 +4,12 @@
 // run record of its own, which goes when the command ends, so nothing one command did can
 // be taken by the next for its own (a plan, a refusal, an open root, a scan's verdict).
 
+#include <cstdint>
 #include <deque>
 #include <memory>
 #include <optional>
+#include <string>
+#include <vector>
 
 #include "engine/backup_set.h"
 #include "engine/confinement.h"
@@ -60,6 +63,16 @@ struct EntryRun {
     // found out (engine/compare.h): asked once, and only of an entry whose source holds
     // such names.
     std::optional<DestinationCase> destinationCase;
+    // The destination was scanned by this command: its facts are compared with the source's
+    // for every item, as if none were known to be carried already (engine/facts_watch.h).
+    bool destinationScanned = false;
+    // When the source scan began, as the time from which a complete run leaves changes of
+    // facts still to carry; and the source folders holding listed items whose facts may have
+    // changed since the last complete Backup.
+    int64_t factsSince = -1;
+    std::vector<std::string> changedFolders;
+    // Items of the plan marked "don't touch" were left out of the copy run.
+    bool itemsLeftAlone = false;
 };
 
 // The run records of one command, one for each entry of the set, by position; a record is

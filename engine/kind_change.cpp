@@ -101,7 +101,9 @@ bool takeAwayFolderFor(const CopyContext& c, std::string_view target, int code) 
 }
 
 bool takeAwayFileFor(const CopyContext& c, std::string_view folder, int code) {
-    if (code != ENOTDIR && code != EEXIST && code != ELOOP) return false;
+    // A link where a folder is wanted stays refused (engine/confinement.h): nothing tells the
+    // backup's own link from one put there to lead the copy elsewhere.
+    if (code != ENOTDIR && code != EEXIST) return false;
     // The highest level first: a file there stands for everything below it.
     for (size_t end = folder.find(platform::kNameSep);;
          end = folder.find(platform::kNameSep, end + 1)) {

@@ -1,21 +1,17 @@
 #include "engine/offline_destination.h"
 
 #include <cerrno>
-#include <fstream>
 #include <utility>
+#include <vector>
 
 #include "engine/lost_destination.h"
+#include "engine/state_lines.h"
 #include "platform/file_facts.h"
-#include "platform/file_replacement.h"
 
 namespace dorvan {
 
 OwnDisks::OwnDisks(std::string path) : m_path(std::move(path)) {
-    if (m_path.empty()) return;
-    std::ifstream file(m_path);
-    std::string line;
-    while (std::getline(file, line))
-        if (!line.empty()) m_roots.insert(line);
+    for (std::string& root : readStateLines(m_path)) m_roots.insert(std::move(root));
 }
 
 void OwnDisks::note(const std::string& root, bool ownDisk) {
@@ -27,11 +23,8 @@ void OwnDisks::note(const std::string& root, bool ownDisk) {
 
 int OwnDisks::save() {
     if (!m_changed || m_path.empty()) return 0;
-    std::string text;
-    for (const std::string& root : m_roots) text += root + "\n";
-    platform::FileReplacement file(m_path);
-    file.write(text);
-    const int rc = file.commit();
+    const int rc =
+        writeStateLines(m_path, std::vector<std::string>(m_roots.begin(), m_roots.end()));
     if (rc == 0) m_changed = false;
     return rc;
 }

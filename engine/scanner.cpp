@@ -33,8 +33,9 @@ std::string skipLine(const char* what, const std::string& path, platform::OtherK
                                                        : " (not a regular file)");
 }
 
-std::unique_ptr<tfileinfo> recordOf(const platform::FileFacts& facts) {
+std::unique_ptr<tfileinfo> recordOf(const platform::FileFacts& facts, const FactsWatch& watch) {
     auto rec = std::make_unique<tfileinfo>();
+    rec->factsChanged = watch.marks(facts.changed);
     rec->time = facts.time;
     rec->size = facts.size;
     rec->attr = facts.attr;
@@ -62,14 +63,15 @@ class Scan {
   public:
     // roots: the entry's roots for this command, or nullptr to open the root for this scan.
     Scan(RunState& session, ProgressWindow& progress, std::string root, Scanned& found,
-         const ExclusionRules& rules, EntryRoots* roots)
+         const ExclusionRules& rules, EntryRoots* roots, const FactsWatch& watch)
         : m_s(session),
           m_progress(progress),
           m_root(std::move(root)),
           m_result(found),
           m_found(*found.list),
           m_rules(rules),
-          m_roots(roots) {}
+          m_roots(roots),
+          m_watch(watch) {}
 
     void single(const std::string& path);
     void tree();
@@ -85,6 +87,7 @@ class Scan {
     void visitFile(const platform::DirEntry& e, const char* logLine);
     void visitDirectory(const platform::DirEntry& e);
     void addEmptyFolder();
+    void watchFolder(bool isRoot);
     void addFile(std::string name, const platform::FileFacts& facts);
     void skipOther(const platform::DirEntry& e);
     // Notes an entry of the current directory that is there but not listed for its kind.
@@ -100,6 +103,7 @@ class Scan {
     Listing& m_found;
     const ExclusionRules& m_rules;
     EntryRoots* m_roots;
+    const FactsWatch m_watch;
     platform::ConfinedDir m_ownRoot;  // without m_roots
     const platform::ConfinedDir* m_rootDir = nullptr;
     std::priority_queue<PendingDir, std::vector<PendingDir>, AfterInOrder> m_pending;
@@ -139,7 +143,7 @@ bool Scan::excluded(std::string_view name, bool isFolder) {
 }
 
 void Scan::addFile(std::string name, const platform::FileFacts& facts) {
-    m_found.appendUnsorted(std::move(name), recordOf(facts));
+    m_found.appendUnsorted(std::move(name), recordOf(facts, m_watch));
 }
 
 void Scan::single(const std::string& path) {
@@ -226,7 +230,25 @@ void Scan::directory(const std::string& relative, bool isRoot) {
         unreadable(m_dir, rc, isRoot);
     } else if (!isRoot && !m_holdsListed && !m_holdsExcluded) {
         addEmptyFolder();
+    } else {
+        watchFolder(isRoot);
     }
+}
+
+// A folder that holds listed items is no item of the listing: one whose facts the watch
+// marks is kept apart. Only a watch that knows since when asks for the folder's facts.
+void Scan::watchFolder(bool isRoot) {
+    if (!m_watch.on) return;
+    if (m_watch.since >= 0) {
+        platform::FileFacts facts;
+        platform::EntryKind kind = platform::EntryKind::Other;
+        platform::OtherKind other = platform::OtherKind::None;
+        if (m_rootDir->statEntry(m_relative, facts, kind, other) != 0 ||
+            !m_watch.marks(facts.changed))
+            return;
+    }
+    m_result.changedFolders.push_back(isRoot ? std::string()
+                                             : m_prefix.substr(0, m_prefix.size() - 1));
 }
 
 // A folder listed as one and a symbolic link by the time it was read is refused and named,
@@ -348,16 +370,17 @@ void Scan::finish() {
 namespace {
 
 Scanned searchBelow(RunState& session, const std::string& path, bool single,
-                    const ExclusionRules& rules, EntryRoots* roots) {
+                    const ExclusionRules& rules, EntryRoots* roots,
+                    const FactsWatch& watch = FactsWatch()) {
     session.WriteLog("search " + path, 3);
     std::unique_ptr<ProgressWindow> progress =
         session.feedback.openProgress("Searching in " + path + " ...", "Searching...");
     std::string root =
         platform::withTrailingSeparator(single ? platform::directoryPart(path) : path);
-    Scanned found{std::make_unique<Listing>(), false, false, nullptr};
+    Scanned found{std::make_unique<Listing>(), false, false, nullptr, {}};
     session.feedback.processMessages();
 
-    Scan scan(session, *progress, std::move(root), found, rules, roots);
+    Scan scan(session, *progress, std::move(root), found, rules, roots, watch);
     if (single) {
         scan.single(path);
     } else {
@@ -424,14 +447,18 @@ void RecheckDest(RunState& session, int i, EntryRun& run) {
     entry.listingAgreed = false;
     // A scan stopped halfway lists only part of the destination: the next run scans again.
     entry.destListed = !session.feedback.stopRequested();
+    run.destinationScanned = true;
 }
 
 void ScanSource(RunState& session, int i, EntryRun& run, const RunOptions& options) {
     tslot1& entry = session.BackupSet[i];
+    run.factsSince = factsScanStart();
     Scanned found =
         searchBelow(session, entry.source, entry.single,
-                    exclusionRulesOf(session.settings, entry, entry.sourceRoot()), &run.roots);
+                    exclusionRulesOf(session.settings, entry, entry.sourceRoot()), &run.roots,
+                    factsWatchFor(session.LogDir, entry, run.destinationScanned));
     run.sourceScanIncomplete = found.incomplete;
+    run.changedFolders = std::move(found.changedFolders);
     // A scan stopped on request is no fault of the source; nothing is planned from it.
     if (run.sourceScanIncomplete && !session.feedback.stopRequested()) {
         // Part of the source was not backed up: a batch run reports it in its exit status.

@@ -3,9 +3,11 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/entry_run.h"
 #include "engine/exclusion_rules.h"
+#include "engine/facts_watch.h"
 #include "engine/run_options.h"
 #include "engine/run_state.h"
 
@@ -22,6 +24,9 @@ struct Scanned {
     // What the scan saw but passed over for its kind (symbolic links with SymLinks off,
     // FIFOs, sockets, devices): there on the disk, though not listed. Null when none.
     std::unique_ptr<Listing> passedOver;
+    // The folders holding listed items whose facts the scan's watch marks (listing form, ""
+    // for the root); a folder that holds nothing has a record of its own, marked as a file's.
+    std::vector<std::string> changedFolders;
 };
 
 // Lists the tree below path (single false) or the one file path (single true), named
@@ -35,7 +40,8 @@ Scanned Search(RunState& session, const std::string& path, bool single,
 void RecheckDest(RunState& session, int i, EntryRun& run);
 
 // The source scan of entry i, taken over into its sourceList; the run record notes whether
-// the scan was incomplete (sourceScanIncomplete) or found an empty source (sourceEmpty).
+// the scan was incomplete (sourceScanIncomplete) or found an empty source (sourceEmpty), and
+// keeps what changed in facts since the last complete Backup (engine/facts_watch.h).
 // What the command cannot do for a source that could not be read completely is told once,
 // in its own words (options.Synchronizing).
 // What it passed over for its kind goes to run.sourcePassedOver.

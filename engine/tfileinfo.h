@@ -15,6 +15,9 @@ struct tfileinfo {
     int32_t size = 0;    // low 32 bits of the size, as a signed value
     uint32_t attr = 0;   // Windows attribute bits
     uint8_t action = 0;  // meaningful only while the record sits in a plan
+    // A source scan found the file's facts (mode, owner, attributes) changed since the last
+    // complete backup, or could not tell: the comparison looks at them (engine/facts_watch.h).
+    bool factsChanged = false;
     // The whole size when it is known (a scanned or copied file); -1 for a record read from
     // a set file, whose size shows as the stored 32 bits taken unsigned.
     int64_t realSize = -1;

@@ -21,4 +21,15 @@ int32_t copyAccessRights(const ConfinedDir& fromRoot, std::string_view from,
 // any path, the files themselves as above.
 int32_t copyAccessRights(const std::string& from, const std::string& to);
 
+// Whether what copyAccessRights (withOwners) or copyModeBits (without) would give to differs
+// from what it has: the mode bits, and with owners the owner, group, access lists and those
+// attributes too. Gives 0 or an errno.
+int32_t rightsDiffer(const ConfinedDir& fromRoot, std::string_view from, const ConfinedDir& toRoot,
+                     std::string_view to, bool withOwners, bool& differ);
+// Gives to the mode bits of from, as a copy made by this process gets them: a set-user-ID or
+// set-group-ID bit only where to has the owner or group it was set for (setIdCleared says
+// when one was left off). Gives 0 or an errno.
+int32_t copyModeBits(const ConfinedDir& fromRoot, std::string_view from, const ConfinedDir& toRoot,
+                     std::string_view to, bool& setIdCleared);
+
 }  // namespace dorvan::platform

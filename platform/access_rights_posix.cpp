@@ -11,6 +11,7 @@
 #include <cerrno>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "platform/beneath_posix.h"
@@ -169,7 +170,91 @@ int openForRights(const ConfinedDir& root, std::string_view relative, UniqueFd& 
     return fd.valid() ? 0 : errno;
 }
 
+// The value of one extended attribute; false when it is not there (any more).
+bool attributeValue(int fd, const char* name, std::string& value) {
+    for (;;) {
+        const ssize_t size = ::fgetxattr(fd, name, nullptr, 0);
+        if (size < 0) return false;
+        value.resize(static_cast<size_t>(size));
+        const ssize_t got = ::fgetxattr(fd, name, value.data(), value.size());
+        if (got >= 0) {
+            value.resize(static_cast<size_t>(got));
+            return true;
+        }
+        if (errno != ERANGE) return false;  // ERANGE: it grew between the two calls
+    }
+}
+
+// The attributes copyBetween carries, with both access lists, as name and value, by name.
+std::vector<std::pair<std::string, std::string>> factsAttributes(int fd, int& error) {
+    std::vector<std::string> names = carriedAttributeNames(fd, error);
+    for (const char* acl : {"system.posix_acl_access", kDefaultAclName}) names.emplace_back(acl);
+    std::vector<std::pair<std::string, std::string>> out;
+    std::string value;
+    for (const std::string& name : names)
+        if (attributeValue(fd, name.c_str(), value)) out.emplace_back(name, value);
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
+// The mode bits a copy of from's bits gives to: a set-user-ID or set-group-ID bit only
+// where to has the owner or group it was set for.
+mode_t modeFor(const struct stat& from, const struct stat& to) {
+    mode_t mode = from.st_mode & 07777;
+    if (to.st_uid != from.st_uid) mode &= ~static_cast<mode_t>(S_ISUID);
+    if (to.st_gid != from.st_gid) mode &= ~static_cast<mode_t>(S_ISGID);
+    return mode;
+}
+
+struct OpenPair {
+    UniqueFd from, to;
+    struct stat fromStat {
+    }, toStat{};
+};
+
+int openPair(const ConfinedDir& fromRoot, std::string_view from, const ConfinedDir& toRoot,
+             std::string_view to, OpenPair& pair) {
+    if (int rc = openForRights(fromRoot, from, pair.from)) return rc;
+    if (int rc = openForRights(toRoot, to, pair.to)) return rc;
+    if (::fstat(pair.from.get(), &pair.fromStat) != 0) return errno;
+    if (::fstat(pair.to.get(), &pair.toStat) != 0) return errno;
+    return 0;
+}
+
 }  // namespace
+
+int32_t rightsDiffer(const ConfinedDir& fromRoot, std::string_view from, const ConfinedDir& toRoot,
+                     std::string_view to, bool withOwners, bool& differ) {
+    differ = false;
+    OpenPair pair;
+    if (int rc = openPair(fromRoot, from, toRoot, to, pair)) return rc;
+    const struct stat& a = pair.fromStat;
+    const struct stat& b = pair.toStat;
+    if (!withOwners) {
+        differ = (b.st_mode & 07777) != modeFor(a, b);
+        return 0;
+    }
+    if (a.st_uid != b.st_uid || a.st_gid != b.st_gid ||
+        (a.st_mode & 07777) != (b.st_mode & 07777)) {
+        differ = true;
+        return 0;
+    }
+    int rc = 0;
+    const auto attributes = factsAttributes(pair.from.get(), rc);
+    if (rc != 0) return rc;
+    differ = attributes != factsAttributes(pair.to.get(), rc);
+    return rc;
+}
+
+int32_t copyModeBits(const ConfinedDir& fromRoot, std::string_view from, const ConfinedDir& toRoot,
+                     std::string_view to, bool& setIdCleared) {
+    OpenPair pair;
+    if (int rc = openPair(fromRoot, from, toRoot, to, pair)) return rc;
+    const mode_t mode = modeFor(pair.fromStat, pair.toStat);
+    setIdCleared = mode != (pair.fromStat.st_mode & 07777);
+    if (mode == (pair.toStat.st_mode & 07777)) return 0;
+    return ::fchmod(pair.to.get(), mode) == 0 ? 0 : errno;
+}
 
 int32_t copyAccessRights(const ConfinedDir& fromRoot, std::string_view from,
                          const ConfinedDir& toRoot, std::string_view to) {

@@ -32,6 +32,9 @@ struct FileFacts {
     uint32_t attr = 0;     // read-only when the owner-write bit is clear, hidden for a
                            // leading ".", archive on every regular file and link
     int64_t realSize = 0;  // the whole size
+    // When the entry's facts last changed (its data, mode, owner, links or attributes), in
+    // nanoseconds since the epoch; not kept in listings.
+    int64_t changed = 0;
 };
 
 // Packs a time as DOS local date and time (seconds halved); years before 1980 give

@@ -116,6 +116,7 @@ void factsFromStat(const struct stat& st, std::string_view name, FileFacts& fact
                    OtherKind& other) {
     facts = FileFacts{};
     other = OtherKind::None;
+    facts.changed = int64_t{st.st_ctim.tv_sec} * 1'000'000'000 + st.st_ctim.tv_nsec;
     if (S_ISREG(st.st_mode)) {
         kind = EntryKind::File;
         facts.time = dosTimeFromUnix(st.st_mtime);

@@ -82,6 +82,47 @@ TEST_F(BackupFacts, WithOwnersKeptASetUserIdFileAndItsCapabilitiesComeAlong) {
     EXPECT_EQ(log().find("clear set-user-ID"), std::string::npos) << log();
 }
 
+// Changes of mode (and, with NTCopy as root, of owner, access list and attributes) alone:
+// the next run carries them to the backup without copying any data, and the run after it
+// finds nothing to do.
+TEST_F(BackupFacts, ChangesOfFactsAloneReachTheBackup) {
+    for (const bool owners : {false, true}) {
+        SCOPED_TRACE(owners ? "NTCopy=1" : "NTCopy=0");
+        if (owners && !root()) GTEST_SKIP() << "only root can give files away";
+        shell("rm -rf '" + data("src") + "' '" + data("dst") + "' '" + bin("facts-carried") +
+              "' && mkdir '" + data("src") + "'");
+        makeTree(data("src/"), {{"a.txt", "a"}, {"sub/b.txt", "b"}, {"sub/deeper/c.txt", "c"}});
+        makeDirs(data("src/empty"));
+        settings(owners ? "NTCopy=1\r\n" : "NTCopy=0\r\n");
+        setFile();
+        ASSERT_EQ(run("B set.dvk").status, 0);
+        std::string changes = "cd '" + data("src") +
+                              "' && chmod 600 a.txt && chmod 700 sub && chmod 750 empty && "
+                              "chmod 711 . && chmod 604 sub/deeper/c.txt";
+        if (owners)
+            changes +=
+                " && chown nobody sub/b.txt && chgrp nogroup sub/deeper && "
+                "python3 -c \"import os; os.setxattr('a.txt', 'user.note', b'x')\"" +
+                std::string(shell("which setfacl >/dev/null") == 0
+                                ? " && setfacl -m u:nobody:r sub/deeper/c.txt"
+                                : "");
+        ASSERT_EQ(shell(changes), 0);
+        const std::string logBefore = log();
+
+        const ProgramRun r = run("B set.dvk");
+
+        EXPECT_EQ(r.status, 0) << r.err;
+        EXPECT_EQ(differences(), "");
+        const std::string lines = log().substr(logBefore.size());
+        EXPECT_NE(lines.find("copy rights of file " + data("src/a.txt")), std::string::npos)
+            << lines;
+        EXPECT_EQ(lines.find("copy file "), std::string::npos) << lines;
+        const std::string logAfter = log();
+        ASSERT_EQ(run("B set.dvk").status, 0);
+        EXPECT_EQ(log().substr(logAfter.size()).find("copy rights"), std::string::npos);
+    }
+}
+
 // Every change of kind, in one tree: the backup follows each one, with or without keeping
 // the old items as versions.
 TEST_F(BackupFacts, ChangesOfKindAreCarriedOut) {
@@ -94,18 +135,19 @@ TEST_F(BackupFacts, ChangesOfKindAreCarriedOut) {
                                 {"folder-to-file/sub/b", "b"},
                                 {"folder-to-link/a", "a"},
                                 {"kept.txt", "k"}});
+        // A link turned folder is left out: a link where a folder is wanted stays refused.
         makeDirs(data("src/empty-folder-to-file"));
-        shell("cd '" + data("src") + "' && ln -s kept.txt link-to-file && ln -s kept.txt " +
-              "link-to-folder && chmod 444 file-to-folder");
+        shell("cd '" + data("src") +
+              "' && ln -s kept.txt link-to-file && chmod 444 file-to-folder");
         settings(versions ? "Versions=1\r\n" : "");
         setFile();
         ASSERT_EQ(run("B set.dvk").status, 0);
         ASSERT_EQ(differences(), "");
         shell("cd '" + data("src") + "' && rm -rf file-to-folder file-to-empty-folder " +
-              "folder-to-file folder-to-link empty-folder-to-file link-to-file link-to-folder && " +
-              "mkdir -p file-to-folder/deeper file-to-empty-folder link-to-folder && " +
+              "folder-to-file folder-to-link empty-folder-to-file link-to-file && " +
+              "mkdir -p file-to-folder/deeper file-to-empty-folder && " +
               "echo c >file-to-folder/deeper/c && echo f >folder-to-file && " +
-              "echo f >empty-folder-to-file && echo f >link-to-file && echo l >link-to-folder/l && " +
+              "echo f >empty-folder-to-file && echo f >link-to-file && " +
               "ln -s kept.txt folder-to-link");
 
         const ProgramRun r = run("B set.dvk");
@@ -116,7 +158,7 @@ TEST_F(BackupFacts, ChangesOfKindAreCarriedOut) {
         const Lines listed = listedNames(readFile(bin("set.dvk")));
         EXPECT_EQ(listed, (Lines{"empty-folder-to-file", "file-to-empty-folder",
                                  "file-to-folder\\deeper\\c", "folder-to-file", "folder-to-link",
-                                 "kept.txt", "link-to-file", "link-to-folder\\l"}));
+                                 "kept.txt", "link-to-file"}));
         if (versions) {
             EXPECT_NE(log().find("keep version " + data("dst/folder-to-file") + " as "),
                       std::string::npos)

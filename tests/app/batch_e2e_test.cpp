@@ -383,7 +383,10 @@ TEST_F(Batch, AFileThatIsNotAWholeWritableSetIsLeftAsItWas) {
         struct stat st {};
         ASSERT_EQ(stat(set.c_str(), &st), 0);
         EXPECT_EQ(st.st_mode & 07777, c.mode);
-        EXPECT_EQ(listTree(bin()), (Lines{"dorvan", "dorvan.ini", "dorvan.log", "set.dvk"}));
+        // Nothing is left beside the set; the state a run keeps for the next one aside.
+        Lines besideTheSet = listTree(bin());
+        std::erase(besideTheSet, "facts-carried");
+        EXPECT_EQ(besideTheSet, (Lines{"dorvan", "dorvan.ini", "dorvan.log", "set.dvk"}));
     }
 }
 
