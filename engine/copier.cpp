@@ -16,6 +16,7 @@
 #include "platform/error_text.h"
 #include "platform/file_facts.h"
 #include "platform/file_ops.h"
+#include "platform/hard_link.h"
 #include "platform/paths.h"
 #include "platform/system_info.h"
 
@@ -262,6 +263,7 @@ void countCopy(CopyContext& c, const CopyItem& item, int64_t bytes) {
 // spelling leaves no stale copy under the old one.
 void afterPlaced(CopyContext& c, CopyFolders& folders, const CopyItem& item) {
     folders.wrote(item);
+    if (c.links && !item.towardSource) c.links->placed(item.name, item.destRelative);
     if (!item.towardSource && !item.twin) doAwayWithOldSpelling(c, item);
 }
 
@@ -374,6 +376,39 @@ void carryFolderFacts(CopyContext& c) {
     }
 }
 
+// A file with more than one name on the source, of which one has its backup already: the
+// item's backup is made another name of that backup, not a copy (engine/hard_links.h). Gives
+// false, with nothing reported, where it could not be (a file system without such names):
+// the file is then copied the usual way.
+bool linked(const CopyContext& c, const CopyItem& item) {
+    return c.links && !item.towardSource && item.kind == ItemKind::File &&
+           c.links->grouped(item.name);
+}
+
+bool linkedInstead(CopyContext& c, CopyFolders& folders, const CopyItem& item) {
+    const std::string* backup = c.links->backupFor(item.name);
+    int error = 0;
+    const platform::ConfinedDir* dest = c.destDir(error);
+    if (!backup || !dest || *backup == item.destRelative) return false;
+    int keepError = 0;
+    const platform::KeepPlace keep =
+        keepPlaceFor(c.session, c.run.roots, *dest, item.destRelative, keepError);
+    std::string keptAs;
+    if (keepError != 0 ||
+        platform::linkBeneath(*dest, *backup, item.destRelative, keep, keptAs) != 0)
+        return false;
+    RunState& s = c.session;
+    folders.wrote(item);
+    countKept(c, item, keptAs);
+    s.WriteLog("link file " + item.destPath + " to " + platform::joinNative(c.destRoot, *backup) +
+                   ", as " + item.sourcePath + " is a name of the same file",
+               2);
+    // Its data is counted once, with the copy it is a name of.
+    ++s.totals.CopiedCount;
+    recordCopy(c, item, item.rec.displaySize());
+    return true;
+}
+
 // Copies prepared at most this many items ahead per worker.
 constexpr unsigned kAheadPerWorker = 8;
 
@@ -424,7 +459,9 @@ void submitAhead(CopyContext& c, const Plan& plan, CopyFolders& folders, CopyAhe
     const int first = next;
     for (; next < plan.Count() && next <= limit; ++next) {
         const CopyItem item = itemAt(c, plan, next);
-        if (item.kind == ItemKind::Folder || factsOnly(item) || !folders.ready(item)) break;
+        if (item.kind == ItemKind::Folder || factsOnly(item) || linked(c, item) ||
+            !folders.ready(item))
+            break;
         const CopySides sides = sidesOf(c, item);
         int keepError = 0;
         const platform::CopyOptions options = optionsFor(c, item, sides, keepError);
@@ -476,6 +513,8 @@ void CopyOne(RunState& session, int i, EntryRun& run, ProgressWindow& label, Cop
     // copy made ahead is dropped, and the item is copied again here the usual way, so that
     // the failure, the disk-full question and its Retry meet the disk as they would had the
     // files been copied one after the other.
+    LinkGroups links(run.linkedNames, entry, plan);
+    if (!links.empty() && !c.toOtherDestination) c.links = &links;
     const unsigned workers = platform::helperThreadCount();
     const int window = static_cast<int>(workers * kAheadPerWorker);
     CopyAhead ahead(workers);
@@ -498,7 +537,8 @@ void CopyOne(RunState& session, int i, EntryRun& run, ProgressWindow& label, Cop
             next = k + 1;
             continue;
         }
-        if (factsOnly(item) && carriedFacts(c, item)) {
+        if ((factsOnly(item) && carriedFacts(c, item)) ||
+            (linked(c, item) && linkedInstead(c, folders, item))) {
             next = k + 1;
             continue;
         }

@@ -7,6 +7,7 @@
 
 #include "engine/confinement.h"
 #include "engine/entry_run.h"
+#include "engine/hard_links.h"
 #include "engine/run_state.h"
 #include "platform/confined_dir.h"
 
@@ -31,6 +32,8 @@ struct CopyContext {
     const std::string destRoot;
     // The copies go to the other destination, whose files destList does not describe.
     const bool toOtherDestination;
+    // The source's files with more than one name, and their backups so far; none without.
+    LinkGroups* links = nullptr;
 
     // The opened root, or nullptr with the errno of opening it (tried again at each call
     // until it opens: the destination may be made meanwhile).

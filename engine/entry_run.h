@@ -16,6 +16,7 @@
 #include "engine/counterparts.h"
 #include "engine/filerec.h"
 #include "engine/fingerprints.h"
+#include "engine/hard_links.h"
 
 namespace dorvan {
 
@@ -71,6 +72,8 @@ struct EntryRun {
     // changed since the last complete Backup.
     int64_t factsSince = -1;
     std::vector<std::string> changedFolders;
+    // The source's files with more than one name, when HardLinks keeps them so.
+    std::vector<LinkedName> linkedNames;
     // Items of the plan marked "don't touch" were left out of the copy run.
     bool itemsLeftAlone = false;
 };

@@ -301,6 +301,8 @@ void Scan::visitFile(const platform::DirEntry& e, const char* logLine) {
     name.reserve(m_prefix.size() + e.name.size());
     name.append(m_prefix);
     platform::appendListingName(name, e.name);
+    if (e.kind == platform::EntryKind::File && e.facts.links > 1)
+        m_result.linkedNames.push_back(LinkedName{name, e.facts.device, e.facts.inode});
     addFile(std::move(name), e.facts);
     if (m_s.log.LogLevel >= kLogFound)
         m_s.WriteLog({logLine, m_printableDir, printable(e.name, m_spare)}, kLogFound);
@@ -459,6 +461,7 @@ void ScanSource(RunState& session, int i, EntryRun& run, const RunOptions& optio
                     factsWatchFor(session.LogDir, entry, run.destinationScanned));
     run.sourceScanIncomplete = found.incomplete;
     run.changedFolders = std::move(found.changedFolders);
+    if (session.settings.HardLinks) run.linkedNames = std::move(found.linkedNames);
     // A scan stopped on request is no fault of the source; nothing is planned from it.
     if (run.sourceScanIncomplete && !session.feedback.stopRequested()) {
         // Part of the source was not backed up: a batch run reports it in its exit status.

@@ -8,7 +8,7 @@
 #include "engine/entry_run.h"
 #include "engine/exclusion_rules.h"
 #include "engine/facts_watch.h"
-#include "engine/run_options.h"
+#include "engine/hard_links.h"
 #include "engine/run_state.h"
 
 namespace dorvan {
@@ -27,6 +27,8 @@ struct Scanned {
     // The folders holding listed items whose facts the scan's watch marks (listing form, ""
     // for the root); a folder that holds nothing has a record of its own, marked as a file's.
     std::vector<std::string> changedFolders;
+    // The files listed that have more than one name (engine/hard_links.h).
+    std::vector<LinkedName> linkedNames;
 };
 
 // Lists the tree below path (single false) or the one file path (single true), named

@@ -53,9 +53,22 @@ CaseSense lookUpTurned(int fd, const char* name) {
     if (::fstatat(fd, name, &own, AT_SYMLINK_NOFOLLOW) != 0) return CaseSense::Unknown;
     if (::fstatat(fd, turned.c_str(), &other, AT_SYMLINK_NOFOLLOW) != 0)
         return errno == ENOENT ? CaseSense::TellsApart : CaseSense::Unknown;
-    // Both spellings there as two files: twins, which only a file system telling them apart
-    // can hold.
-    return sameFile(own, other) ? CaseSense::Folds : CaseSense::TellsApart;
+    // The same file: the case is folded. Two numbers tell nothing for sure: twins on a file
+    // system telling case apart, or one file a file system in user space numbers by name.
+    return sameFile(own, other) ? CaseSense::Folds : CaseSense::Unknown;
+}
+
+// Whether a second name, the probe's with its case turned, can be made beside it: a file
+// system folding case finds it there already. Both are removed again.
+CaseSense fromASecondName(int fd, const std::string& name) {
+    const std::string turned = caseTurned(name);
+    const UniqueFd other(
+        ::openat(fd, turned.c_str(), O_CREAT | O_EXCL | O_WRONLY | O_CLOEXEC | O_NOFOLLOW, 0600));
+    if (other.valid()) {
+        ::unlinkat(fd, turned.c_str(), 0);
+        return CaseSense::TellsApart;
+    }
+    return errno == EEXIST ? CaseSense::Folds : CaseSense::Unknown;
 }
 
 CaseSense fromNamesHeld(int fd) {
@@ -87,7 +100,8 @@ CaseSense fromAProbeFile(int fd) {
     const UniqueFd probe(
         ::openat(fd, name.c_str(), O_CREAT | O_EXCL | O_WRONLY | O_CLOEXEC | O_NOFOLLOW, 0600));
     if (!probe.valid()) return CaseSense::Unknown;
-    const CaseSense found = lookUpTurned(fd, name.c_str());
+    CaseSense found = lookUpTurned(fd, name.c_str());
+    if (found == CaseSense::Unknown) found = fromASecondName(fd, name);
     ::unlinkat(fd, name.c_str(), 0);
     return found;
 }

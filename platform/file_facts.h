@@ -35,6 +35,11 @@ struct FileFacts {
     // When the entry's facts last changed (its data, mode, owner, links or attributes), in
     // nanoseconds since the epoch; not kept in listings.
     int64_t changed = 0;
+    // A regular file with more than one name (hard links): its number of names, and which
+    // file it is on which device; 0 for a file with one name.
+    uint32_t links = 0;
+    uint64_t device = 0;
+    uint64_t inode = 0;
 };
 
 // Packs a time as DOS local date and time (seconds halved); years before 1980 give

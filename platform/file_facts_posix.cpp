@@ -123,6 +123,11 @@ void factsFromStat(const struct stat& st, std::string_view name, FileFacts& fact
         facts.size = static_cast<int32_t>(static_cast<uint32_t>(st.st_size));
         facts.attr = attributesOf(st, name) | kAttrArchive;
         facts.realSize = st.st_size;
+        if (st.st_nlink > 1) {
+            facts.links = static_cast<uint32_t>(st.st_nlink);
+            facts.device = st.st_dev;
+            facts.inode = st.st_ino;
+        }
     } else if (S_ISDIR(st.st_mode)) {
         kind = EntryKind::Directory;
         facts.time = dosTimeFromUnix(st.st_mtime);

@@ -25,6 +25,25 @@ std::string_view folderOf(std::string_view relative) {
     return slash == std::string_view::npos ? std::string_view() : relative.substr(0, slash);
 }
 
+std::string_view lastLevelOf(std::string_view relative) {
+    const size_t slash = relative.rfind('/');
+    return slash == std::string_view::npos ? relative : relative.substr(slash + 1);
+}
+
+// Whether the folder of both names lists each under its own exact spelling: two entries.
+// A file system folding case lists one, whatever inode numbers it gives each spelling (a
+// file system in user space may give every name looked up a number of its own).
+bool listedApart(const ConfinedDir& root, std::string_view oldName, std::string_view newName) {
+    if (folderOf(oldName) != folderOf(newName)) return true;
+    const std::string_view oldLast = lastLevelOf(oldName), newLast = lastLevelOf(newName);
+    bool oldListed = false, newListed = false;
+    const int rc = root.forEachEntry(folderOf(oldName), [&](const DirEntry& e) {
+        oldListed = oldListed || e.name == oldLast;
+        newListed = newListed || e.name == newLast;
+    });
+    return rc == 0 && oldListed && newListed;
+}
+
 }  // namespace
 
 int oldSpellingOf(const ConfinedDir& root, std::string_view oldName, std::string_view newName,
@@ -36,7 +55,8 @@ int oldSpellingOf(const ConfinedDir& root, std::string_view oldName, std::string
     if (rc == ENOENT || rc == ENOTDIR) return 0;
     if (rc != 0) return rc;
     if (const int newRc = statBelow(root, newName, newSt)) return newRc;
-    const bool same = oldSt.st_dev == newSt.st_dev && oldSt.st_ino == newSt.st_ino;
+    const bool same = (oldSt.st_dev == newSt.st_dev && oldSt.st_ino == newSt.st_ino) ||
+                      !listedApart(root, oldName, newName);
     what = same ? OldSpelling::SameFile : OldSpelling::OtherFile;
     return 0;
 }

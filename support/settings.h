@@ -75,6 +75,7 @@ struct Settings {
     int32_t VersionsKeep = settingDefault(&Settings::VersionsKeep);
     bool Verify = settingDefault(&Settings::Verify);
     bool SymLinks = settingDefault(&Settings::SymLinks);
+    bool HardLinks = settingDefault(&Settings::HardLinks);
     // Synchronize asks (or, in batch mode, refuses) before it deletes more than this share
     // of an entry's destination listing, in percent; 100 never asks.
     int32_t MaxDelete = settingDefault(&Settings::MaxDelete);

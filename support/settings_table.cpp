@@ -41,6 +41,9 @@ constexpr std::array kCommonRows = {
     fileOnly(flagSetting("Verify", &Settings::Verify, false)),
     // 1: symbolic links are listed and copied as links; 0: they are passed over.
     fileOnly(flagSetting("SymLinks", &Settings::SymLinks, true)),
+    // 1: files of an entry that are hard links of each other are hard links in the backup
+    // too; 0: each name is copied.
+    fileOnly(flagSetting("HardLinks", &Settings::HardLinks, true)),
     // Synchronize asks (or, in batch mode, refuses) before it deletes more than this
     // percentage of a destination (engine/deletion_limit.h); a value outside 0..100 is a
     // typing error, not "never ask".

@@ -123,6 +123,58 @@ TEST_F(BackupFacts, ChangesOfFactsAloneReachTheBackup) {
     }
 }
 
+// Files that are hard links of each other are one file with several names in the backup
+// too, its data copied and counted once; with HardLinks=0 each name is a copy of its own.
+TEST_F(BackupFacts, HardLinksStayLinks) {
+    for (const bool keep : {true, false}) {
+        SCOPED_TRACE(keep ? "HardLinks=1" : "HardLinks=0");
+        shell("rm -rf '" + data("src") + "' '" + data("dst") + "' && mkdir '" + data("src") + "'");
+        makeTree(data("src/"), {{"a.txt", "12345"}, {"other.txt", "o"}});
+        shell("cd '" + data("src") + "' && mkdir sub && ln a.txt b.txt && ln a.txt sub/c.txt");
+        settings(keep ? "" : "HardLinks=0\r\n");
+        setFile();
+
+        const ProgramRun r = run("-v B set.dvk");
+
+        EXPECT_EQ(r.status, 0) << r.err;
+        struct stat st {};
+        ASSERT_EQ(::stat(data("dst/sub/c.txt").c_str(), &st), 0);
+        EXPECT_EQ(st.st_nlink, keep ? 3u : 1u);
+        EXPECT_EQ(differences(keep ? "-aHAXn" : "-aAXn"), "");
+        EXPECT_NE(log().find(keep ? "Copied 4 bytes 6" : "Copied 4 bytes 16"), std::string::npos)
+            << log();
+        // A name added later is linked to the backup made before.
+        shell("ln '" + data("src/a.txt") + "' '" + data("src/d.txt") + "'");
+        ASSERT_EQ(run("B set.dvk").status, 0);
+        EXPECT_EQ(differences(keep ? "-aHAXn" : "-aAXn"), "");
+    }
+}
+
+// The whole of a tree changed in every way at once, with owners kept as root: rsync finds
+// nothing left to copy.
+TEST_F(BackupFacts, ATreeChangedInEveryWayIsBackedUpFaithfully) {
+    if (!root()) GTEST_SKIP() << "only root can give files away";
+    makeTree(data("src/"), {{"mode.txt", "m"},
+                            {"owner.txt", "o"},
+                            {"file-to-folder", "f"},
+                            {"folder-to-file/a", "a"},
+                            {"linked/one", "1"}});
+    settings("NTCopy=1\r\n");
+    setFile();
+    ASSERT_EQ(run("B set.dvk").status, 0);
+    ASSERT_EQ(shell("cd '" + data("src") +
+                    "' && chmod 640 mode.txt && chmod 700 linked && chown nobody owner.txt && "
+                    "ln linked/one linked/two && ln linked/one three && rm file-to-folder && "
+                    "mkdir file-to-folder && echo n >file-to-folder/new && "
+                    "rm -r folder-to-file && echo f >folder-to-file"),
+              0);
+
+    const ProgramRun r = run("B set.dvk");
+
+    EXPECT_EQ(r.status, 0) << r.err << log();
+    EXPECT_EQ(differences(), "");
+}
+
 // Every change of kind, in one tree: the backup follows each one, with or without keeping
 // the old items as versions.
 TEST_F(BackupFacts, ChangesOfKindAreCarriedOut) {

@@ -28,7 +28,7 @@ TEST(SettingsTable, TheKeysAreWrittenInTheirFixedOrder) {
                         "checkAttr", "ShowDifference", "ShowProgress", "ShowErrors", "LogLevel",
                         "LogMaxSize", "LogKeep", "checkFree", "NewerFile", "ExistFile", "NTCopy",
                         "Exclude", "Versions", "VersionsFolder", "VersionsKeep", "Verify",
-                        "SymLinks", "MaxDelete"}));
+                        "SymLinks", "HardLinks", "MaxDelete"}));
     TempDir dir;
     SettingsFile file(dir / "s.ini");
     ASSERT_EQ(writeSettings(file, Settings{}, RunLog{}), 0);
