@@ -76,6 +76,9 @@ bool checkDestinations(Session& session, const RunOptions& run, SetRun& records,
             question = "Destination " + entry.destination + " holds none of the " + listed +
                        " files listed for it. Check files on destination?";
         }
+        // A listing not current (a rescan asked for, a destination lost): nothing is known
+        // of which facts reached it, and every file's are compared (engine/facts_watch.h).
+        records[i].destinationScanned = !entry.destListed;
         if (run.Synchronizing) {
             records[i].twoWay = true;
             records[i].fingerprints =

@@ -64,8 +64,9 @@ struct EntryRun {
     // found out (engine/compare.h): asked once, and only of an entry whose source holds
     // such names.
     std::optional<DestinationCase> destinationCase;
-    // The destination was scanned by this command: its facts are compared with the source's
-    // for every item, as if none were known to be carried already (engine/facts_watch.h).
+    // The destination's listing was not current, and is made anew by this command: every
+    // item's facts are compared with the source's, as if none were known to be carried
+    // already (engine/facts_watch.h).
     bool destinationScanned = false;
     // When the source scan began, as the time from which a complete run leaves changes of
     // facts still to carry; and the source folders holding listed items whose facts may have

@@ -344,7 +344,7 @@ void Scan::passOver(std::string_view name, const platform::FileFacts& facts) {
     listed.reserve(m_prefix.size() + name.size());
     listed.append(m_prefix);
     platform::appendListingName(listed, name);
-    m_result.passedOver->appendUnsorted(listed, recordOf(facts));
+    m_result.passedOver->appendUnsorted(listed, recordOf(facts, FactsWatch()));
 }
 
 void Scan::skipOther(const platform::DirEntry& e) {
@@ -379,7 +379,7 @@ Scanned searchBelow(RunState& session, const std::string& path, bool single,
         session.feedback.openProgress("Searching in " + path + " ...", "Searching...");
     std::string root =
         platform::withTrailingSeparator(single ? platform::directoryPart(path) : path);
-    Scanned found{std::make_unique<Listing>(), false, false, nullptr, {}};
+    Scanned found{std::make_unique<Listing>(), false, false, nullptr, {}, {}};
     session.feedback.processMessages();
 
     Scan scan(session, *progress, std::move(root), found, rules, roots, watch);
@@ -449,7 +449,6 @@ void RecheckDest(RunState& session, int i, EntryRun& run) {
     entry.listingAgreed = false;
     // A scan stopped halfway lists only part of the destination: the next run scans again.
     entry.destListed = !session.feedback.stopRequested();
-    run.destinationScanned = true;
 }
 
 void ScanSource(RunState& session, int i, EntryRun& run, const RunOptions& options) {

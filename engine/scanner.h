@@ -9,6 +9,7 @@
 #include "engine/exclusion_rules.h"
 #include "engine/facts_watch.h"
 #include "engine/hard_links.h"
+#include "engine/run_options.h"
 #include "engine/run_state.h"
 
 namespace dorvan {
