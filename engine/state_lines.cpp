@@ -23,7 +23,8 @@ int writeStateLines(const std::string& path, const std::vector<std::string>& lin
         file.write(line);
         file.write("\n");
     }
-    return file.commit();
+    // Lost, the file costs only what it spared: no run waits for it to reach the disk.
+    return file.commitUnsynced();
 }
 
 }  // namespace dorvan

@@ -78,4 +78,19 @@ int32_t copyAccessRights(const std::string& from, const std::string& to) {
     return copyAccessRights(fromFolder, fromName, toFolder, toName);
 }
 
+// Windows keeps no mode bits: a file's rights are its security, which copyAccessRights
+// carries with NTCopy; nothing tells here whether it changed, and nothing is to be done
+// without it.
+int32_t rightsDiffer(const ConfinedDir&, std::string_view, const ConfinedDir&, std::string_view,
+                     bool, bool& differ) {
+    differ = false;
+    return 0;
+}
+
+int32_t copyModeBits(const ConfinedDir&, std::string_view, const ConfinedDir&, std::string_view,
+                     bool& setIdCleared) {
+    setIdCleared = false;
+    return 0;
+}
+
 }  // namespace dorvan::platform

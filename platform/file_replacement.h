@@ -45,11 +45,16 @@ class FileReplacement {
     // Puts the new contents in place durably. Gives 0 or an errno; on failure the target
     // is as it was and no temporary file is left. Afterwards nothing is left to commit.
     int commit();
+    // The same without waiting for the disk: after a power loss the target may be the old
+    // file, or on some file systems an empty one. For a file whose loss costs only work
+    // (the state a run keeps for the next one), written where waiting would cost every run.
+    int commitUnsynced();
     // Drops the new contents; the target stays as it was.
     void discard();
 
   private:
     void flush();
+    int commitAs(bool durably);
 
     int m_error = 0;
     NativeHandle m_handle;

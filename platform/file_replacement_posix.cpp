@@ -235,9 +235,17 @@ void FileReplacement::flush() {
 }
 
 int FileReplacement::commit() {
+    return commitAs(true);
+}
+
+int FileReplacement::commitUnsynced() {
+    return commitAs(false);
+}
+
+int FileReplacement::commitAs(bool durably) {
     if (!m_handle.valid()) return m_error != 0 ? m_error : EBADF;  // committed or discarded already
     flush();
-    if (m_error == 0 && ::fsync(descriptorOf(m_handle)) != 0) m_error = errno;
+    if (m_error == 0 && durably && ::fsync(descriptorOf(m_handle)) != 0) m_error = errno;
     if (m_error == 0 && ::rename(m_temp.c_str(), m_target.c_str()) != 0) m_error = errno;
     if (m_error != 0) {
         const int err = m_error;
@@ -247,7 +255,7 @@ int FileReplacement::commit() {
     m_temp.clear();
     ::close(descriptorOf(m_handle));  // the lock goes with it; the temporary name is gone already
     m_handle = NativeHandle();
-    return syncFolder(folderOf(m_target));
+    return durably ? syncFolder(folderOf(m_target)) : 0;
 }
 
 void FileReplacement::discard() {

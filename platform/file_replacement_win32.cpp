@@ -126,6 +126,11 @@ void FileReplacement::flush() {
     m_buffer.clear();
 }
 
+// Windows gives no cheaper way to put a file in place that stays as safe: the same.
+int FileReplacement::commitUnsynced() {
+    return commit();
+}
+
 int FileReplacement::commit() {
     if (!m_handle.valid()) return m_error != 0 ? m_error : EBADF;
     flush();

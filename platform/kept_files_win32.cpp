@@ -71,17 +71,20 @@ int removeTreeAt(HANDLE parent, const std::wstring& name) {
 
 }  // namespace
 
-namespace win32 {
+namespace {
 
-int keepFileIn(HANDLE dir, const std::string& name, const KeepPlace& place, bool refuseReadOnly,
-               std::string& keptAs) {
+// Moves what stands at name in dir to the first free name of place; a folder only where
+// folders are asked for.
+int keepIn(HANDLE dir, const std::string& name, const KeepPlace& place, bool refuseReadOnly,
+           bool folders, std::string& keptAs) {
     keptAs.clear();
     UniqueHandle file;
     if (const int rc = openLevel(dir, widen(name), DELETE, FILE_OPEN, 0, 0, file, true)) return rc;
     BY_HANDLE_FILE_INFORMATION info{};
     if (!::GetFileInformationByHandle(file.get(), &info)) return lastErrno();
     const bool link = (info.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0;
-    if (!link && (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0) return EISDIR;
+    const bool isFolder = !link && (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+    if (isFolder != folders) return folders ? ENOTDIR : EISDIR;
     if (refuseReadOnly && !link && (info.dwFileAttributes & FILE_ATTRIBUTE_READONLY) != 0)
         return EACCES;
     if (!place.root || !validRelative(place.path)) return EINVAL;
@@ -105,6 +108,15 @@ int keepFileIn(HANDLE dir, const std::string& name, const KeepPlace& place, bool
     return EEXIST;
 }
 
+}  // namespace
+
+namespace win32 {
+
+int keepFileIn(HANDLE dir, const std::string& name, const KeepPlace& place, bool refuseReadOnly,
+               std::string& keptAs) {
+    return keepIn(dir, name, place, refuseReadOnly, false, keptAs);
+}
+
 int putBackIn(HANDLE dir, const std::string& name, const KeepPlace& place,
               const std::string& keptAs) {
     if (!place.root) return EINVAL;
@@ -125,6 +137,16 @@ int keepFile(const ConfinedDir& root, std::string_view relative, const KeepPlace
     if (const int rc = openParentBeneath(toHandle(root.nativeHandle()), relative, parent, name))
         return rc;
     return keepFileIn(parent.get(), narrow(name), place, refuseReadOnly, keptAs);
+}
+
+int keepFolder(const ConfinedDir& root, std::string_view relative, const KeepPlace& place,
+               std::string& keptAs) {
+    keptAs.clear();
+    UniqueHandle parent;
+    std::wstring name;
+    if (const int rc = openParentBeneath(toHandle(root.nativeHandle()), relative, parent, name))
+        return rc;
+    return keepIn(parent.get(), narrow(name), place, false, true, keptAs);
 }
 
 int removeTree(const ConfinedDir& root, std::string_view relative) {
