@@ -390,13 +390,9 @@ bool linkedInstead(CopyContext& c, CopyFolders& folders, const CopyItem& item) {
     int error = 0;
     const platform::ConfinedDir* dest = c.destDir(error);
     if (!backup || !dest || *backup == item.destRelative) return false;
-    int keepError = 0;
-    const platform::KeepPlace keep =
-        keepPlaceFor(c.session, c.run.roots, *dest, item.destRelative, keepError);
+    const platform::KeepPlace keep = keepPlaceFor(c.session, *dest, item.destRelative);
     std::string keptAs;
-    if (keepError != 0 ||
-        platform::linkBeneath(*dest, *backup, item.destRelative, keep, keptAs) != 0)
-        return false;
+    if (platform::linkBeneath(*dest, *backup, item.destRelative, keep, keptAs) != 0) return false;
     RunState& s = c.session;
     folders.wrote(item);
     countKept(c, item, keptAs);

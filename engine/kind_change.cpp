@@ -50,9 +50,7 @@ int takeAway(const CopyContext& c, const platform::ConfinedDir& root, const std:
              bool folder, std::string& keptAs) {
     RunState& s = c.session;
     if (s.settings.Versions) {
-        int rc = 0;
-        const platform::KeepPlace place = keepPlaceFor(s, c.run.roots, root, relative, rc);
-        if (rc != 0) return rc;
+        const platform::KeepPlace place = keepPlaceFor(s, root, relative);
         return folder ? platform::keepFolder(root, relative, place, keptAs)
                       : platform::keepFile(root, relative, place, false, keptAs);
     }
@@ -85,7 +83,8 @@ bool takeAwayListed(const CopyContext& c, std::string_view name, bool folder) {
                2);
     if (!keptAs.empty()) {
         ++s.totals.VersionsKept;
-        s.WriteLog("keep version " + path + " as " + keptPath(s, c.destRoot, keptAs), 2);
+        s.WriteLog("keep version " + path + " as " + keptPath(c.destRoot, keptAs), 2);
+        markRunFolder(s, *root);
     }
     dropRecords(c.entry, name);
     s.folderChanged(c.entry.destination);
