@@ -91,9 +91,8 @@ void copyEntry(RunState& s, const RunOptions& options, int i, EntryRun& run, Pro
     // Every change of facts before the scan has reached the destination: the next run need
     // look only at those made since (engine/facts_watch.h). The other destination keeps no
     // such state.
-    const bool complete = !other && s.totals.ErrorCount == errors &&
-                          s.OtherFailures == failures && !run.itemsLeftAlone &&
-                          !run.sourceScanIncomplete && run.factsSince >= 0 &&
+    const bool complete = !other && s.totals.ErrorCount == errors && s.OtherFailures == failures &&
+                          !run.itemsLeftAlone && !run.sourceScanIncomplete && run.factsSince >= 0 &&
                           s.DiskFullCount != -1 && !s.feedback.stopRequested();
     if (!complete) return;
     if (const int rc = noteFactsCarried(s.LogDir, entry, run.factsSince))
