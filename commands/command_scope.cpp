@@ -80,6 +80,18 @@ void addVersionsKept(const Session& session, TotalsReport& report) {
     report.logged.push_back("Versions kept " + kept);
 }
 
+std::string stoppedText(const Session& session) {
+    const Totals& t = session.totals;
+    const int32_t done = t.CopiedCount + t.ErrorCount;
+    const int32_t notCopied = session.CopyTotal > done ? session.CopyTotal - done : 0;
+    std::string text = "Stopped before its end: " + std::to_string(notCopied) + " of " +
+                       std::to_string(session.CopyTotal) + " files to copy not copied";
+    if (t.DeleteCount > t.DeletedCount)
+        text += ", " + std::to_string(t.DeleteCount - t.DeletedCount) + " of " +
+                std::to_string(t.DeleteCount) + " files to delete not deleted";
+    return text;
+}
+
 void reportTotals(Session& session, const TotalsReport& report) {
     const Totals& t = session.totals;
     if (report.showMessage) {
@@ -89,8 +101,10 @@ void reportTotals(Session& session, const TotalsReport& report) {
         text += "\rFound:\r   new files:" + std::to_string(t.NewCount) +
                 "\r   updated files:" + std::to_string(t.UpdatedCount);
         if (report.toDelete) text += "\r   to delete files:" + std::to_string(t.DeleteCount);
+        if (session.port.stopRequested()) text += "\r\r" + stoppedText(session);
         session.port.showMessage(text);
     }
+    if (session.port.stopRequested()) session.WriteLog(stoppedText(session), 2);
     std::string done = report.logTitle;
     for (size_t k = 0; k < report.logged.size(); ++k)
         done += (k == 0 ? " " : "   ") + report.logged[k];

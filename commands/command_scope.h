@@ -86,8 +86,12 @@ std::string copiedText(int32_t count, int64_t bytes, const char* gap);
 // logged. With Versions off it is as it was.
 void addVersionsKept(const Session& session, TotalsReport& report);
 
+// What a command asked to stop left undone: "Stopped before its end: 12 of 40 files to copy
+// not copied" (and the deletions not made, when there are).
+std::string stoppedText(const Session& session);
+
 // Writes the session's totals as the report says: the message box when showMessage, the two
-// log lines always.
+// log lines always; after a stop, what was not done in both.
 void reportTotals(Session& session, const TotalsReport& report);
 
 }  // namespace dorvan

@@ -68,6 +68,11 @@ TEST_F(Stop, ACopyRunStopsBetweenFilesWithEachCopyWholeAndListed) {
         EXPECT_EQ(totals[0].rfind("Total: Copied " + std::to_string(count) + " bytes ", 0), 0u)
             << totals[0];
         EXPECT_EQ(s().totals.ErrorCount, 0);
+        // The totals tell what was not done.
+        const int planned = c.stopAfter == 0 ? 0 : kFiles;
+        EXPECT_EQ(ts.logWith("Stopped before its end: "),
+                  (Lines{"Stopped before its end: " + std::to_string(planned - count) + " of " +
+                         std::to_string(planned) + " files to copy not copied"}));
     }
 }
 
@@ -85,6 +90,10 @@ TEST_F(Stop, DeletionsStopBetweenFiles) {
     EXPECT_EQ(old, 2);
     EXPECT_EQ(s().totals.DeletedCount, 1);
     EXPECT_EQ(ts.logWith("SyncTotal: ").size(), 1u);
+    const Lines stopped = ts.logWith("Stopped before its end: ");
+    ASSERT_EQ(stopped.size(), 1u);
+    EXPECT_NE(stopped[0].find(", 2 of 3 files to delete not deleted"), std::string::npos)
+        << stopped[0];
 }
 
 }  // namespace
