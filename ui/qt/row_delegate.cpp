@@ -1,6 +1,7 @@
 #include "ui/qt/row_delegate.h"
 
 #include <QPainter>
+#include <QStyleOptionFocusRect>
 
 #include "setfile/session.h"
 #include "ui/qt/colour.h"
@@ -41,6 +42,13 @@ void paintMarker(QPainter& painter, const RowLook& look, const LayoutRect& place
 
 }  // namespace
 
+QColor followingHighlight(const QPalette& pal) {
+    const QColor h = pal.highlight().color();
+    const QColor b = pal.base().color();
+    return QColor((h.red() + 2 * b.red()) / 3, (h.green() + 2 * b.green()) / 3,
+                  (h.blue() + 2 * b.blue()) / 3);
+}
+
 RowDelegate::RowDelegate(TForm1& form, MainList list)
     : QStyledItemDelegate(&form), m_form(form), m_list(list) {}
 
@@ -48,13 +56,18 @@ void RowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
                         const QModelIndex& index) const {
     const bool selected = option.state & QStyle::State_Selected;
     const QPalette& pal = option.palette;
-    const QColor background = selected ? pal.highlight().color() : pal.base().color();
+    // The list with the keyboard shows its selection in the highlight colour, the two that
+    // follow it in a lighter shade of it, so that the eye finds the one that leads.
+    const bool focused = option.widget && option.widget->hasFocus();
+    const QColor background = !selected ? pal.base().color()
+                              : focused ? pal.highlight().color()
+                                        : followingHighlight(pal);
     painter->save();
     painter->fillRect(option.rect, background);
     const LayoutRect row = layoutRect(option.rect);
     const RowLook look =
         rowLook(m_form.session().BackupSet, m_list, index.row(), m_form.otherDestChecked());
-    QColor text = selected ? pal.highlightedText().color() : pal.text().color();
+    QColor text = selected && focused ? pal.highlightedText().color() : pal.text().color();
     if (look.text) text = shownColour(*look.text, background, pal);
     painter->setPen(text);
     const LayoutPoint origin = rowTextOrigin(row);
@@ -62,6 +75,14 @@ void RowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
         QRect(origin.x, origin.y, option.rect.right() - origin.x, option.rect.height()),
         Qt::AlignLeft | Qt::AlignVCenter, index.data().toString());
     paintMarker(*painter, look, markerRect(row), pal);
+    if (focused && (option.state & QStyle::State_HasFocus)) {
+        QStyleOptionFocusRect frame;
+        frame.initFrom(option.widget);
+        frame.rect = option.rect;
+        frame.backgroundColor = background;
+        option.widget->style()->drawPrimitive(QStyle::PE_FrameFocusRect, &frame, painter,
+                                              option.widget);
+    }
     painter->restore();
 }
 

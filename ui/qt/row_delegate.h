@@ -4,11 +4,17 @@
 // that read on the palette in use (ui/qt/colour.h). Rows are as high as the font needs and
 // as wide as their text.
 
+#include <QColor>
+#include <QPalette>
 #include <QStyledItemDelegate>
 
 #include "ports/main_view.h"
 
 namespace dorvan::qt {
+
+// The selection's colour in the two lists that follow the one with the keyboard: a third of
+// the highlight on the list's base.
+QColor followingHighlight(const QPalette& palette);
 
 class TForm1;
 

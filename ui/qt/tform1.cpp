@@ -499,6 +499,8 @@ void TForm1::setOtherDestChecked(bool checked) {
 
 void TForm1::ListBox1Enter(int tag) {
     dorvan::ListBox1Enter(m_session, tag);
+    // The list with the keyboard shows its selection apart from the two that follow it.
+    for (auto* l : m_lists) l->viewport()->update();
 }
 
 void TForm1::followSelection(int tag, int row) {

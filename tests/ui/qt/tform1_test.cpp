@@ -20,6 +20,7 @@
 #include "qt_fixture.h"
 #include "ui/qt/directory_chooser.h"
 #include "ui/qt/log_window.h"
+#include "ui/qt/row_delegate.h"
 #include "ui/window_memory.h"
 
 namespace dorvan::testkit {
@@ -125,6 +126,25 @@ TEST_F(MainWindowTest, TheWindowOpensWhereItWasClosed) {
     EXPECT_TRUE(window.close());
     EXPECT_EQ(rememberedNumbers(*session.settingsFile, "Main"),
               (std::vector<int>{window.x(), window.y(), 620, 430}));
+}
+
+// The list with the keyboard shows its selection in the highlight colour, the two that
+// follow it in a lighter shade, and its current row with a focus frame.
+TEST_F(MainWindowTest, TheFocusedListShowsItsSelectionApart) {
+    addEntries(2);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    window.list(kDestList)->setFocus();
+    for (int tag = kSourceList; tag <= kOtherDestList; ++tag) window.setSelectedRow(tag, 0);
+    QCoreApplication::processEvents();
+    auto rowColour = [this](int tag) {
+        QListWidget* list = window.list(tag);
+        const QRect r = list->visualItemRect(list->item(0));
+        return list->viewport()->grab().toImage().pixelColor(r.right() - 3, r.center().y());
+    };
+    const QPalette pal = window.list(kDestList)->palette();
+    EXPECT_EQ(rowColour(kDestList), pal.highlight().color());
+    EXPECT_EQ(rowColour(kSourceList), qt::followingHighlight(pal));
+    EXPECT_NE(qt::followingHighlight(pal), pal.highlight().color());
 }
 
 // A "*" in front of the title while the set has changes not saved.
