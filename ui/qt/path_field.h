@@ -15,4 +15,7 @@ bool takeTypedPath(QLineEdit& field);
 // The full path the field's text names, "~" expanded; the text as it is when it is refused.
 QString typedPath(const QLineEdit& field);
 
+// A folder dragged from a file manager and dropped on the field becomes its text.
+void takeDroppedFolders(QLineEdit& field);
+
 }  // namespace dorvan::qt

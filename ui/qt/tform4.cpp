@@ -52,6 +52,7 @@ TForm4::TForm4(QWidget* owner, ArchiverDialog& dialog)
     addRow(*form, "Name:", m_name);
     m_path = field(content, "Edit2");
     m_path->setToolTip("The folder the archive is written to");
+    takeDroppedFolders(*m_path);
     addRow(*form, "Path:", m_path);
     m_options = field(content, "Edit3");
     m_options->setToolTip("Options given to the archiver program");

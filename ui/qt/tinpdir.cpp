@@ -30,6 +30,7 @@ TInpDir::TInpDir(QWidget* owner, WindowPort& port, const QString& prompt)
     m_label->setObjectName("Label1");
     m_edit->setObjectName("Edit1");
     m_edit->setMinimumWidth(241);
+    takeDroppedFolders(*m_edit);
     m_edit->setToolTip("A folder; \"~\" is your home folder");
     // The caption has no letter: Alt and the first dot open the chooser.
     auto* browse = new QPushButton(" &. . . ", content);

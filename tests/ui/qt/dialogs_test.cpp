@@ -4,14 +4,18 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QGroupBox>
 #include <QInputDialog>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMimeData>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTimer>
+#include <QUrl>
 
 #include <QTest>
 
@@ -282,6 +286,20 @@ TEST(EnterPathWindow, TheChooserButtonFillsTheFieldAndCancelKeepsIt) {
     EXPECT_TRUE(script.done());
     ASSERT_TRUE(path.has_value());
     EXPECT_EQ(*path + "/", dir.path());
+}
+
+TEST(EnterPathWindow, AFolderDroppedOnTheFieldBecomesItsPath) {
+    QtPort port;
+    TInpDir dialog(nullptr, port, "Enter base destination path:");
+    QMimeData data;
+    data.setUrls({QUrl::fromLocalFile("/media/ann/backup")});
+    dialog.show();
+    QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(dialog.edit(), &enter);
+    EXPECT_TRUE(enter.isAccepted());
+    QDropEvent drop(QPointF(5, 5), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(dialog.edit(), &drop);
+    EXPECT_EQ(dialog.edit()->text(), "/media/ann/backup");
 }
 
 TEST(EnterPathWindow, CancelGivesNothing) {
