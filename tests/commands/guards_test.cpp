@@ -395,5 +395,41 @@ INSTANTIATE_TEST_SUITE_P(Cases, PassedOver,
                                            PassedOverCase{"copying back", 3}),
                          testkit::caseName<PassedOverCase>);
 
+// ---- a change of kind on the source ---------------------------------------------------------
+
+// A file that became a folder and a folder that became a file: the backup follows at once,
+// nothing of the source is touched, and the next run has nothing to do and no error to
+// report (every run used to fail on them).
+TEST_F(Guards, AChangeOfKindOnTheSourceIsCarriedOverAndTheNextRunIsClean) {
+    entry("src", "dst");
+    makeTree(path("src/"), {{"file-to-folder", "f", kOld},
+                            {"folder-to-file/a.txt", "a", kOld},
+                            {"folder-to-file/sub/b.txt", "b", kOld},
+                            {"kept.txt", "k", kOld}});
+    s().BatchMode = true;
+    BackupCommand(s());
+    ASSERT_FALSE(s().RunFailed());
+    const std::string src = path("src");
+    ASSERT_EQ(testkit::shell("cd '" + src + "' && rm -r file-to-folder folder-to-file" +
+                             " && mkdir file-to-folder && echo c >file-to-folder/c" +
+                             " && echo f >folder-to-file"),
+              0);
+    const Lines source = testkit::describeTree(path("src/"));
+
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        s().OtherFailures = 0;
+        s().totals.reset();
+        ts.clearLog();
+        BackupCommand(s());
+        EXPECT_FALSE(s().RunFailed()) << testing::PrintToString(logWith("rror"));
+        EXPECT_EQ(testkit::describeTree(path("src/")), source);
+        EXPECT_EQ(tree("dst"), tree("src"));
+        EXPECT_EQ(testkit::readFile(path("dst/folder-to-file")), "f\n");
+        EXPECT_EQ(testkit::readFile(path("dst/file-to-folder/c")), "c\n");
+    }
+    EXPECT_EQ(s().totals.CopiedCount, 0);
+}
+
 }  // namespace
 }  // namespace dorvan
