@@ -39,6 +39,22 @@ QString messageText(const std::string& s) {
 
 constexpr int kPumpIntervalMs = 15;
 
+// Gives the main window the keyboard back when a dialog it opened closes: a window manager
+// does that, but without one the keyboard would stay with no window at all.
+class KeyboardBack {
+  public:
+    explicit KeyboardBack(QWidget* main) : m_main(main) {}
+    ~KeyboardBack() {
+        if (m_main && m_main->isVisible() && !QApplication::activeModalWidget())
+            m_main->activateWindow();
+    }
+    KeyboardBack(const KeyboardBack&) = delete;
+    KeyboardBack& operator=(const KeyboardBack&) = delete;
+
+  private:
+    QPointer<QWidget> m_main;
+};
+
 class QtProgress : public ProgressWindow {
   public:
     explicit QtProgress(ProgressForm* form) : m_form(form) { m_form->show(); }
@@ -98,6 +114,7 @@ QWidget* QtPort::owner() const {
 }
 
 void QtPort::showMessage(const std::string& text) {
+    const KeyboardBack back(m_main);
     QMessageBox box(QMessageBox::NoIcon, QApplication::applicationName(), messageText(text),
                     QMessageBox::Ok, owner());
     box.setObjectName("Message");
@@ -108,6 +125,7 @@ void QtPort::showMessage(const std::string& text) {
 }
 
 Answer QtPort::confirm(const std::string& text, Buttons buttons) {
+    const KeyboardBack back(m_main);
     QMessageBox box(QMessageBox::Question, "Confirm", messageText(text), QMessageBox::NoButton,
                     owner());
     box.setObjectName("Confirm");
@@ -182,6 +200,7 @@ Answer QtPort::confirm(const std::string& text, Buttons buttons) {
 }
 
 int QtPort::askQuestion(const Question& question) {
+    const KeyboardBack back(m_main);
     const QString buttons[3] = {q(question.buttons[0]), q(question.buttons[1]),
                                 q(question.buttons[2])};
     return askThreeButtonQuestion(owner(), q(question.caption), messageText(question.text),
@@ -269,6 +288,7 @@ std::optional<std::string> QtPort::saveFileDialog(const FileDialogSetup& setup) 
 
 std::optional<std::string> QtPort::runFileDialog(const FileDialogSetup& setup,
                                                  QFileDialog::AcceptMode mode) {
+    const KeyboardBack back(m_main);
     QFileDialog dialog(owner(), q(setup.title));
     dialog.setOption(QFileDialog::DontUseNativeDialog);
     dialog.setAcceptMode(mode);
@@ -286,6 +306,7 @@ std::optional<std::string> QtPort::runFileDialog(const FileDialogSetup& setup,
 }
 
 std::optional<std::string> QtPort::chooseDirectory(const std::string& start) {
+    const KeyboardBack back(m_main);
     DirectoryChooser dialog(owner(), q(start));
     if (dialog.exec() != QDialog::Accepted) return std::nullopt;
     const QString path = dialog.chosenPath();
@@ -295,6 +316,7 @@ std::optional<std::string> QtPort::chooseDirectory(const std::string& start) {
 
 std::string QtPort::inputBox(const std::string& caption, const std::string& prompt,
                              const std::string& value, int maxLength) {
+    const KeyboardBack back(m_main);
     QInputDialog dialog(owner());
     dialog.setWindowTitle(q(caption));
     dialog.setLabelText(messageText(prompt));
@@ -306,6 +328,7 @@ std::string QtPort::inputBox(const std::string& caption, const std::string& prom
 
 std::optional<std::string> QtPort::enterPath(const std::string& caption,
                                              const std::string& prompt) {
+    const KeyboardBack back(m_main);
     TInpDir dialog(owner(), *this, q(prompt));
     dialog.setWindowTitle(q(caption));
     if (dialog.exec() != QDialog::Accepted) return std::nullopt;
@@ -314,6 +337,7 @@ std::optional<std::string> QtPort::enterPath(const std::string& caption,
 
 std::optional<std::string> QtPort::editLines(const std::string& caption, const std::string& prompt,
                                              const std::string& text) {
+    const KeyboardBack back(m_main);
     QInputDialog dialog(owner());
     dialog.setObjectName("EditLines");
     dialog.setWindowTitle(q(caption));
@@ -325,6 +349,7 @@ std::optional<std::string> QtPort::editLines(const std::string& caption, const s
 }
 
 int QtPort::showDifferences(DifferencesTable& table, const std::string& caption) {
+    const KeyboardBack back(m_main);
     TForm2 form(owner(), table);
     form.setWindowTitle(q(caption));
     // The size and the column widths the user left the window with last time.
@@ -344,16 +369,19 @@ int QtPort::showDifferences(DifferencesTable& table, const std::string& caption)
 }
 
 int QtPort::showArchiverDialog(ArchiverDialog& dialog) {
+    const KeyboardBack back(m_main);
     TForm4 form(owner(), dialog);
     return form.exec() == 1 ? 1 : 2;
 }
 
 int QtPort::showOptions(OptionsDialog& dialog) {
+    const KeyboardBack back(m_main);
     TForm_opt form(owner(), dialog);
     return form.exec() == 1 ? 1 : 2;
 }
 
 void QtPort::showAbout() {
+    const KeyboardBack back(m_main);
     if (!m_session) return;
     TForm6 form(owner(), *m_session);
     form.exec();

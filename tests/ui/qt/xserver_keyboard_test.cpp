@@ -16,6 +16,7 @@
 #include <string>
 
 #include "setfile/set_file.h"
+#include "ui/qt/tform6.h"
 #include "xserver_fixture.h"
 
 namespace dorvan::testkit {
@@ -169,6 +170,18 @@ TEST_F(XServerKeys, AnAddedEntryIsOfferedForSavingOnClose) {
     window.close();
     EXPECT_TRUE(script.done());
     EXPECT_TRUE(window.isVisible());
+}
+
+// A dialog closed, the main window has the keyboard again: the window gives it back itself,
+// as a window manager would.
+TEST_F(XServerKeys, TheKeyboardComesBackToTheMainWindowAfterADialog) {
+    keys<qt::TForm6>("the About box, closed with Return", [](qt::TForm6& about) {
+        QTest::keyClick(about.focusWidget(), Qt::Key_Return);
+    });
+    window.findChild<QAction*>("About1")->trigger();
+    script.waitUntilDone();
+    EXPECT_TRUE(QTest::qWaitForWindowActive(&window));
+    EXPECT_TRUE(window.isActiveWindow());
 }
 
 }  // namespace
