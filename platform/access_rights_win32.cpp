@@ -87,10 +87,16 @@ int32_t rightsDiffer(const ConfinedDir&, std::string_view, const ConfinedDir&, s
     return 0;
 }
 
-int32_t copyModeBits(const ConfinedDir&, std::string_view, const ConfinedDir&, std::string_view,
-                     bool& setIdCleared) {
+// What stands for mode bits here are the attributes a user sets (read-only, hidden, system,
+// archive): a change of them alone is carried by giving the copy those of the source.
+int32_t copyModeBits(const ConfinedDir& fromRoot, std::string_view from, const ConfinedDir& toRoot,
+                     std::string_view to, bool& setIdCleared) {
     setIdCleared = false;
-    return 0;
+    FileFacts facts;
+    EntryKind kind = EntryKind::Other;
+    OtherKind other = OtherKind::None;
+    if (const int rc = fromRoot.statEntry(from, facts, kind, other)) return rc;
+    return toRoot.setAttributes(to, facts.attr);
 }
 
 }  // namespace dorvan::platform
