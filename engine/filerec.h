@@ -29,6 +29,7 @@
 #include "engine/name_store.h"
 #include "engine/tfileinfo.h"
 #include "platform/collation.h"
+#include "platform/system_info.h"
 
 namespace dorvan {
 
@@ -252,7 +253,8 @@ class filerec {
         same = {};
         const Item* items = m_items.data();
         auto keyOf = [items](size_t i) { return items[i].key(); };
-        auto [order, sameAsPrevious] = filerec_detail::KeyOrder(m_items.size(), keyOf).sort();
+        auto [order, sameAsPrevious] =
+            filerec_detail::orderOfKeys(m_items.size(), keyOf, platform::helperThreadCount() + 1);
         // Along the permutation's cycles in place, so that no second array of items is
         // needed at the peak of a large scan; order marks the places done.
         for (size_t start = 0; start < order.size(); ++start) {

@@ -5,12 +5,18 @@
 #include <algorithm>
 #include <cstdint>
 #include <string_view>
+#include <thread>
 #include <utility>
 #include <vector>
 
 namespace dorvan {
 
 namespace filerec_detail {
+
+struct KeyOrderResult {
+    std::vector<uint32_t> order;          // [k]: the position in keys of the k-th key
+    std::vector<uint8_t> sameAsPrevious;  // [k]: the k-th key equals the one before
+};
 
 // Puts keys in ascending byte order, equal keys in the order given, eight bytes at a time.
 // Each round reads the next eight bytes of every key still tied with another, walking the
@@ -22,10 +28,7 @@ namespace filerec_detail {
 template <class KeyOf>
 class KeyOrder {
   public:
-    struct Result {
-        std::vector<uint32_t> order;          // [k]: the position in keys of the k-th key
-        std::vector<uint8_t> sameAsPrevious;  // [k]: the k-th key equals the one before
-    };
+    using Result = KeyOrderResult;
 
     KeyOrder(size_t n, KeyOf keyOf) : m_count(n), m_keyOf(std::move(keyOf)) {
         m_result.order.resize(n);
@@ -113,6 +116,55 @@ class KeyOrder {
     std::vector<uint8_t> m_rests;
     std::vector<Entry> m_entries;
 };
+
+// Below this many keys a part, a thread costs more than it saves.
+inline constexpr size_t kKeysPerPart = 16384;
+
+// The order KeyOrder gives, found in up to threads parts at once: each part of the keys, as
+// given, is put in order on a thread of its own, and the parts are merged side by side, the
+// earlier part's key first among equal ones, so that equal keys keep the order given. The
+// sort of a scan's listing runs on the main thread, which a run with nothing to copy waits
+// for.
+template <class KeyOf>
+KeyOrderResult orderOfKeys(size_t n, const KeyOf& keyOf, unsigned threads) {
+    const size_t parts = std::min<size_t>(threads, n / kKeysPerPart);
+    if (parts < 2) return KeyOrder<KeyOf>(n, keyOf).sort();
+    std::vector<std::vector<uint32_t>> orders(parts);
+    auto sortPart = [&](size_t part) {
+        const size_t begin = n * part / parts;
+        const size_t end = n * (part + 1) / parts;
+        auto keyOfPart = [&keyOf, begin](size_t i) { return keyOf(begin + i); };
+        orders[part] = KeyOrder<decltype(keyOfPart)>(end - begin, keyOfPart).sort().order;
+        for (uint32_t& i : orders[part]) i += static_cast<uint32_t>(begin);
+    };
+    {
+        std::vector<std::jthread> helpers;
+        for (size_t part = 1; part < parts; ++part) helpers.emplace_back(sortPart, part);
+        sortPart(0);
+    }
+    auto less = [&keyOf](uint32_t a, uint32_t b) { return keyOf(a) < keyOf(b); };
+    while (orders.size() > 1) {
+        std::vector<std::vector<uint32_t>> merged;
+        for (size_t part = 0; part + 1 < orders.size(); part += 2) {
+            const std::vector<uint32_t>& left = orders[part];
+            const std::vector<uint32_t>& right = orders[part + 1];
+            std::vector<uint32_t> both(left.size() + right.size());
+            // std::merge takes the left range's element first among equal ones.
+            std::merge(left.begin(), left.end(), right.begin(), right.end(), both.begin(), less);
+            orders[part] = {};
+            orders[part + 1] = {};
+            merged.push_back(std::move(both));
+        }
+        if (orders.size() % 2 != 0) merged.push_back(std::move(orders.back()));
+        orders.swap(merged);
+    }
+    KeyOrderResult result;
+    result.order = std::move(orders.front());
+    result.sameAsPrevious.assign(n, 0);
+    for (size_t k = 1; k < n; ++k)
+        result.sameAsPrevious[k] = keyOf(result.order[k - 1]) == keyOf(result.order[k]);
+    return result;
+}
 
 }  // namespace filerec_detail
 

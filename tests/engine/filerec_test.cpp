@@ -289,6 +289,30 @@ TEST(BulkBuild, MatchesSequentialAddObjectOnGeneratedNames) {
     for (int i = 1; i < bulk.Count(); ++i) EXPECT_LT(bulk.Key(i - 1), bulk.Key(i)) << i;
 }
 
+// A large listing is put in order in parts on several threads: the order, and which keys
+// equal the one before, are those of one sort over all keys, equal keys in the order given
+// even when they lie in different parts (an odd number of parts too).
+TEST(KeyOrderInParts, GivesTheOrderOfOneSortOverAllKeys) {
+    std::mt19937 random(11);
+    const std::string shared = "a long beginning that all keys share";
+    std::vector<std::string> keys;
+    for (size_t i = 0; i < 5 * filerec_detail::kKeysPerPart; ++i) {
+        std::string key = random() % 3 ? shared : "";
+        const int count = static_cast<int>(random() % 4);
+        for (int b = 0; b < count; ++b) key += static_cast<char>('a' + random() % 3);
+        keys.push_back(std::move(key));
+    }
+    auto keyOf = [&keys](size_t i) { return std::string_view(keys[i]); };
+    const filerec_detail::KeyOrderResult whole =
+        filerec_detail::KeyOrder(keys.size(), keyOf).sort();
+    for (unsigned threads : {2u, 3u, 5u}) {
+        const filerec_detail::KeyOrderResult parted =
+            filerec_detail::orderOfKeys(keys.size(), keyOf, threads);
+        EXPECT_EQ(parted.order, whole.order) << threads << " threads";
+        EXPECT_EQ(parted.sameAsPrevious, whole.sameAsPrevious) << threads << " threads";
+    }
+}
+
 // The cleaner takes deleted names out of destList while the deleteList still points at
 // their records.
 TEST_F(FileRec, ADeletedRecordStaysValidUntilReleased) {
