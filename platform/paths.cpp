@@ -1,5 +1,8 @@
 #include "platform/paths.h"
 
+#include <algorithm>
+#include <cstddef>
+
 namespace dorvan::platform {
 
 namespace {
@@ -24,8 +27,12 @@ size_t lastSeparator(std::string_view path) {
     return std::string_view::npos;
 }
 
+// Sized once and filled: a scan makes the listed name of every file it finds this way.
 void appendSwapped(std::string& out, std::string_view text) {
-    for (char c : text) out.push_back(swapped(c));
+    const size_t at = out.size();
+    out.resize(at + text.size());
+    std::transform(text.begin(), text.end(), out.begin() + static_cast<std::ptrdiff_t>(at),
+                   swapped);
 }
 
 }  // namespace

@@ -1,7 +1,9 @@
 #include "setfile/listing_line_name.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
+#include <string_view>
 
 #include "platform/paths.h"
 #include "setfile/line_kinds.h"
@@ -14,9 +16,10 @@ constexpr char kIntroducer = '/';
 constexpr char kHexDigits[] = "0123456789ABCDEF";
 
 // Bytes escaped wherever they stand.
+constexpr std::string_view kAlwaysEscapedBytes{"/|\r\n\x1a", 5};
 constexpr std::array<bool, 256> kAlwaysEscaped = [] {
     std::array<bool, 256> table{};
-    for (unsigned char c : {'/', '|', '\r', '\n', '\x1a'}) table[c] = true;
+    for (char c : kAlwaysEscapedBytes) table[static_cast<unsigned char>(c)] = true;
     return table;
 }();
 
@@ -42,8 +45,9 @@ bool carriedAsItIs(std::string_view name) {
     if (atAnEnd(static_cast<unsigned char>(name.front())) ||
         atAnEnd(static_cast<unsigned char>(name.back())))
         return false;
-    for (unsigned char c : name)
-        if (kAlwaysEscaped[c]) return false;
+    // A search for each byte (memchr) beats a look-up per byte on names of a few dozen.
+    for (char c : kAlwaysEscapedBytes)
+        if (name.find(c) != std::string_view::npos) return false;
     if (name.size() > 1 && name[1] == ':' && isAsciiLetter(name[0])) return false;
     return lineKindOf(name) == LineKind::Other;
 }
@@ -94,19 +98,20 @@ bool readListingLineName(std::string_view field, std::string& name) {
     name.clear();
     name.reserve(field.size());
     bool anyEscape = false;
-    for (size_t i = 0; i < field.size(); ++i) {
-        const char c = field[i];
-        if (c == '\0') return false;
-        if (c != kIntroducer) {
-            name.push_back(c);
-            continue;
-        }
+    // The bytes between escapes are taken a run at a time: a set file's listing is read
+    // on every run, and most of its names hold no escape at all.
+    for (size_t i = 0; i < field.size();) {
+        const size_t at = std::min(field.find(kIntroducer, i), field.size());
+        const std::string_view run = field.substr(i, at - i);
+        if (run.find('\0') != std::string_view::npos) return false;
+        name.append(run);
+        if (at == field.size()) break;
         // A "/" that begins no escape would reach the file system as a level of its own.
-        const int value = escapeAt(field, i);
+        const int value = escapeAt(field, at);
         if (value <= 0 || value == kIntroducer) return false;
         anyEscape = true;
         name.push_back(value == '\\' ? platform::kNameByteForBackslash : static_cast<char>(value));
-        i += 2;
+        i = at + 3;
     }
     // Without an escape the name is the field itself: no copy needed to tell.
     if (!anyEscape) return carriedAsItIs(name);
