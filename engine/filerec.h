@@ -144,7 +144,12 @@ class filerec {
     // through dropped, the records that lost their place, for the caller to report.
     void appendUnsorted(std::string_view name, Ref rec) {
         m_collator->sortKey(name, m_key);
-        m_items.push_back(makeItem(name, m_key, std::move(rec)));
+        appendUnsortedWithKey(name, m_key, std::move(rec));
+    }
+    // The same with the name's key made already, by this list's collator (collator()):
+    // keys made on other threads.
+    void appendUnsortedWithKey(std::string_view name, std::string_view key, Ref rec) {
+        m_items.push_back(makeItem(name, key, std::move(rec)));
     }
     template <class OnDropped>
     void finish(OnDropped&& onDropped) {

@@ -5,9 +5,10 @@
 #include <algorithm>
 #include <cstdint>
 #include <string_view>
-#include <thread>
 #include <utility>
 #include <vector>
+
+#include "platform/parallel_parts.h"
 
 namespace dorvan {
 
@@ -127,21 +128,16 @@ inline constexpr size_t kKeysPerPart = 16384;
 // for.
 template <class KeyOf>
 KeyOrderResult orderOfKeys(size_t n, const KeyOf& keyOf, unsigned threads) {
-    const size_t parts = std::min<size_t>(threads, n / kKeysPerPart);
+    const size_t parts = platform::partCount(n, kKeysPerPart, threads);
     if (parts < 2) return KeyOrder<KeyOf>(n, keyOf).sort();
     std::vector<std::vector<uint32_t>> orders(parts);
-    auto sortPart = [&](size_t part) {
-        const size_t begin = n * part / parts;
-        const size_t end = n * (part + 1) / parts;
+    platform::runInParts(parts, [&](size_t part) {
+        const size_t begin = platform::partBegin(n, parts, part);
+        const size_t end = platform::partBegin(n, parts, part + 1);
         auto keyOfPart = [&keyOf, begin](size_t i) { return keyOf(begin + i); };
         orders[part] = KeyOrder<decltype(keyOfPart)>(end - begin, keyOfPart).sort().order;
         for (uint32_t& i : orders[part]) i += static_cast<uint32_t>(begin);
-    };
-    {
-        std::vector<std::jthread> helpers;
-        for (size_t part = 1; part < parts; ++part) helpers.emplace_back(sortPart, part);
-        sortPart(0);
-    }
+    });
     auto less = [&keyOf](uint32_t a, uint32_t b) { return keyOf(a) < keyOf(b); };
     while (orders.size() > 1) {
         std::vector<std::vector<uint32_t>> merged;

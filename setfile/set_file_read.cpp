@@ -4,11 +4,15 @@
 #include <cstdio>
 #include <memory>
 #include <optional>
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/c_file.h"
 #include "platform/codepage.h"
+#include "platform/parallel_parts.h"
 #include "platform/paths.h"
+#include "platform/system_info.h"
 #include "setfile/line_kinds.h"
 #include "setfile/listing_line_name.h"
 #include "setfile/set_file.h"
@@ -97,6 +101,50 @@ bool parseListing(std::string_view line, ListingFields& f) {
            parseNumber(f.attr, INT32_MIN, UINT32_MAX, f.attrValue);
 }
 
+// Listing lines are read in batches of up to this many, each batch split among threads by
+// parts of at least kLinesPerPart: a listing of 100,000 lines is read on every run, and its
+// names, numbers and sort keys took nearly half of a run with nothing changed.
+constexpr size_t kHeldLines = 65536;
+constexpr size_t kLinesPerPart = 4096;
+
+// A listing line held for reading, and what reading it gave: its fields (views of the held
+// text), and its name and sort key in its part's room.
+struct HeldLine {
+    size_t offset = 0, length = 0;  // in the held text
+    int number = 0;                 // its line number in the file
+    bool read = false;              // well formed, and its name stays below the root
+    std::string_view nameField, time, size, attr;
+    size_t attrEnd = 0;
+    int64_t timeValue = 0, sizeValue = 0, attrValue = 0;
+    size_t nameAt = 0, nameLength = 0, keyLength = 0;  // the name, then its key
+};
+
+// Reads the held lines [begin, end): each line's fields, and its name and key into room.
+void readHeldLines(std::string_view text, std::vector<HeldLine>& lines, size_t begin, size_t end,
+                   const platform::NameCollator& collator, std::string& room) {
+    ListingFields f;
+    std::string key;
+    for (size_t k = begin; k < end; ++k) {
+        HeldLine& held = lines[k];
+        held.read = parseListing(text.substr(held.offset, held.length), f) && !leavesRoot(f.name);
+        if (!held.read) continue;
+        held.nameField = f.nameField;
+        held.time = f.time;
+        held.size = f.size;
+        held.attr = f.attr;
+        held.attrEnd = f.attrEnd;
+        held.timeValue = f.timeValue;
+        held.sizeValue = f.sizeValue;
+        held.attrValue = f.attrValue;
+        collator.sortKey(f.name, key);
+        held.nameAt = room.size();
+        held.nameLength = f.name.size();
+        held.keyLength = key.size();
+        room.append(f.name);
+        room.append(key);
+    }
+}
+
 enum class Field { Source, Destination, OtherDestination };
 
 class Reader {
@@ -107,7 +155,10 @@ class Reader {
     // One line as read, not trimmed yet.
     void line(std::string_view raw);
     // Sorts the listing of the last entry.
-    void end() { finishListing(); }
+    void end() {
+        readHeldListingLines();
+        finishListing();
+    }
     int reported() const { return m_reported; }
     // The first line that is not blank showed that the file is not a set: no line after
     // it is to be read.
@@ -124,8 +175,13 @@ class Reader {
     void singleLine();
     void excludeLine(std::string_view line);
     void zoneLine(std::string_view line);
-    void listingLine(std::string_view line);
-    void report(std::string_view line);
+    // Holds a listing line, to be read with the others of its batch; the batch is read
+    // before any other line, so that what each line logs or reports comes in line order.
+    void holdListingLine(std::string_view line);
+    void readHeldListingLines();
+    void listingLine(std::string_view line, const HeldLine& held, std::string_view room);
+    void report(std::string_view line) { report(line, m_counter); }
+    void report(std::string_view line, int number);
     void finishListing();
 
     Session& m_session;
@@ -133,6 +189,8 @@ class Reader {
     const bool m_traced;  // debug lines are built only when the log keeps them
     int m_counter = 0;
     int m_current = -1;
+    std::string m_heldText;
+    std::vector<HeldLine> m_held;
     int m_reported = 0;
     bool m_notASet = false;
 };
@@ -152,6 +210,11 @@ void Reader::line(std::string_view raw) {
     const std::string_view line = trim(raw);
     ++m_counter;
     const LineKind kind = lineKindOf(line);
+    if (kind == LineKind::Other && m_current >= 0) {
+        if (line.find('|') != std::string_view::npos) holdListingLine(line);
+        return;
+    }
+    readHeldListingLines();
     if (kind == LineKind::Header) return header(line);
     if (m_current < 0) return beforeFirstHeader(line);
     switch (kind) {
@@ -175,7 +238,6 @@ void Reader::line(std::string_view raw) {
         case LineKind::Other:
             break;
     }
-    if (line.find('|') != std::string_view::npos) listingLine(line);
 }
 
 void Reader::header(std::string_view line) {
@@ -257,10 +319,46 @@ void Reader::zoneLine(std::string_view line) {
     if (m_traced) trace("zone " + current().listingZone);
 }
 
-void Reader::listingLine(std::string_view line) {
-    ListingFields f;
-    if (!parseListing(line, f) || leavesRoot(f.name)) return report(line);
+void Reader::holdListingLine(std::string_view line) {
+    HeldLine held;
+    held.offset = m_heldText.size();
+    held.length = line.size();
+    held.number = m_counter;
+    m_heldText.append(line);
+    m_held.push_back(held);
+    if (m_held.size() >= kHeldLines) readHeldListingLines();
+}
 
+void Reader::readHeldListingLines() {
+    if (m_held.empty()) return;
+    // The keys are made by the collator of the entry's listing, or of a new listing when
+    // the entry has none yet.
+    const platform::NameCollator& collator =
+        current().destList ? current().destList->collator() : Listing().collator();
+    const size_t parts =
+        platform::partCount(m_held.size(), kLinesPerPart, platform::helperThreadCount() + 1);
+    std::vector<std::string> rooms(parts);
+    platform::runInParts(parts, [&](size_t part) {
+        readHeldLines(m_heldText, m_held, platform::partBegin(m_held.size(), parts, part),
+                      platform::partBegin(m_held.size(), parts, part + 1), collator, rooms[part]);
+    });
+    for (size_t part = 0; part < parts; ++part) {
+        const size_t end = platform::partBegin(m_held.size(), parts, part + 1);
+        for (size_t k = platform::partBegin(m_held.size(), parts, part); k < end; ++k) {
+            const HeldLine& held = m_held[k];
+            const std::string_view line =
+                std::string_view(m_heldText).substr(held.offset, held.length);
+            if (held.read)
+                listingLine(line, held, rooms[part]);
+            else
+                report(line, held.number);
+        }
+    }
+    m_held.clear();
+    m_heldText.clear();
+}
+
+void Reader::listingLine(std::string_view line, const HeldLine& f, std::string_view room) {
     tslot1& entry = current();
     if (!entry.destList) {
         entry.destList = std::make_unique<Listing>();
@@ -272,7 +370,7 @@ void Reader::listingLine(std::string_view line) {
         // A listing line gives six trace lines: made of pieces, they cost no string each.
         // The name as the line holds it: an escaped name keeps the log line one line.
         const RunState& s = m_session;
-        s.WriteLog({"read str ", DecimalText(m_counter), " \"", f.nameField, "\""}, kLogDebug);
+        s.WriteLog({"read str ", DecimalText(f.number), " \"", f.nameField, "\""}, kLogDebug);
         s.WriteLog({f.time, "-", DecimalText(f.timeValue)}, kLogDebug);
         s.WriteLog({f.size, "-", DecimalText(f.sizeValue)}, kLogDebug);
         s.WriteLog({"i=", DecimalText(static_cast<int64_t>(f.attrEnd)),
@@ -285,12 +383,14 @@ void Reader::listingLine(std::string_view line) {
     record->time = static_cast<int32_t>(f.timeValue);
     record->size = static_cast<int32_t>(f.sizeValue);
     record->attr = static_cast<uint32_t>(f.attrValue);
-    entry.destList->appendUnsorted(std::move(f.name), std::move(record));
+    entry.destList->appendUnsortedWithKey(room.substr(f.nameAt, f.nameLength),
+                                          room.substr(f.nameAt + f.nameLength, f.keyLength),
+                                          std::move(record));
 }
 
-void Reader::report(std::string_view line) {
-    const std::string message = "Error in " + m_path + " line " + std::to_string(m_counter) +
-                                " \"" + std::string(line) + "\"";
+void Reader::report(std::string_view line, int number) {
+    const std::string message =
+        "Error in " + m_path + " line " + std::to_string(number) + " \"" + std::string(line) + "\"";
     if (m_session.settings.ShowErrors) m_session.port.showMessage(message);
     m_session.ReportFailure(message);
     ++m_reported;

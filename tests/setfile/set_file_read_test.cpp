@@ -305,6 +305,71 @@ TEST(ReadSetFile, LongLinesAndManyLinesAcrossReadBlocks) {
               0);
 }
 
+// A listing of many lines is read in batches on several threads: the listing, the lines
+// logged and the lines reported are those of reading the lines one after the other, in line
+// order, across batches and entries; names outside ASCII, case twins, repeats and bad lines
+// are spread through it.
+TEST(ReadSetFile, AListingOfManyLinesReadsAsLineAfterLine) {
+    TestSession ts;
+    const std::string path = ts.dir / "set.dvk";
+    std::string content;
+    std::vector<std::string> expected;  // the "read str" and "Error in" lines, in order
+    std::vector<std::vector<std::string>> names(2);
+    int number = 0;
+    auto line = [&](const std::string& text) {
+        content += text + "\r\n";
+        ++number;
+    };
+    for (int entry = 0; entry < 2; ++entry) {
+        line("[List" + std::to_string(entry) + "]");
+        line("*source=/s" + std::to_string(entry) + "/");
+        line("*destination=/d" + std::to_string(entry) + "/");
+        for (int i = 0; i < (entry == 0 ? 70000 : 9000); ++i) {
+            if (i % 997 == 5) {
+                line("bad" + std::to_string(i) + " | x | 1 | 2");
+                expected.push_back("Error in " + path + " line " + std::to_string(number) +
+                                   " \"bad" + std::to_string(i) + " | x | 1 | 2\"");
+                continue;
+            }
+            std::string name = (i % 7 == 0 ? "Caf\xC3\xA9" : "f") + std::to_string(i);
+            if (i % 11 == 0) name = "F" + std::to_string(i - 1);  // a twin of the one before
+            if (i % 13 == 12) name = names[entry][i / 2];         // a repeat
+            line(name + " | " + std::to_string(i) + " | " + std::to_string(entry) + " | 32");
+            expected.push_back("read str " + std::to_string(number) + " \"" + name + "\"");
+            names[entry].push_back(name);
+        }
+    }
+    testkit::writeFile(path, content);
+    int reported = -1;
+    ASSERT_TRUE(ReadSetFile(ts.session, path, &reported));
+    std::vector<std::string> logged;
+    for (const std::string& l : ts.log())
+        if (l.starts_with("read str ") || l.starts_with("Error in ")) logged.push_back(l);
+    EXPECT_EQ(logged, expected);
+    EXPECT_EQ(reported, 71 + 10);
+    ASSERT_EQ(ts.session.BackupSet.Count(), 2);
+    for (int entry = 0; entry < 2; ++entry) {
+        // What reading the lines one by one builds: each name added in turn.
+        Listing oneByOne;
+        int i = 0;
+        for (const std::string& name : names[entry]) {
+            while (i % 997 == 5) ++i;
+            auto r = std::make_unique<tfileinfo>();
+            r->time = i++;
+            oneByOne.appendUnsorted(name, std::move(r));
+        }
+        oneByOne.finishKeepingTwins();
+        const Listing& read = *ts.session.BackupSet[entry].destList;
+        ASSERT_EQ(read.Count(), oneByOne.Count()) << entry;
+        for (int k = 0; k < read.Count(); ++k) {
+            ASSERT_EQ(read.Name(k), oneByOne.Name(k)) << entry << " " << k;
+            ASSERT_EQ(read.Key(k), oneByOne.Key(k)) << entry << " " << k;
+            ASSERT_EQ(read.Record(k)->time, oneByOne.Record(k)->time) << entry << " " << k;
+            ASSERT_EQ(read.Record(k)->size, entry);
+        }
+    }
+}
+
 TEST(ReadSetFile, MissingFileLeavesTheSetEmpty) {
     TestSession ts;
     const std::string path = ts.dir / "missing.dvk";
