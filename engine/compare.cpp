@@ -318,8 +318,11 @@ void BCompare(RunState& session, const RunOptions& options, int i, EntryRun& run
             const char* why = !entry.sourceList          ? "source not scanned"
                               : run.sourceScanIncomplete ? "source scan incomplete"
                                                          : "source holds no file";
+            // The scan has reported an incomplete or empty source in a line of its own: this
+            // one says what follows from it, and is no second error.
             session.WriteLog(
-                std::string(why) + ", nothing deleted or copied back for " + entry.source, 1);
+                std::string(why) + ", nothing deleted or copied back for " + entry.source,
+                entry.sourceList ? 3 : 1);
         }
         keepAgreedForUnseen(entry, run);
         session.WriteLog("bcompare end", 3);
