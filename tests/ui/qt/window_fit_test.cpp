@@ -158,7 +158,8 @@ QList<QWidget*> controlsIn(QWidget& parent) {
 }
 
 // A window manager frames and places a window a moment after it appears, and the window
-// then fits itself to its frame: waits for both (or gives up after three seconds).
+// then fits itself to its frame: waits for both (or gives up after ten seconds: a machine
+// busy with other builds can keep a window manager waiting that long).
 void waitUntilPlaced(QWidget& window) {
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
     const QRect area = window.screen()->availableGeometry();
@@ -166,7 +167,7 @@ void waitUntilPlaced(QWidget& window) {
         const QRect frame = window.frameGeometry();
         return frame.contains(window.geometry()) && area.contains(frame);
     };
-    for (int i = 0; i < 300 && !placed(); ++i) QTest::qWait(10);
+    for (int i = 0; i < 1000 && !placed(); ++i) QTest::qWait(10);
     QCoreApplication::processEvents();
 }
 
