@@ -1,6 +1,5 @@
 #include "engine/copy_ahead.h"
 
-#include <system_error>
 #include <utility>
 
 namespace dorvan {
@@ -22,22 +21,13 @@ struct CopyAhead::Job {
 };
 
 CopyAhead::CopyAhead(unsigned workers) {
-    // Where the system gives fewer threads, the work goes on with those it gave (with none,
-    // on the caller's thread).
-    try {
-        for (unsigned i = 0; i < workers; ++i) m_workers.emplace_back([this] { work(); });
-    } catch (const std::system_error&) {
-    }
+    // With fewer threads, or none, takeOldest() makes the copies nobody came to.
+    m_workers.start(workers, [this](std::stop_token stop) { work(stop); });
 }
 
 CopyAhead::~CopyAhead() {
     discardAll();
-    {
-        std::lock_guard lock(m_mutex);
-        m_stopping = true;
-    }
-    m_work.notify_all();
-    for (std::thread& t : m_workers) t.join();
+    m_workers.stop();
 }
 
 void CopyAhead::submit(const platform::ConfinedDir* fromRoot, std::string from,
@@ -111,12 +101,11 @@ void CopyAhead::placeInOrder(std::unique_lock<std::mutex>& lock) {
     }
 }
 
-void CopyAhead::work() {
+void CopyAhead::work(std::stop_token stop) {
     std::unique_lock lock(m_mutex);
     for (;;) {
         std::shared_ptr<Job> job;
-        m_work.wait(lock, [this, &job] {
-            if (m_stopping) return true;
+        m_work.wait(lock, stop, [this, &job] {
             for (const auto& j : m_jobs) {
                 if (!j->started) {
                     job = j;
@@ -125,7 +114,7 @@ void CopyAhead::work() {
             }
             return false;
         });
-        if (m_stopping) return;
+        if (stop.stop_requested()) return;
         prepare(job, lock);
         // A job dropped meanwhile takes its copy with it here, while the lock is held, so
         // that discardAll() sees no copy left once nothing is busy.

@@ -11,11 +11,11 @@
 #include <deque>
 #include <memory>
 #include <mutex>
+#include <stop_token>
 #include <string>
-#include <thread>
-#include <vector>
 
 #include "platform/file_ops.h"
+#include "platform/worker_threads.h"
 
 namespace dorvan {
 
@@ -56,7 +56,7 @@ class CopyAhead {
 
   private:
     struct Job;
-    void work();
+    void work(std::stop_token stop);
     // Makes the job's copy; called with the lock held, returns with it held.
     void prepare(const std::shared_ptr<Job>& job, std::unique_lock<std::mutex>& lock);
     // Puts in place, in order, the prepared copies whose turn has come.
@@ -64,16 +64,15 @@ class CopyAhead {
     void wakeCaller(const Job* changed);
 
     std::mutex m_mutex;
-    std::condition_variable m_work;  // a job was asked for, or the workers are to stop
-    std::condition_variable m_done;  // the job awaited was placed or failed, or none is busy
+    std::condition_variable_any m_work;  // a job was asked for (or the workers are to stop)
+    std::condition_variable m_done;      // the job awaited was placed or failed, or none is busy
     std::deque<std::shared_ptr<Job>> m_jobs;  // in the order asked for
     size_t m_busy = 0;                        // jobs being prepared or placed
     bool m_placing = false;                   // a thread is putting a copy in place
-    bool m_blocked = false;  // a failed copy was taken: nothing is placed until discardAll
-    bool m_stopping = false;
+    bool m_blocked = false;          // a failed copy was taken: nothing is placed until discardAll
     const Job* m_awaited = nullptr;  // the job takeOldest waits for
     bool m_draining = false;         // discardAll waits for no job to be busy
-    std::vector<std::thread> m_workers;
+    platform::WorkerThreads m_workers;
 };
 
 }  // namespace dorvan

@@ -1,7 +1,5 @@
 #include "platform/directory_read_ahead.h"
 
-#include <system_error>
-
 namespace dorvan::platform {
 
 namespace {
@@ -28,21 +26,12 @@ struct DirectoryReadAhead::Reading {
 };
 
 DirectoryReadAhead::DirectoryReadAhead(const ConfinedDir& root, unsigned workers) : m_root(root) {
-    // Where the system gives fewer threads, the work goes on with those it gave (with none,
-    // on the caller's thread).
-    try {
-        for (unsigned i = 0; i < workers; ++i) m_workers.emplace_back([this] { work(); });
-    } catch (const std::system_error&) {
-    }
+    // With fewer threads, or none, forEachEntry() reads what nobody read ahead.
+    m_workers.start(workers, [this](std::stop_token stop) { work(stop); });
 }
 
 DirectoryReadAhead::~DirectoryReadAhead() {
-    {
-        std::lock_guard lock(m_mutex);
-        m_stopping = true;
-    }
-    m_changed.notify_all();
-    for (std::thread& t : m_workers) t.join();
+    m_workers.stop();
 }
 
 void DirectoryReadAhead::announce(std::string order, std::string directory) {
@@ -64,13 +53,13 @@ void DirectoryReadAhead::read(const std::string& directory, Reading& into) const
     });
 }
 
-void DirectoryReadAhead::work() {
+void DirectoryReadAhead::work(std::stop_token stop) {
     std::unique_lock lock(m_mutex);
     for (;;) {
-        m_changed.wait(lock, [this] {
-            return m_stopping || (!m_queue.empty() && m_bufferedEntries < kMaxBufferedEntries);
+        m_changed.wait(lock, stop, [this] {
+            return !m_queue.empty() && m_bufferedEntries < kMaxBufferedEntries;
         });
-        if (m_stopping) return;
+        if (stop.stop_requested()) return;
         auto first = m_queue.begin();
         const std::string directory = std::move(first->second);
         m_queued.erase(directory);

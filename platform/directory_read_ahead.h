@@ -10,13 +10,13 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <stop_token>
 #include <string>
-#include <thread>
 #include <unordered_map>
-#include <vector>
 
 #include "platform/confined_dir.h"
 #include "platform/directory.h"
+#include "platform/worker_threads.h"
 
 namespace dorvan::platform {
 
@@ -41,12 +41,12 @@ class DirectoryReadAhead {
 
   private:
     struct Reading;
-    void work();
+    void work(std::stop_token stop);
     void read(const std::string& directory, Reading& into) const;
 
     const ConfinedDir& m_root;
     std::mutex m_mutex;
-    std::condition_variable m_changed;
+    std::condition_variable_any m_changed;
     // Announced, not yet taken: order -> directory, and where each directory is in it.
     using Queue = std::multimap<std::string, std::string>;
     Queue m_queue;
@@ -54,8 +54,7 @@ class DirectoryReadAhead {
     // Taken by a worker (being read, or read): directory -> its reading.
     std::map<std::string, std::shared_ptr<Reading>> m_taken;
     size_t m_bufferedEntries = 0;  // entries of readings done and not yet visited
-    bool m_stopping = false;
-    std::vector<std::thread> m_workers;
+    WorkerThreads m_workers;
 };
 
 }  // namespace dorvan::platform

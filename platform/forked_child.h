@@ -7,5 +7,8 @@ namespace dorvan::platform {
 
 // True in a process made by fork (at any depth) from the one that started the program.
 bool inForkedChild();
+// How many forks lie between the process that started the program and this one (0 in
+// that process): threads started at one depth are not there at another.
+unsigned forkDepth();
 
 }  // namespace dorvan::platform

@@ -8,16 +8,20 @@ namespace dorvan::platform {
 
 namespace {
 
-std::atomic<bool> forked{false};
+std::atomic<unsigned> depth{0};
 
 // Registered before main(): a fork made at any later time reaches the handler.
-const int registered = pthread_atfork(nullptr, nullptr, [] { forked = true; });
+const int registered = pthread_atfork(nullptr, nullptr, [] { ++depth; });
 
 }  // namespace
 
 bool inForkedChild() {
+    return forkDepth() != 0;
+}
+
+unsigned forkDepth() {
     (void)registered;
-    return forked.load(std::memory_order_relaxed);
+    return depth.load(std::memory_order_relaxed);
 }
 
 }  // namespace dorvan::platform

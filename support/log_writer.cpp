@@ -1,7 +1,6 @@
 #include "support/log_writer.h"
 
 #include <chrono>
-#include <system_error>
 
 #include "platform/forked_child.h"
 
@@ -13,10 +12,11 @@ namespace {
 // for the disk as it would writing itself.
 constexpr size_t kMaxWaiting = size_t{4} << 20;
 
-// Lines that came while the thread wrote are a burst: it lets them gather this long, so
-// that its next write carries many of them; for as long as kActive after a write it also
-// looks for new lines this often rather than waiting to be woken. A line that comes to a
-// thread idle for longer is written at once.
+// Lines that come within kActive of the thread's last write are a burst: the thread lets
+// them gather this long before it writes them, so that a write carries many of them, and
+// waits this long after each write before it goes idle, so that the thread that logs wakes
+// it once a burst, not once a write. A line that comes to a thread idle for longer is
+// written at once.
 constexpr auto kGather = std::chrono::microseconds(100);
 constexpr auto kActive = std::chrono::milliseconds(50);
 
@@ -32,28 +32,14 @@ void writeTo(platform::AppendFile& file, const std::string& path, std::string_vi
 LogWriter::LogWriter() = default;
 
 LogWriter::~LogWriter() {
-    // A forked copy has no thread behind the handle; it is left alone.
-    if (platform::inForkedChild()) {
-        (void)m_thread.release();
-        return;
-    }
-    if (!m_thread) return;
-    {
-        std::lock_guard lock(m_mutex);
-        m_stopping = true;
-    }
-    m_wake.notify_one();
-    m_thread->join();
+    // The thread writes what is waiting before it ends.
+    m_thread.stop();
 }
 
 bool LogWriter::threadRuns() {
     if (platform::inForkedChild() || m_threadFailed) return false;
-    if (m_thread) return true;
-    try {
-        m_thread = std::make_unique<std::thread>([this] { work(); });
-    } catch (const std::system_error&) {
-        m_threadFailed = true;
-    }
+    if (!m_thread.empty()) return true;
+    m_threadFailed = m_thread.start(1, [this](std::stop_token stop) { work(stop); }) == 0;
     return !m_threadFailed;
 }
 
@@ -78,7 +64,7 @@ void LogWriter::append(const std::string& path, std::span<const std::string_view
 }
 
 void LogWriter::flush() {
-    if (platform::inForkedChild() || !m_thread) return;
+    if (platform::inForkedChild() || m_thread.empty()) return;
     std::unique_lock lock(m_mutex);
     m_written.wait(lock, [this] { return m_done == m_handed; });
 }
@@ -89,22 +75,23 @@ void LogWriter::writeHere(const std::string& path, std::span<const std::string_v
     writeTo(m_here, path, m_line);
 }
 
-void LogWriter::work() {
+void LogWriter::work(std::stop_token stop) {
     std::string writing;
     std::string path;
     auto lastWrite = std::chrono::steady_clock::time_point{};
     std::unique_lock lock(m_mutex);
     for (;;) {
-        // While lines keep coming the thread looks for them every little while instead of
-        // sleeping until woken, so that the thread that logs pays no wake-up per line.
-        while (m_waiting.empty() && !m_stopping &&
-               std::chrono::steady_clock::now() - lastWrite < kActive)
-            m_wake.wait_for(lock, kGather);
-        m_wake.wait(lock, [this] {
-            m_idle = m_waiting.empty() && !m_stopping;
-            return !m_idle;
-        });
-        if (m_waiting.empty()) return;
+        if (m_waiting.empty()) {
+            // Asleep until the thread that logs hands a line over (it wakes this one only
+            // while it is idle here) or the writer is to stop; once stopping, what waits
+            // is written first.
+            m_idle = true;
+            m_wake.wait(lock, stop, [this] { return !m_waiting.empty(); });
+            m_idle = false;
+            if (m_waiting.empty()) return;
+            if (std::chrono::steady_clock::now() - lastWrite < kActive)
+                m_wake.wait_for(lock, stop, kGather, [] { return false; });
+        }
         writing.swap(m_waiting);
         path = m_path;
         const uint64_t taken = m_handed;
@@ -115,10 +102,9 @@ void LogWriter::work() {
         lock.lock();
         m_done = taken;
         m_written.notify_all();
-        if (m_waiting.empty() || m_stopping) continue;
-        lock.unlock();
-        std::this_thread::sleep_for(kGather);
-        lock.lock();
+        // While a burst goes on its next lines are given this long to come, without being
+        // idle, so that the thread that logs need not wake this one for them.
+        m_wake.wait_for(lock, stop, kGather, [] { return false; });
     }
 }
 

@@ -1,21 +1,23 @@
 #pragma once
-// The run log's file, written by a thread of its own. A line handed over while that thread
-// is idle is written at once; lines that come while it is busy, or soon after its last
-// write, are gathered for at most a tenth of a millisecond and written together. So the thread that
-// logs never waits for the disk, and a burst of lines costs a few writes instead of a write and a
-// look at the path for every line. Each write holds whole lines only, so another program appending
-// to the same file never sees a line torn.
+// The run log's file, written by a thread of its own, which sleeps until a line comes. A
+// line handed over while that thread has been idle for a while is written at once; lines
+// that come while it is busy, or soon after its last write, are gathered for at most a
+// tenth of a millisecond and written together. So the thread that logs never waits for the
+// disk and wakes the writer at most once a burst, and a burst of lines costs a few writes
+// instead of a write and a look at the path for every line. Each write holds whole lines
+// only, so another program appending to the same file never sees a line torn.
 
 #include <condition_variable>
 #include <cstdint>
 #include <memory>
 #include <mutex>
 #include <span>
+#include <stop_token>
 #include <string>
 #include <string_view>
-#include <thread>
 
 #include "platform/append_file.h"
+#include "platform/worker_threads.h"
 
 namespace dorvan {
 
@@ -41,19 +43,18 @@ class LogWriter {
   private:
     bool threadRuns();
     void writeHere(const std::string& path, std::span<const std::string_view> pieces);
-    void work();
+    void work(std::stop_token stop);
 
     std::mutex m_mutex;
-    std::condition_variable m_wake;     // the thread waits here for lines
-    std::condition_variable m_written;  // flush, and a caller finding the buffer full
-    std::string m_path;                 // where the waiting lines go
-    std::string m_waiting;              // whole lines handed over, not yet taken
-    uint64_t m_handed = 0;              // lines handed over
-    uint64_t m_done = 0;                // lines written or lost
-    bool m_idle = false;                // the thread waits for lines
-    bool m_stopping = false;
+    std::condition_variable_any m_wake;  // the thread waits here for lines
+    std::condition_variable m_written;   // flush, and a caller finding the buffer full
+    std::string m_path;                  // where the waiting lines go
+    std::string m_waiting;               // whole lines handed over, not yet taken
+    uint64_t m_handed = 0;               // lines handed over
+    uint64_t m_done = 0;                 // lines written or lost
+    bool m_idle = false;                 // the thread waits for lines
     bool m_threadFailed = false;
-    std::unique_ptr<std::thread> m_thread;
+    platform::WorkerThreads m_thread;
     platform::AppendFile m_file;  // the thread's
     platform::AppendFile m_here;  // writeHere's, with its line
     std::string m_line;
