@@ -7,6 +7,7 @@
 #include <atomic>
 #include <condition_variable>
 #include <mutex>
+#include <thread>
 
 namespace dorvan::platform {
 namespace {
@@ -51,7 +52,13 @@ TEST(WorkerThreads, NoneAskedForIsNoneStarted) {
 TEST(WorkerThreads, AForkedProcessLetsItsParentsThreadsGoAndJoinsItsOwn) {
     Waiters parents;
     ASSERT_EQ(parents.start(2), 2u);
-    const pid_t child = ::fork();
+    // Forked only once both threads wait, holding no lock the child could need.
+    while (parents.running != 2) std::this_thread::yield();
+    pid_t child = -1;
+    {
+        std::lock_guard lock(parents.mutex);
+        child = ::fork();
+    }
     ASSERT_GE(child, 0);
     if (child == 0) {
         ::alarm(20);  // a hang ends the child, and the test fails
