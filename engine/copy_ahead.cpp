@@ -102,10 +102,15 @@ void CopyAhead::placeInOrder(std::unique_lock<std::mutex>& lock) {
 }
 
 void CopyAhead::work(std::stop_token stop) {
+    const std::stop_callback wake(stop, [this] {
+        std::lock_guard lock(m_mutex);
+        m_work.notify_all();
+    });
     std::unique_lock lock(m_mutex);
     for (;;) {
         std::shared_ptr<Job> job;
-        m_work.wait(lock, stop, [this, &job] {
+        m_work.wait(lock, [this, &job, &stop] {
+            if (stop.stop_requested()) return true;
             for (const auto& j : m_jobs) {
                 if (!j->started) {
                     job = j;

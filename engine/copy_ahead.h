@@ -64,8 +64,8 @@ class CopyAhead {
     void wakeCaller(const Job* changed);
 
     std::mutex m_mutex;
-    std::condition_variable_any m_work;  // a job was asked for (or the workers are to stop)
-    std::condition_variable m_done;      // the job awaited was placed or failed, or none is busy
+    std::condition_variable m_work;  // a job was asked for, or the workers are to stop
+    std::condition_variable m_done;  // the job awaited was placed or failed, or none is busy
     std::deque<std::shared_ptr<Job>> m_jobs;  // in the order asked for
     size_t m_busy = 0;                        // jobs being prepared or placed
     bool m_placing = false;                   // a thread is putting a copy in place

@@ -54,10 +54,15 @@ void DirectoryReadAhead::read(const std::string& directory, Reading& into) const
 }
 
 void DirectoryReadAhead::work(std::stop_token stop) {
+    const std::stop_callback wake(stop, [this] {
+        std::lock_guard lock(m_mutex);
+        m_changed.notify_all();
+    });
     std::unique_lock lock(m_mutex);
     for (;;) {
-        m_changed.wait(lock, stop, [this] {
-            return !m_queue.empty() && m_bufferedEntries < kMaxBufferedEntries;
+        m_changed.wait(lock, [this, &stop] {
+            return stop.stop_requested() ||
+                   (!m_queue.empty() && m_bufferedEntries < kMaxBufferedEntries);
         });
         if (stop.stop_requested()) return;
         auto first = m_queue.begin();

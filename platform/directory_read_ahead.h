@@ -46,7 +46,7 @@ class DirectoryReadAhead {
 
     const ConfinedDir& m_root;
     std::mutex m_mutex;
-    std::condition_variable_any m_changed;
+    std::condition_variable m_changed;
     // Announced, not yet taken: order -> directory, and where each directory is in it.
     using Queue = std::multimap<std::string, std::string>;
     Queue m_queue;

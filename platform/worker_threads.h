@@ -1,8 +1,9 @@
 #pragma once
 // The one way the program runs work on threads of its own: a few threads started together,
 // each running the same body with a stop token, asked to stop together and joined together.
-// A body waits for its work on a std::condition_variable_any with its token, so that a stop
-// asked for wakes it without a flag of its own; work it leaves undone, and any error met,
+// A body that waits for its work wakes its condition from a std::stop_callback on its token
+// (or waits on a std::condition_variable_any given the token), so that a stop asked for
+// wakes it without a flag of its own; work it leaves undone, and any error met,
 // it hands back through its owner's data, which the owner's caller takes in plan order.
 //
 // Where the system gives fewer threads than asked for, those it gave run (none: the owner

@@ -76,6 +76,11 @@ void LogWriter::writeHere(const std::string& path, std::span<const std::string_v
 }
 
 void LogWriter::work(std::stop_token stop) {
+    const std::stop_callback wake(stop, [this] {
+        std::lock_guard lock(m_mutex);
+        m_wake.notify_one();
+    });
+    const auto stopping = [&stop] { return stop.stop_requested(); };
     std::string writing;
     std::string path;
     auto lastWrite = std::chrono::steady_clock::time_point{};
@@ -86,11 +91,12 @@ void LogWriter::work(std::stop_token stop) {
             // while it is idle here) or the writer is to stop; once stopping, what waits
             // is written first.
             m_idle = true;
-            m_wake.wait(lock, stop, [this] { return !m_waiting.empty(); });
+            m_wake.wait(lock,
+                        [this, &stop] { return !m_waiting.empty() || stop.stop_requested(); });
             m_idle = false;
             if (m_waiting.empty()) return;
             if (std::chrono::steady_clock::now() - lastWrite < kActive)
-                m_wake.wait_for(lock, stop, kGather, [] { return false; });
+                m_wake.wait_for(lock, kGather, stopping);
         }
         writing.swap(m_waiting);
         path = m_path;
@@ -104,7 +110,7 @@ void LogWriter::work(std::stop_token stop) {
         m_written.notify_all();
         // While a burst goes on its next lines are given this long to come, without being
         // idle, so that the thread that logs need not wake this one for them.
-        m_wake.wait_for(lock, stop, kGather, [] { return false; });
+        m_wake.wait_for(lock, kGather, stopping);
     }
 }
 

@@ -46,13 +46,13 @@ class LogWriter {
     void work(std::stop_token stop);
 
     std::mutex m_mutex;
-    std::condition_variable_any m_wake;  // the thread waits here for lines
-    std::condition_variable m_written;   // flush, and a caller finding the buffer full
-    std::string m_path;                  // where the waiting lines go
-    std::string m_waiting;               // whole lines handed over, not yet taken
-    uint64_t m_handed = 0;               // lines handed over
-    uint64_t m_done = 0;                 // lines written or lost
-    bool m_idle = false;                 // the thread waits for lines
+    std::condition_variable m_wake;     // the thread waits here for lines, and for a stop
+    std::condition_variable m_written;  // flush, and a caller finding the buffer full
+    std::string m_path;                 // where the waiting lines go
+    std::string m_waiting;              // whole lines handed over, not yet taken
+    uint64_t m_handed = 0;              // lines handed over
+    uint64_t m_done = 0;                // lines written or lost
+    bool m_idle = false;                // the thread waits for lines
     bool m_threadFailed = false;
     platform::WorkerThreads m_thread;
     platform::AppendFile m_file;  // the thread's
