@@ -104,8 +104,9 @@ bool parseListing(std::string_view line, ListingFields& f) {
 // Listing lines are read in batches of up to this many, each batch split among threads by
 // parts of at least kLinesPerPart: a listing of 100,000 lines is read on every run, and its
 // names, numbers and sort keys took nearly half of a run with nothing changed.
-constexpr size_t kHeldLines = 65536;
+constexpr size_t kHeldLines = 32768;
 constexpr size_t kLinesPerPart = 4096;
+constexpr size_t kHeldBytesPerLine = 64;  // room held for a line of a batch at first
 
 // A listing line held for reading, and what reading it gave: its fields (views of the held
 // text), and its name and sort key in its part's room.
@@ -191,6 +192,7 @@ class Reader {
     int m_current = -1;
     std::string m_heldText;
     std::vector<HeldLine> m_held;
+    std::vector<std::string> m_rooms;  // each part's names and keys
     int m_reported = 0;
     bool m_notASet = false;
 };
@@ -320,6 +322,12 @@ void Reader::zoneLine(std::string_view line) {
 }
 
 void Reader::holdListingLine(std::string_view line) {
+    // Room for a whole batch at once, kept from batch to batch: memory touched anew costs
+    // a page fault a page, which came to more than the threads saved.
+    if (m_held.capacity() == 0) {
+        m_held.reserve(kHeldLines);
+        m_heldText.reserve(kHeldLines * kHeldBytesPerLine);
+    }
     HeldLine held;
     held.offset = m_heldText.size();
     held.length = line.size();
@@ -337,7 +345,9 @@ void Reader::readHeldListingLines() {
         current().destList ? current().destList->collator() : Listing().collator();
     const size_t parts =
         platform::partCount(m_held.size(), kLinesPerPart, platform::helperThreadCount() + 1);
-    std::vector<std::string> rooms(parts);
+    std::vector<std::string>& rooms = m_rooms;
+    if (rooms.size() < parts) rooms.resize(parts);
+    for (std::string& room : rooms) room.clear();
     platform::runInParts(parts, [&](size_t part) {
         readHeldLines(m_heldText, m_held, platform::partBegin(m_held.size(), parts, part),
                       platform::partBegin(m_held.size(), parts, part + 1), collator, rooms[part]);
