@@ -1,7 +1,9 @@
 #pragma once
 // The signals that ask a running program to stop (an interrupt from the terminal, a
 // termination from the system or a service manager, a hang-up of the terminal): the first
-// is noted for the run to stop between two files; a second one ends the process at once.
+// is noted for the run to stop between two files; a second one ends the process at once. The
+// same signal from the same sender again within a tenth of a second is the first one
+// delivered twice (timeout(1) sends it to the program and to its process group), not a second.
 
 #include <string>
 

@@ -59,8 +59,16 @@ class StopSignal : public testkit::ProgramCopy {
     size_t temporaries() const { return testkit::listTree(data("dst/")).size() - copied().size(); }
 };
 
-TEST_F(StopSignal, TheFirstStopsBetweenFilesWithTheCopiesListedAndLogged) {
-    const int status = runAndSignal("I");
+// The signals sent (each "I" a SIGINT), by the shell one right after the other, that end a
+// run as one stop between two files.
+class FirstStop : public StopSignal, public ::testing::WithParamInterface<const char*> {};
+
+// "II": the same signal twice from the same sender at once, as timeout(1) sends it to the
+// program and then to its process group, is one request.
+INSTANTIATE_TEST_SUITE_P(OneRequest, FirstStop, ::testing::Values("I", "II"));
+
+TEST_P(FirstStop, StopsBetweenFilesWithTheCopiesListedAndLogged) {
+    const int status = runAndSignal(GetParam());
 
     EXPECT_EQ(status, 128 + 2) << readFile(dir / "out/stderr.txt");
     EXPECT_EQ(readFile(dir / "out/stderr.txt"),
