@@ -20,6 +20,8 @@ TotalsReport backupTotals(const Session& session, const RunOptions& options, int
     report.logged = {"Copied " + copiedText(t.CopiedCount, t.CopiedBytes, " "),
                      "Errors " + std::to_string(t.ErrorCount)};
     report.showMessage = (planned != 0 || !session.settings.ShowDifference) && !options.BatchMode;
+    report.command = options.CompareOnly ? "Compare" : "BackUp";
+    report.copies = !options.CompareOnly;
     addVersionsKept(session, report);
     return report;
 }

@@ -1,5 +1,8 @@
 #include "commands/command_scope.h"
 
+#include <algorithm>
+#include <ctime>
+
 #include "commands/home_roots.h"
 #include "support/number_text.h"
 
@@ -92,6 +95,29 @@ std::string stoppedText(const Session& session) {
     return text;
 }
 
+namespace {
+
+RunSummary runSummary(const Session& session, const TotalsReport& report) {
+    const Totals& t = session.totals;
+    RunSummary summary;
+    summary.command = report.command;
+    summary.copies = report.copies;
+    summary.found = t.NewCount + t.UpdatedCount;
+    summary.marked = report.copies ? session.CopyTotal : 0;
+    summary.copied = t.CopiedCount;
+    summary.copiedBytes = t.CopiedBytes;
+    summary.failed = t.ErrorCount;
+    if (report.copies)
+        summary.skipped = std::max(0, summary.found - summary.copied - summary.failed);
+    if (report.toDelete) summary.deleted = t.DeletedCount;
+    if (session.RunStarted != 0)
+        summary.seconds = std::max<int64_t>(0, std::time(nullptr) - session.RunStarted);
+    if (session.port.stopRequested()) summary.stopped = stoppedText(session);
+    return summary;
+}
+
+}  // namespace
+
 void reportTotals(Session& session, const TotalsReport& report) {
     const Totals& t = session.totals;
     if (report.showMessage) {
@@ -102,7 +128,10 @@ void reportTotals(Session& session, const TotalsReport& report) {
                 "\r   updated files:" + std::to_string(t.UpdatedCount);
         if (report.toDelete) text += "\r   to delete files:" + std::to_string(t.DeleteCount);
         if (session.port.stopRequested()) text += "\r\r" + stoppedText(session);
-        session.port.showMessage(text);
+        if (report.command.empty())
+            session.port.showMessage(text);
+        else
+            session.port.showTotals(runSummary(session, report), text);
     }
     if (session.port.stopRequested()) session.WriteLog(stoppedText(session), 2);
     std::string done = report.logTitle;

@@ -76,6 +76,9 @@ struct TotalsReport {
     std::vector<std::string> logged;  // joined by three blanks
     bool toDelete = false;            // the found counts include the files to delete
     bool showMessage = true;
+    // For the window's totals box: the command's name; none shows the message alone.
+    std::string command;
+    bool copies = true;
 };
 
 // The copied count and size as the totals write them: count, gap, "bytes ", size.

@@ -33,6 +33,8 @@ TotalsReport synchronizeTotals(const Session& session, const RunOptions& options
         report.logged.push_back("Conflicts " + conflicts);
     }
     report.showMessage = (planned != 0 || !session.settings.ShowDifference) && !options.BatchMode;
+    report.command = options.CompareOnly ? "Compare" : "Synchronize";
+    report.copies = !options.CompareOnly;
     addVersionsKept(session, report);
     return report;
 }

@@ -5,6 +5,7 @@
 // Three forms implement it: the Qt windows (ui/qt/), the console of a batch run without a
 // display (console_port.h) and the scripted port of the tests (scripted_port.h).
 
+#include <cstdint>
 #include <optional>
 #include <string>
 
@@ -26,6 +27,21 @@ struct FileDialogSetup {
     // happened to show last, nor the one the program was started from).
     std::string startFolder;
     bool confirmOverwrite = false;  // save dialogs: ask before replacing a file
+};
+
+// What a Backup, Compare or Synchronize did, for the window's totals box.
+struct RunSummary {
+    std::string command;  // as its menu names it: "BackUp", "Compare", "Synchronize"
+    bool copies = true;   // false for a Compare, which copies nothing
+    int32_t found = 0;    // new and updated files the comparison found
+    int32_t marked = 0;   // of those, the ones left marked to be copied
+    int32_t copied = 0;
+    int64_t copiedBytes = 0;
+    int32_t skipped = 0;  // found but left alone: marked "don't touch", or not done
+    int32_t failed = 0;
+    int32_t deleted = -1;  // files deleted; -1 for a command that deletes none
+    int64_t seconds = 0;   // the time the command took
+    std::string stopped;   // what a stop left undone; empty when it ran to its end
 };
 
 // The feedback port with the dialogs. A form that lacks a dialog (the console, the benchmarks)
@@ -59,6 +75,9 @@ class WindowPort : public FeedbackPort {
     // The Options dialog: 1 for "Ok".
     virtual int showOptions(OptionsDialog&) { return 2; }
     virtual void showAbout() {}
+    // The totals at a command's end. text is the totals as a message, which a form without a
+    // box of its own shows as any other.
+    virtual void showTotals(const RunSummary&, const std::string& text) { showMessage(text); }
 };
 
 }  // namespace dorvan

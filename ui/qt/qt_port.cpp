@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "platform/paths.h"
+#include "ports/progress_line.h"
 #include "setfile/session.h"
 #include "ui/qt/directory_chooser.h"
 #include "ui/qt/tform1.h"
@@ -122,6 +123,43 @@ void QtPort::showMessage(const std::string& text) {
     box.button(QMessageBox::Ok)->setText("&OK");
     box.setEscapeButton(QMessageBox::Ok);
     box.exec();
+}
+
+QString totalsText(const RunSummary& summary) {
+    auto n = [](int64_t count) { return QString::number(count); };
+    auto files = [n](int64_t count) { return n(count) + (count == 1 ? " file" : " files"); };
+    QStringList lines;
+    if (summary.copies) {
+        lines << "Copied: " + files(summary.copied) + ", " + q(sizeText(summary.copiedBytes));
+        lines << "Skipped: " + n(summary.skipped);
+        lines << "Marked: " + n(summary.marked) + " of " + n(summary.found) + " found";
+        lines << "Failed: " + n(summary.failed);
+        if (summary.deleted >= 0) lines << "Deleted: " + n(summary.deleted);
+    } else {
+        lines << "Found: " + files(summary.found) + " to copy, none copied";
+        if (summary.failed > 0) lines << "Failed: " + n(summary.failed);
+    }
+    lines << "Time taken: " + q(durationText(summary.seconds));
+    if (!summary.stopped.empty()) lines << "" << q(summary.stopped);
+    return lines.join('\n');
+}
+
+void QtPort::showTotals(const RunSummary& summary, const std::string&) {
+    const KeyboardBack back(m_main);
+    const QString title = QApplication::applicationName() + " - " + q(summary.command) +
+                          (summary.stopped.empty() ? " done" : " stopped");
+    QMessageBox box(QMessageBox::NoIcon, title, totalsText(summary), QMessageBox::Ok, owner());
+    box.setObjectName("Totals");
+    keepTitleWhole(box);
+    box.button(QMessageBox::Ok)->setText("&OK");
+    box.button(QMessageBox::Ok)->setToolTip("Closes the totals");
+    QPushButton* log = box.addButton("Show &log", QMessageBox::ActionRole);
+    log->setObjectName("ShowLog");
+    log->setToolTip("Opens the run log in a window of its own");
+    box.setDefaultButton(QMessageBox::Ok);
+    box.setEscapeButton(QMessageBox::Ok);
+    box.exec();
+    if (box.clickedButton() == log && m_main) m_main->showLog();
 }
 
 Answer QtPort::confirm(const std::string& text, Buttons buttons) {

@@ -31,6 +31,8 @@ class QtPort : public WindowPort, public MainView {
     TForm1* mainWindow() const;
 
     void showMessage(const std::string& text) override;
+    // A box of its own, titled with the command, that can open the log window.
+    void showTotals(const RunSummary& summary, const std::string& text) override;
     Answer confirm(const std::string& text, Buttons buttons) override;
     int askQuestion(const Question& question) override;
     std::unique_ptr<ProgressWindow> openProgress(const std::string& caption,
@@ -75,6 +77,10 @@ class QtPort : public WindowPort, public MainView {
     QElapsedTimer m_sincePump;
     bool m_pumpNow = false;
 };
+
+// The totals box's text: copied, skipped, marked, failed (and deleted), the time taken, and
+// what a stop left undone; for a Compare, what it found.
+QString totalsText(const RunSummary& summary);
 
 // Makes the message box wide enough that the title bar shows its whole caption.
 void keepTitleWhole(QMessageBox& box);

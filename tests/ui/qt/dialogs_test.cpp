@@ -10,6 +10,7 @@
 #include <QInputDialog>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QMimeData>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -27,6 +28,7 @@
 #include "ui/options_command.h"
 #include "ui/qt/directory_chooser.h"
 #include "ui/qt/keyboard_access.h"
+#include "ui/qt/log_window.h"
 #include "ui/qt/tform4.h"
 #include "ui/qt/tform6.h"
 #include "ui/qt/tform_opt.h"
@@ -311,6 +313,67 @@ TEST(EnterPathWindow, CancelGivesNothing) {
     });
     EXPECT_FALSE(port.enterPath("Enter path", "Enter path:").has_value());
     EXPECT_TRUE(script.done());
+}
+
+TEST(TotalsBox, SaysWhatTheCommandCopiedSkippedMarkedAndFailedAndHowLongItTook) {
+    RunSummary backup;
+    backup.command = "BackUp";
+    backup.found = 5;
+    backup.marked = 4;
+    backup.copied = 3;
+    backup.copiedBytes = 3 * 1024 * 1024;
+    backup.skipped = 1;
+    backup.failed = 1;
+    backup.seconds = 75;
+    RunSummary one = backup;
+    one.found = one.marked = one.copied = 1;
+    one.copiedBytes = 12;
+    one.skipped = one.failed = 0;
+    one.seconds = 0;
+    RunSummary sync = backup;
+    sync.deleted = 2;
+    RunSummary stopped = backup;
+    stopped.stopped = "Stopped before its end: 1 of 4 files to copy not copied";
+    RunSummary compare;
+    compare.copies = false;
+    compare.found = 7;
+    compare.seconds = 3;
+    const struct {
+        RunSummary summary;
+        const char* text;
+    } cases[] = {
+        {backup,
+         "Copied: 3 files, 3.0 MiB\nSkipped: 1\nMarked: 4 of 5 found\nFailed: 1\n"
+         "Time taken: 1:15"},
+        {one,
+         "Copied: 1 file, 12 B\nSkipped: 0\nMarked: 1 of 1 found\nFailed: 0\nTime taken: 0:00"},
+        {sync,
+         "Copied: 3 files, 3.0 MiB\nSkipped: 1\nMarked: 4 of 5 found\nFailed: 1\nDeleted: 2\n"
+         "Time taken: 1:15"},
+        {stopped,
+         "Copied: 3 files, 3.0 MiB\nSkipped: 1\nMarked: 4 of 5 found\nFailed: 1\n"
+         "Time taken: 1:15\n\nStopped before its end: 1 of 4 files to copy not copied"},
+        {compare, "Found: 7 files to copy, none copied\nTime taken: 0:03"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(totalsText(c.summary), c.text);
+}
+
+TEST(TotalsBox, HasAWholeTitleAndItsShowLogButtonOpensTheLogWindow) {
+    testkit::QtWindowFixture main;
+    RunSummary summary;
+    summary.command = "Synchronize";
+    testkit::ModalScript script;
+    script.window<QMessageBox>("the totals", [](QMessageBox& box) {
+        EXPECT_EQ(box.windowTitle(), QApplication::applicationName() + " - Synchronize done");
+        EXPECT_TRUE(box.text().startsWith("Copied: 0 files"));
+        EXPECT_GE(box.sizeHint().width(), box.fontMetrics().horizontalAdvance(box.windowTitle()));
+        testkit::ModalScript::click(&box, "Show log");
+    });
+    main.port.showTotals(summary, "Total:");
+    EXPECT_TRUE(script.done());
+    auto* log = main.window.findChild<LogWindow*>();
+    ASSERT_NE(log, nullptr);
+    EXPECT_TRUE(log->isVisible());
 }
 
 TEST(AboutWindow, ShowsTheProductAndClosesWithTheCloseBox) {

@@ -124,7 +124,7 @@ TEST_F(XServerKeys, OpenCompareMarkSaveAndQuitWithTheKeyboardAlone) {
         QTest::keyClick(grid, Qt::Key_Escape);
     });
     keys<QMessageBox>("the totals", [](QMessageBox& box) {
-        EXPECT_TRUE(box.text().contains("Total:"));
+        EXPECT_TRUE(box.text().contains("to copy, none copied")) << box.text().toStdString();
         QTest::keyClick(&box, Qt::Key_Return);
     });
     press(Qt::Key_F5);

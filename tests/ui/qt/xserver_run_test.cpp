@@ -87,7 +87,9 @@ TEST_F(XServerRun, BackupLeavesTheRowMarkedDontTouch) {
                                 EXPECT_GE(form.model()->table().codeOf(row + 1), 100);
                                 ModalScript::click(&form, "OK");
                             })
-        .message("Total:", "OK");
+        // The row left alone is skipped, not failed.
+        .message("Copied: 3 files, 6 B\nSkipped: 1\nMarked: 3 of 4 found\nFailed: 0\nTime taken:",
+                 "OK");
     QTest::mouseClick(window.button("BackUp"), Qt::LeftButton);
     ASSERT_TRUE(script.done());
 
@@ -156,7 +158,7 @@ TEST_F(XServerRun, WhileSynchronizeRunsNothingStartsOrChangesTheSetOrTheSettings
     script
         .window<qt::TForm2>("the differences window, cancelled",
                             [](qt::TForm2& form) { ModalScript::click(&form, "Cancel"); })
-        .message("Total:", "OK");
+        .message("Copied: 0 files", "OK");
     window.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
     QTest::keyClick(&window, Qt::Key_F9);
@@ -196,7 +198,7 @@ TEST_F(XServerRun, ClosingOrEscapeAsksToStopTheRunningCommand) {
               })
         .then("the stop question, agreed to", stopQuestion,
               [](QWidget* w) { ModalScript::click(w, "Yes"); })
-        .message("Total:", "OK");
+        .message("Stopped before its end:", "OK");
     bool probed = false;
     QTimer probe;
     probe.setInterval(0);

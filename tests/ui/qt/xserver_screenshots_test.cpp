@@ -178,7 +178,7 @@ class XServerScreenshots : public XServerRun {
                     }
                     ModalScript::click(&form, "OK");
                 })
-            .message("Total:", "OK");
+            .message("Found:", "OK");
         window.findChild<QAction*>("Compare2")->trigger();
         EXPECT_TRUE(script.done());
         return differences;
