@@ -2,7 +2,9 @@
 
 #include <cerrno>
 #include <string>
+#include <vector>
 
+#include "engine/agreed_state.h"
 #include "engine/kept_versions.h"
 #include "platform/error_text.h"
 #include "platform/kept_files.h"
@@ -43,6 +45,34 @@ bool listsFolderAt(const tslot1& entry, std::string_view name) {
 bool listsFileAt(const tslot1& entry, std::string_view name) {
     const int at = entry.destList ? entry.destList->IndexOf(name) : -1;
     return at >= 0 && !entry.destList->Record(at)->isFolder();
+}
+
+// In a synchronisation the destination is listed afresh: what stands there is the backup's
+// own only where it is what both sides last agreed on, unchanged since, as the disk shows it
+// now. A file edited there, or one made there since (a folder the user replaced by a file),
+// is the destination's edit and is never taken away: the copy then fails, the item stays,
+// and the listing keeps the agreed records of it, so that the next run finds the same
+// difference again instead of taking what is there for agreed.
+bool agreedAndUnchanged(const CopyContext& c, std::string_view name, bool withBelow) {
+    if (!c.run.twoWay) return true;
+    int error = 0;
+    const platform::ConfinedDir* root = c.destDir(error);
+    bool ours = root && c.run.agreedList && c.entry.destList;
+    std::vector<std::string> names;
+    if (c.entry.destList) {
+        const Listing& now = *c.entry.destList;
+        for (int k = 0; k < now.Count(); ++k)
+            if (now.Name(k) == name || (withBelow && below(now.Name(k), name)))
+                names.emplace_back(now.Name(k));
+    }
+    ours = ours && !names.empty();
+    for (const std::string& n : names) {
+        const tfileinfo* agreed = agreedRecordOf(c.run, n);
+        if (!ours || !agreed || !targetAsPlanned(*root, n, agreed)) ours = false;
+    }
+    if (!ours)
+        for (const std::string& n : names) keepAgreedRecord(c.entry, c.run, n);
+    return ours;
 }
 
 // Removes the item at relative below the destination root, or keeps it as a version.
@@ -96,6 +126,7 @@ bool takeAwayListed(const CopyContext& c, std::string_view name, bool folder) {
 bool takeAwayFolderFor(const CopyContext& c, std::string_view target, int code) {
     if (code != EISDIR && code != ENOTEMPTY && code != EEXIST) return false;
     if (!listsBelow(c.entry, target) && !listsFolderAt(c.entry, target)) return false;
+    if (!agreedAndUnchanged(c, target, true)) return false;
     return takeAwayListed(c, target, true);
 }
 
@@ -107,7 +138,8 @@ bool takeAwayFileFor(const CopyContext& c, std::string_view folder, int code) {
     for (size_t end = folder.find(platform::kNameSep);;
          end = folder.find(platform::kNameSep, end + 1)) {
         const std::string_view level = folder.substr(0, end);
-        if (listsFileAt(c.entry, level)) return takeAwayListed(c, level, false);
+        if (listsFileAt(c.entry, level))
+            return agreedAndUnchanged(c, level, false) && takeAwayListed(c, level, false);
         if (end == std::string_view::npos) return false;
     }
 }

@@ -288,5 +288,28 @@ TEST_F(TwoWay, WithoutItsFingerprintsATouchedCopyIsAConflictNeverALoss) {
     EXPECT_EQ(readFile(dst("f.txt")), "base");
 }
 
+// A change of kind on one side never takes away an edit on the other: a file edited on the
+// destination while the source made a folder of it, and a file the user put on the
+// destination in place of a folder, both stay, run after run, and each run says why.
+TEST_F(TwoWay, AChangeOfKindNeverTakesAwayAnEditOfTheOtherSide) {
+    testkit::makeTree(data("src/"), {{"wasfile", "orig", kBase}, {"dir/x", "x", kBase}});
+    setFile();
+    ASSERT_EQ(sync("UTC").status, 0);
+    std::filesystem::remove(src("wasfile"));
+    testkit::makeTree(data("src/"), {{"wasfile/y", "y", kBase + 600}});
+    writeFile(dst("wasfile"), "precious destination edit", kBase + 1200);
+    std::filesystem::remove_all(dst("dir"));
+    writeFile(dst("dir"), "dest file now", kBase + 1200);
+
+    for (int round = 0; round < 2; ++round) {
+        const testkit::ProgramRun r = sync("UTC");
+        EXPECT_EQ(r.status, 1) << "run " << round << ": " << r.err;
+        EXPECT_EQ(contentOf(dst("wasfile")), "precious destination edit") << "run " << round;
+        EXPECT_EQ(contentOf(dst("dir")), "dest file now") << "run " << round;
+        EXPECT_EQ(contentOf(src("wasfile/y")), "y");
+        EXPECT_EQ(contentOf(src("dir/x")), "x");
+    }
+}
+
 }  // namespace
 }  // namespace dorvan
