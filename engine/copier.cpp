@@ -1,6 +1,8 @@
 #include "engine/copier.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <memory>
 #include <vector>
 
@@ -28,6 +30,9 @@ constexpr uint32_t kStrippedAttr =
     platform::kAttrReadOnly | platform::kAttrHidden | platform::kAttrSystem;
 
 enum class Outcome { Next, Abort };
+
+// How often the progress moves while the loop waits for a copy made ahead.
+constexpr std::chrono::milliseconds kProgressInterval{100};
 
 void reportError(RunState& s, const std::string& message, const std::string& logLine) {
     if (s.settings.ShowErrors) s.feedback.showMessage(message);
@@ -514,6 +519,15 @@ void CopyOne(RunState& session, int i, EntryRun& run, ProgressWindow& label, Cop
     const unsigned workers = platform::helperThreadCount();
     const int window = static_cast<int>(workers * kAheadPerWorker);
     CopyAhead ahead(workers);
+    // While a large file is copied ahead, its bytes move the progress as they go.
+    if (session.settings.ShowProgress)
+        ahead.whileWaiting(
+            [&] {
+                const int64_t done = session.totals.CopiedBytes + ahead.bytesNotTaken();
+                label.setBytes(std::min(done, session.CopyBytesTotal), session.CopyBytesTotal);
+                session.feedback.processMessages();
+            },
+            kProgressInterval);
     int next = 0;  // the first item not asked for
     for (int k = 0; k < count; ++k) {
         // Stopped between two files: the copies already put in place are counted and listed

@@ -1,5 +1,6 @@
 #include "engine/copy_ahead.h"
 
+#include <atomic>
 #include <utility>
 
 namespace dorvan {
@@ -17,6 +18,7 @@ struct CopyAhead::Job {
     bool placed = false;
     bool failed = false;
     int64_t bytes = 0;
+    std::atomic<int64_t> written{0};  // by the copy, between its chunks
     platform::PreparedCopy copy;
 };
 
@@ -39,6 +41,7 @@ void CopyAhead::submit(const platform::ConfinedDir* fromRoot, std::string from,
     job->toRoot = toRoot;
     job->to = std::move(to);
     job->options = std::move(options);
+    job->options.progress = &job->written;
     std::lock_guard lock(m_mutex);
     m_jobs.push_back(std::move(job));
 }
@@ -139,7 +142,14 @@ CopyAhead::Outcome CopyAhead::takeOldest() {
     // Nobody has come to it yet: made here, rather than waiting.
     if (!job->started) prepare(job, lock);
     m_awaited = job.get();
-    m_done.wait(lock, [&job] { return job->placed || job->failed; });
+    const auto ended = [&job] { return job->placed || job->failed; };
+    if (!m_whileWaiting) m_done.wait(lock, ended);
+    while (!ended()) {
+        if (m_done.wait_for(lock, m_waitInterval, ended)) break;
+        lock.unlock();
+        m_whileWaiting();
+        lock.lock();
+    }
     m_awaited = nullptr;
     m_jobs.pop_front();
     if (job->failed) m_blocked = true;
@@ -159,6 +169,18 @@ int CopyAhead::stopPlacing() {
         ++placed;
     }
     return placed;
+}
+
+void CopyAhead::whileWaiting(std::function<void()> call, std::chrono::milliseconds interval) {
+    m_whileWaiting = std::move(call);
+    m_waitInterval = interval;
+}
+
+int64_t CopyAhead::bytesNotTaken() {
+    std::lock_guard lock(m_mutex);
+    int64_t bytes = 0;
+    for (const auto& job : m_jobs) bytes += job->written.load(std::memory_order_relaxed);
+    return bytes;
 }
 
 void CopyAhead::discardAll() {

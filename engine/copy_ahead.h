@@ -6,9 +6,11 @@
 // until the caller has dealt with the failure and dropped the rest. So what a run leaves
 // behind is exactly what copying the files one after the other would leave.
 
+#include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <stop_token>
@@ -46,6 +48,12 @@ class CopyAhead {
     // The oldest copy asked for, once it is in place or has failed. Only while copies are
     // waiting. After a failure nothing more is put in place until discardAll().
     Outcome takeOldest();
+    // Runs on the caller's thread every interval while takeOldest() waits, so that the
+    // caller can show a large file's copy as it goes (see bytesNotTaken()).
+    void whileWaiting(std::function<void()> call, std::chrono::milliseconds interval);
+    // The bytes the copies not taken yet have written so far. Each copy adds to its own
+    // count between chunks, without a lock; this takes the lock to read them.
+    int64_t bytesNotTaken();
     // Drops every copy not taken (none of them is in place), and returns once none of them
     // holds a file any more.
     void discardAll();
@@ -72,6 +80,8 @@ class CopyAhead {
     bool m_blocked = false;          // a failed copy was taken: nothing is placed until discardAll
     const Job* m_awaited = nullptr;  // the job takeOldest waits for
     bool m_draining = false;         // discardAll waits for no job to be busy
+    std::function<void()> m_whileWaiting;
+    std::chrono::milliseconds m_waitInterval{0};
     platform::WorkerThreads m_workers;
 };
 

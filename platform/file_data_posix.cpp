@@ -7,6 +7,7 @@
 #include <sys/xattr.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <cstring>
 #include <memory>
@@ -19,7 +20,15 @@ namespace {
 
 constexpr size_t kMaxBuffer = size_t{1} << 20;  // read/write loop buffer
 constexpr size_t kMinBuffer = 64 * 1024;
-constexpr size_t kCopyChunk = size_t{1} << 30;  // one copy_file_range call
+// One copy_file_range call: small enough that a large file's progress moves as it goes,
+// large enough that the calls cost nothing beside the data.
+constexpr size_t kCopyChunk = size_t{64} << 20;
+
+// Between chunks, the bytes written are told to whoever follows the copy from another
+// thread: a relaxed add, no lock.
+void tell(std::atomic<int64_t>* progress, int64_t bytes) {
+    if (progress) progress->fetch_add(bytes, std::memory_order_relaxed);
+}
 
 // Writes all of data at offset, resuming after a short write; a write that makes no
 // progress fails.
@@ -40,7 +49,8 @@ int writeAllAt(int fd, const char* data, size_t len, off_t offset) {
 
 // The portable path: reads and writes [from, to) at the same offsets of both files; to -1
 // reads to the end of in.
-int copyByLoop(int in, int out, off_t from, off_t to, int64_t& copied) {
+int copyByLoop(int in, int out, off_t from, off_t to, int64_t& copied,
+               std::atomic<int64_t>* progress) {
     const size_t want = to < 0 ? kMaxBuffer : static_cast<size_t>(to - from) + 1;
     const size_t size = want < kMinBuffer ? kMinBuffer : want > kMaxBuffer ? kMaxBuffer : want;
     // Left as it comes: every empty file ends up here (copy_file_range copies nothing), and
@@ -58,6 +68,7 @@ int copyByLoop(int in, int out, off_t from, off_t to, int64_t& copied) {
         if (const int rc = writeAllAt(out, buffer.get(), static_cast<size_t>(n), at)) return rc;
         at += n;
         copied = std::max<int64_t>(copied, at);
+        tell(progress, n);
     }
     return 0;
 }
@@ -70,7 +81,8 @@ bool copyRangeUnsupported(int code) {
 
 // Copies [from, to) of in to the same offsets of out (to -1: to the end of in): by
 // copy_file_range where the kernel can, else by the loop.
-int copyRange(int in, int out, off_t from, off_t to, int64_t& copied) {
+int copyRange(int in, int out, off_t from, off_t to, int64_t& copied,
+              std::atomic<int64_t>* progress) {
     loff_t inAt = from, outAt = from;
     while (to < 0 || inAt < to) {
         const size_t len =
@@ -78,6 +90,7 @@ int copyRange(int in, int out, off_t from, off_t to, int64_t& copied) {
         const ssize_t n = ::copy_file_range(in, &inAt, out, &outAt, len, 0);
         if (n > 0) {
             copied = std::max<int64_t>(copied, inAt);
+            tell(progress, n);
             continue;
         }
         if (n == 0) {
@@ -89,12 +102,12 @@ int copyRange(int in, int out, off_t from, off_t to, int64_t& copied) {
         if (!copyRangeUnsupported(errno)) return errno;
         break;
     }
-    return copyByLoop(in, out, inAt, to, copied);
+    return copyByLoop(in, out, inAt, to, copied, progress);
 }
 
 // The data ranges of in, one after the other; false where the file system cannot tell
 // them (the whole file is then copied as one range).
-int copyDataRanges(int in, int out, bool& told, int64_t& copied) {
+int copyDataRanges(int in, int out, bool& told, int64_t& copied, std::atomic<int64_t>* progress) {
     told = false;
     off_t at = 0;
     for (;;) {
@@ -107,7 +120,7 @@ int copyDataRanges(int in, int out, bool& told, int64_t& copied) {
         told = true;
         const off_t hole = ::lseek(in, data, SEEK_HOLE);
         if (hole < 0) return errno;
-        if (const int rc = copyRange(in, out, data, hole, copied)) return rc;
+        if (const int rc = copyRange(in, out, data, hole, copied, progress)) return rc;
         at = hole;
     }
     told = true;
@@ -127,27 +140,30 @@ bool noAttributes(int code) {
 
 namespace {
 
-int copyData(int in, int out, const struct stat& st, int64_t& copied) {
+int copyData(int in, int out, const struct stat& st, int64_t& copied,
+             std::atomic<int64_t>* progress) {
     // Only a file with holes is worth asking for its ranges.
     const bool sparse = static_cast<off_t>(st.st_blocks) * 512 < st.st_size;
-    if (!sparse) return copyRange(in, out, 0, -1, copied);
+    if (!sparse) return copyRange(in, out, 0, -1, copied, progress);
     bool told = false;
-    if (const int rc = copyDataRanges(in, out, told, copied)) return rc;
-    return told ? 0 : copyRange(in, out, 0, -1, copied);
+    if (const int rc = copyDataRanges(in, out, told, copied, progress)) return rc;
+    return told ? 0 : copyRange(in, out, 0, -1, copied, progress);
 }
 
 }  // namespace
 
-int copyFileData(int in, int out, const struct stat& st, int64_t& copied) {
+int copyFileData(int in, int out, const struct stat& st, int64_t& copied,
+                 std::atomic<int64_t>* progress) {
     copied = 0;
     if (st.st_size > 0 && ::ioctl(out, FICLONE, in) == 0) {
         // A clone takes the whole file as it is now; report what it holds.
         struct stat cloned;
         if (::fstat(out, &cloned) != 0) return errno;
         copied = cloned.st_size;
+        tell(progress, copied);
         return 0;
     }
-    const int rc = copyData(in, out, st, copied);
+    const int rc = copyData(in, out, st, copied, progress);
     // The disk is set to writing the copy now, without waiting for it: a run flushes its
     // copies before the set file lists them, and that flush then finds most of them
     // written instead of writing them all at the end. Where this cannot be asked, the

@@ -5,6 +5,7 @@
 
 #include <sys/stat.h>
 
+#include <atomic>
 #include <cstdint>
 
 namespace dorvan::platform {
@@ -13,8 +14,10 @@ namespace dorvan::platform {
 // systems share extents; else, for a file with fewer blocks than its length (a sparse one),
 // its data ranges (SEEK_DATA, SEEK_HOLE), the holes between them left holes and the length
 // set at the end; else the whole file; each range by copy_file_range or a read and write
-// loop. copied receives the length of the copy. Gives 0 or an errno.
-int copyFileData(int in, int out, const struct stat& st, int64_t& copied);
+// loop. copied receives the length of the copy; progress, when given, grows by the bytes
+// written between chunks, for a thread that shows the copy's progress. Gives 0 or an errno.
+int copyFileData(int in, int out, const struct stat& st, int64_t& copied,
+                 std::atomic<int64_t>* progress = nullptr);
 
 // Copies the extended attributes of the user.* namespace of in to out. A file system that
 // has no extended attributes, at either end, is not an error; gives 0 or the errno of an

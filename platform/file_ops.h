@@ -2,6 +2,7 @@
 // File operations that the copier, the cleaner and the list editing rely on.
 // Every function gives 0 on success or an errno value.
 
+#include <atomic>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -34,6 +35,9 @@ struct CopyOptions {
     // place as a file is; never followed. A file that is no link any more is refused
     // (EINVAL). verify has nothing to read back: the target was copied as it was read.
     bool link = false;
+    // Where given, the bytes written are added here between chunks of the data (not on
+    // Windows yet), so that another thread can show a large file's copy as it goes.
+    std::atomic<int64_t>* progress = nullptr;
 };
 
 // What a copy did beside copying.
