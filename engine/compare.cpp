@@ -10,8 +10,10 @@
 #include "engine/deletion_limit.h"
 #include "engine/exclusion_rules.h"
 #include "engine/facts_compare.h"
+#include "engine/facts_conflicts.h"
 #include "engine/kept_versions.h"
 #include "platform/case_sense.h"
+#include "platform/error_text.h"
 #include "platform/paths.h"
 
 namespace dorvan {
@@ -199,6 +201,34 @@ struct TwoWayPlan {
     std::vector<std::string> agreed;  // names whose agreed record destList keeps for now
 };
 
+// A file both sides hold as they last agreed on it, but for its facts: those changed on one
+// side go to the other (back to the source as a copy, which brings them along), a change on
+// both is a conflict.
+uint8_t factsTwoWay(RunState& s, const RunOptions& options, const tslot1& entry, EntryRun& run,
+                    const Listing& source, int k, const Listing& dest, int d, TwoWayPlan& plan) {
+    const std::string_view name = source.Name(k);
+    switch (twoWayFactsOf(s, entry, run, name, *source.Record(k), dest.Name(d), *dest.Record(d))) {
+        case FactsVerdict::Agree:
+            return acDontTouch;
+        case FactsVerdict::SourceChanged:
+            return factsChanged(s, name);
+        case FactsVerdict::DestinationChanged:
+            s.WriteLog("changed file on destination (facts) " + platform::toNativeName(name), 3);
+            ++s.totals.UpdatedCount;
+            dest.Record(d)->action = acCopyToSource;
+            plan.copiesBack.push_back(d);
+            plan.agreed.emplace_back(name);
+            return acDontTouch;
+        case FactsVerdict::Conflict:
+            planConflict(s, entry, run, source, k,
+                         "the modes of both changed since they last agreed", options.BatchMode);
+            run.factsConflicts.emplace_back(name);
+            plan.agreed.emplace_back(name);
+            return acDontTouch;
+    }
+    return acDontTouch;
+}
+
 uint8_t decideTwoWay(RunState& s, const RunOptions& options, const tslot1& entry, EntryRun& run,
                      const Listing& source, int k, const Listing& dest, int d,
                      const tfileinfo& agreed, TwoWayPlan& plan) {
@@ -207,9 +237,20 @@ uint8_t decideTwoWay(RunState& s, const RunOptions& options, const tslot1& entry
     TwoWay verdict = twoWayOf(source.Record(k), destRec, agreed);
     if (verdict == TwoWay::Conflict && destRec)
         verdict = touchedOnly(entry, run, name, *source.Record(k), *destRec, agreed);
+    // A change of data on one side and of facts on the other: both changed, as with edits.
+    // The next run must find it again: the facts' change is known only by its time.
+    if (destRec &&
+        ((verdict == TwoWay::SourceChanged &&
+          factsChangedSinceTheRun(s, entry, run, name, *destRec, dest.Name(d))) ||
+         (verdict == TwoWay::DestinationChanged &&
+          factsChangedSinceTheRun(s, entry, run, name, *source.Record(k), dest.Name(d))))) {
+        verdict = TwoWay::Conflict;
+        run.factsConflicts.emplace_back(name);
+    }
     switch (verdict) {
         case TwoWay::Agree:
-            return acDontTouch;
+            if (!destRec) return acDontTouch;
+            return factsTwoWay(s, options, entry, run, source, k, dest, d, plan);
         case TwoWay::SourceChanged:
             s.WriteLog("changed file on source " + platform::toNativeName(name), 4);
             ++s.totals.UpdatedCount;
@@ -264,6 +305,16 @@ void finishTwoWay(tslot1& entry, EntryRun& run, const Listing& dest, TwoWayPlan&
     for (const std::string& name : plan.agreed) keepAgreedRecord(entry, run, name);
 }
 
+// The names left in conflict for their facts are kept for the next run; a run that has none
+// to keep, as none were kept before, writes nothing.
+void keepConflictsOfFacts(RunState& s, const tslot1& entry, const EntryRun& run) {
+    if (run.factsConflicts.empty() && run.keptFactsConflicts.empty()) return;
+    if (const int rc = keepFactsConflicts(s.LogDir, entry, run.factsConflicts))
+        s.WriteLog("cannot write the state file in " + s.LogDir + " (" +
+                       platform::systemErrorText(rc) + ")",
+                   3);
+}
+
 }  // namespace
 
 void Compare(RunState& session, const RunOptions& options, int i, EntryRun& run) {
@@ -275,6 +326,7 @@ void Compare(RunState& session, const RunOptions& options, int i, EntryRun& run)
     run.copyList = std::make_unique<Plan>(source.collator());
     Counterparts match(dest, source, caseRuleFor(entry, run, source), true);
     TwoWayPlan twoWay;
+    if (run.agreedList) run.keptFactsConflicts = factsConflictsOf(session.LogDir, entry);
     for (int k = 0; k < source.Count(); ++k) {
         const Counterpart d = match.find(k);
         if (d.blocked) {
@@ -287,7 +339,7 @@ void Compare(RunState& session, const RunOptions& options, int i, EntryRun& run)
                                                *agreed, twoWay)
                                 : decide(session, options, source.Name(k), rec,
                                          d.at < 0 ? nullptr : dest.Record(d.at));
-        if (action == acDontTouch && d.at >= 0 &&
+        if (action == acDontTouch && d.at >= 0 && !agreed &&
             factsToCarry(session, entry, run, source.Name(k), rec, dest.Name(d.at),
                          *dest.Record(d.at)))
             action = factsChanged(session, source.Name(k));
@@ -304,6 +356,7 @@ void Compare(RunState& session, const RunOptions& options, int i, EntryRun& run)
         addToPlan(*run.copyList, source, k);
     }
     finishTwoWay(entry, run, dest, twoWay);
+    keepConflictsOfFacts(session, entry, run);
     session.WriteLog("compare end", 3);
 }
 

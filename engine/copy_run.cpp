@@ -95,7 +95,7 @@ void copyEntry(RunState& s, const RunOptions& options, int i, EntryRun& run, Pro
                           !run.itemsLeftAlone && !run.sourceScanIncomplete && run.factsSince >= 0 &&
                           s.DiskFullCount != -1 && !s.feedback.stopRequested();
     if (!complete) return;
-    if (const int rc = noteFactsCarried(s.LogDir, entry, run.factsSince))
+    if (const int rc = noteFactsCarried(s.LogDir, entry, run.factsSince, factsClockNow()))
         s.WriteLog("cannot write the state file in " + s.LogDir + " (" +
                        platform::systemErrorText(rc) + ")",
                    3);

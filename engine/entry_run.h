@@ -9,11 +9,13 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "engine/backup_set.h"
 #include "engine/confinement.h"
 #include "engine/counterparts.h"
+#include "engine/facts_watch.h"
 #include "engine/filerec.h"
 #include "engine/fingerprints.h"
 #include "engine/hard_links.h"
@@ -73,6 +75,11 @@ struct EntryRun {
     // changed since the last complete Backup.
     int64_t factsSince = -1;
     std::vector<std::string> changedFolders;
+    // The times the source scan marked its items by; the files a Synchronize left in
+    // conflict for their facts before (engine/facts_conflicts.h), and those it leaves now.
+    FactsWatch factsWatched;
+    std::unordered_set<std::string> keptFactsConflicts;
+    std::vector<std::string> factsConflicts;
     // The source's files with more than one name, when HardLinks keeps them so.
     std::vector<LinkedName> linkedNames;
     // Items of the plan marked "don't touch" were left out of the copy run.

@@ -36,6 +36,7 @@ std::string skipLine(const char* what, const std::string& path, platform::OtherK
 std::unique_ptr<tfileinfo> recordOf(const platform::FileFacts& facts, const FactsWatch& watch) {
     auto rec = std::make_unique<tfileinfo>();
     rec->factsChanged = watch.marks(facts.changed);
+    rec->factsChangedAfterRun = watch.marksAfterRun(facts.changed);
     rec->time = facts.time;
     rec->size = facts.size;
     rec->attr = facts.attr;
@@ -440,10 +441,18 @@ void RecheckDest(RunState& session, int i, EntryRun& run) {
     if (entry.single) entry.destination = platform::withTrailingSeparator(entry.destination);
     const std::string path =
         entry.single ? entry.destination + platform::fileNamePart(entry.source) : entry.destination;
-    entry.destList =
-        searchBelow(session, path, entry.single,
-                    exclusionRulesOf(session.settings, entry, entry.destinationRoot()), &run.roots)
-            .list;
+    // A Synchronize learns of changes of facts on the destination's side as on the source's;
+    // where the last run's times are not known, the source's facts are taken, as ever.
+    FactsWatch watch;
+    if (run.twoWay && run.agreedList) {
+        run.factsSince = factsScanStart();
+        watch = factsWatchFor(session.LogDir, entry, false);
+        if (!watch.knowsTheLastRun()) watch = FactsWatch();
+    }
+    entry.destList = searchBelow(session, path, entry.single,
+                                 exclusionRulesOf(session.settings, entry, entry.destinationRoot()),
+                                 &run.roots, watch)
+                         .list;
     listingMadeInThisZone(entry);
     // The destination alone says nothing of what the source held when they last agreed.
     entry.listingAgreed = false;
@@ -453,11 +462,15 @@ void RecheckDest(RunState& session, int i, EntryRun& run) {
 
 void ScanSource(RunState& session, int i, EntryRun& run, const RunOptions& options) {
     tslot1& entry = session.BackupSet[i];
-    run.factsSince = factsScanStart();
-    Scanned found =
-        searchBelow(session, entry.source, entry.single,
-                    exclusionRulesOf(session.settings, entry, entry.sourceRoot()), &run.roots,
-                    factsWatchFor(session.LogDir, entry, run.destinationScanned));
+    // A Synchronize took its time before it listed the destination.
+    if (run.factsSince < 0) run.factsSince = factsScanStart();
+    // A Synchronize that knows the last agreed state knows which facts reached the other
+    // side, a rescan or not: its destination is listed anew every run anyway.
+    const bool everything = run.destinationScanned && !(run.twoWay && run.agreedList);
+    run.factsWatched = factsWatchFor(session.LogDir, entry, everything);
+    Scanned found = searchBelow(session, entry.source, entry.single,
+                                exclusionRulesOf(session.settings, entry, entry.sourceRoot()),
+                                &run.roots, run.factsWatched);
     run.sourceScanIncomplete = found.incomplete;
     run.changedFolders = std::move(found.changedFolders);
     if (session.settings.HardLinks) run.linkedNames = std::move(found.linkedNames);

@@ -18,6 +18,9 @@ struct tfileinfo {
     // A source scan found the file's facts (mode, owner, attributes) changed since the last
     // complete backup, or could not tell: the comparison looks at them (engine/facts_watch.h).
     bool factsChanged = false;
+    // And later than the last complete run's end: not that run's own copy, but a change made
+    // since (a Synchronize tells by it which side's facts changed: engine/two_way_facts.h).
+    bool factsChangedAfterRun = false;
     // The whole size when it is known (a scanned or copied file); -1 for a record read from
     // a set file, whose size shows as the stored 32 bits taken unsigned.
     int64_t realSize = -1;

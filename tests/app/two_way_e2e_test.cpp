@@ -67,10 +67,22 @@ struct Scenario {
     std::string source;       // f.txt on the source afterwards; "(none)" when not there
     std::string destination;  // and on the destination
     bool conflict;
+    // The mode bits of f.txt afterwards on each side; 0: not looked at.
+    mode_t sourceMode = 0;
+    mode_t destinationMode = 0;
 };
 
 void edit(const std::string& path, const char* text, std::time_t when) {
     writeFile(path, text, when);
+}
+
+void setMode(const std::string& path, mode_t mode) {
+    ASSERT_EQ(::chmod(path.c_str(), mode), 0) << path;
+}
+
+mode_t modeOf(const std::string& path) {
+    struct stat st {};
+    return ::stat(path.c_str(), &st) == 0 ? st.st_mode & 07777 : 0;
 }
 
 // After a first run in which both sides agreed on f.txt ("base").
@@ -133,7 +145,45 @@ std::vector<Scenario> scenarios() {
              edit(dst, "same", kBase + 600);
          },
          "same", "same", false},
+        // Changes of the mode alone, which leave the read-only attribute as it was.
+        {"a mode changed on the source only goes to the destination",
+         [](P src, P) { setMode(src, 0600); }, "base", "base", false, 0600, 0600},
+        {"a mode changed on the destination only comes back to the source",
+         [](P, P dst) { setMode(dst, 0600); }, "base", "base", false, 0600, 0600},
+        {"the same mode given on both sides is no conflict",
+         [](P src, P dst) {
+             setMode(src, 0640);
+             setMode(dst, 0640);
+         },
+         "base", "base", false, 0640, 0640},
+        {"modes changed on both sides differently are a conflict",
+         [](P src, P dst) {
+             setMode(src, 0640);
+             setMode(dst, 0604);
+         },
+         "base", "base", true, 0640, 0604},
+        {"a mode changed on the source and an edit on the destination are a conflict",
+         [](P src, P dst) {
+             setMode(src, 0600);
+             edit(dst, "dest edit", kBase + 600);
+         },
+         "base", "dest edit", true, 0600, 0644},
+        {"an edit on the source and a mode changed on the destination are a conflict",
+         [](P src, P dst) {
+             edit(src, "source edit", kBase + 600);
+             setMode(dst, 0600);
+         },
+         "source edit", "base", true, 0644, 0600},
     };
+}
+
+void expectModes(const Scenario& s, const std::string& source, const std::string& dest) {
+    if (s.sourceMode != 0) {
+        EXPECT_EQ(modeOf(source), s.sourceMode);
+    }
+    if (s.destinationMode != 0) {
+        EXPECT_EQ(modeOf(dest), s.destinationMode);
+    }
 }
 
 TEST_F(TwoWay, EachChangeSinceTheLastRunEndsAsATwoWayToolEndsIt) {
@@ -152,6 +202,7 @@ TEST_F(TwoWay, EachChangeSinceTheLastRunEndsAsATwoWayToolEndsIt) {
             EXPECT_EQ(r.status, s.conflict ? 1 : 0) << r.err;
             EXPECT_EQ(contentOf(src("f.txt")), s.source);
             EXPECT_EQ(contentOf(dst("f.txt")), s.destination);
+            expectModes(s, src("f.txt"), dst("f.txt"));
             const std::string named = "conflict: " + src("f.txt") + " and " + dst("f.txt") + ": ";
             EXPECT_EQ(r.err.find(named) != std::string::npos, s.conflict) << r.err;
             EXPECT_EQ(logged("conflict: ").size(), s.conflict ? 1u : 0u);
@@ -161,6 +212,7 @@ TEST_F(TwoWay, EachChangeSinceTheLastRunEndsAsATwoWayToolEndsIt) {
             EXPECT_EQ(again.status, s.conflict ? 1 : 0) << again.err;
             EXPECT_EQ(contentOf(src("f.txt")), s.source);
             EXPECT_EQ(contentOf(dst("f.txt")), s.destination);
+            expectModes(s, src("f.txt"), dst("f.txt"));
             if (!s.conflict) {
                 EXPECT_EQ(logged("SyncTotal: ").back(), "SyncTotal: Copied 0  bytes 0   Errors 0");
             }
@@ -198,6 +250,7 @@ TEST_F(TwoWay, UnisonEndsEachScenarioTheSameWay) {
         EXPECT_EQ(status != 0, s.conflict) << status;
         EXPECT_EQ(contentOf(a + "/f.txt"), s.source);
         EXPECT_EQ(contentOf(b + "/f.txt"), s.destination);
+        expectModes(s, a + "/f.txt", b + "/f.txt");
     }
 }
 

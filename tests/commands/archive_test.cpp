@@ -275,8 +275,8 @@ TEST_F(Archive, TheOtherDestinationGivesThePathWhenItsBoxIsTicked) {
 TEST_F(Archive, StartsWithoutWaitingAndYesRecordsTheArchivedFiles) {
     testkit::makeTree(work / "docs/", {{"report.txt", "report"}});
     addListedEntry(work / "docs/report.txt", work / "dst2", true);
-    entry(0).destList->AddObject("a.txt",
-                                 std::make_unique<tfileinfo>(tfileinfo{1, 99, 32, 0, false, 99}));
+    entry(0).destList->AddObject(
+        "a.txt", std::make_unique<tfileinfo>(tfileinfo{1, 99, 32, 0, false, false, 99}));
     // The destination holds a file, so its listing is taken as it is.
     testkit::makeTree(work / "dst/", {{"a.txt", "a"}});
     ts.session.settings.ShowDifference = true;
