@@ -201,6 +201,19 @@ struct TwoWayPlan {
     std::vector<std::string> agreed;  // names whose agreed record destList keeps for now
 };
 
+// Plans the destination's item d to be copied back over the source's file name; logged by
+// what.
+uint8_t copyBack(RunState& s, const char* what, int level, std::string_view name,
+                 const Listing& dest, int d, TwoWayPlan& plan) {
+    s.WriteLog(what + platform::toNativeName(name), level);
+    ++s.totals.UpdatedCount;
+    dest.Record(d)->action = acCopyToSource;
+    plan.copiesBack.push_back(d);
+    // Until the copy back is made, the agreed record stays the listing's.
+    plan.agreed.emplace_back(name);
+    return acDontTouch;
+}
+
 // A file both sides hold as they last agreed on it, but for its facts: those changed on one
 // side go to the other (back to the source as a copy, which brings them along), a change on
 // both is a conflict.
@@ -213,12 +226,7 @@ uint8_t factsTwoWay(RunState& s, const RunOptions& options, const tslot1& entry,
         case FactsVerdict::SourceChanged:
             return factsChanged(s, name);
         case FactsVerdict::DestinationChanged:
-            s.WriteLog("changed file on destination (facts) " + platform::toNativeName(name), 3);
-            ++s.totals.UpdatedCount;
-            dest.Record(d)->action = acCopyToSource;
-            plan.copiesBack.push_back(d);
-            plan.agreed.emplace_back(name);
-            return acDontTouch;
+            return copyBack(s, "changed file on destination (facts) ", 3, name, dest, d, plan);
         case FactsVerdict::Conflict:
             planConflict(s, entry, run, source, k,
                          "the modes of both changed since they last agreed", options.BatchMode);
@@ -262,13 +270,7 @@ uint8_t decideTwoWay(RunState& s, const RunOptions& options, const tslot1& entry
                 ++s.totals.NewCount;
                 return acNew;
             }
-            s.WriteLog("changed file on destination " + platform::toNativeName(name), 4);
-            ++s.totals.UpdatedCount;
-            dest.Record(d)->action = acCopyToSource;
-            plan.copiesBack.push_back(d);
-            // Until the copy back is made, the agreed record stays the listing's.
-            plan.agreed.emplace_back(name);
-            return acDontTouch;
+            return copyBack(s, "changed file on destination ", 4, name, dest, d, plan);
         case TwoWay::Conflict:
             planConflict(s, entry, run, source, k,
                          destRec ? "both changed since they last agreed"
