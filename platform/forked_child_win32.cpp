@@ -7,4 +7,8 @@ bool inForkedChild() {
     return false;
 }
 
+unsigned forkDepth() {
+    return 0;
+}
+
 }  // namespace dorvan::platform
