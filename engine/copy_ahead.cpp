@@ -24,7 +24,12 @@ struct CopyAhead::Job {
 
 CopyAhead::CopyAhead(unsigned workers) {
     // With fewer threads, or none, takeOldest() makes the copies nobody came to.
-    m_workers.start(workers, [this](std::stop_token stop) { work(stop); });
+    m_workers.start(
+        workers, [this](std::stop_token stop) { work(stop); },
+        [this] {
+            std::lock_guard lock(m_mutex);
+            m_work.notify_all();
+        });
 }
 
 CopyAhead::~CopyAhead() {
@@ -105,10 +110,6 @@ void CopyAhead::placeInOrder(std::unique_lock<std::mutex>& lock) {
 }
 
 void CopyAhead::work(std::stop_token stop) {
-    const std::stop_callback wake(stop, [this] {
-        std::lock_guard lock(m_mutex);
-        m_work.notify_all();
-    });
     std::unique_lock lock(m_mutex);
     for (;;) {
         std::shared_ptr<Job> job;

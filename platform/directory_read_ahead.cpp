@@ -27,7 +27,12 @@ struct DirectoryReadAhead::Reading {
 
 DirectoryReadAhead::DirectoryReadAhead(const ConfinedDir& root, unsigned workers) : m_root(root) {
     // With fewer threads, or none, forEachEntry() reads what nobody read ahead.
-    m_workers.start(workers, [this](std::stop_token stop) { work(stop); });
+    m_workers.start(
+        workers, [this](std::stop_token stop) { work(stop); },
+        [this] {
+            std::lock_guard lock(m_mutex);
+            m_changed.notify_all();
+        });
 }
 
 DirectoryReadAhead::~DirectoryReadAhead() {
@@ -54,10 +59,6 @@ void DirectoryReadAhead::read(const std::string& directory, Reading& into) const
 }
 
 void DirectoryReadAhead::work(std::stop_token stop) {
-    const std::stop_callback wake(stop, [this] {
-        std::lock_guard lock(m_mutex);
-        m_changed.notify_all();
-    });
     std::unique_lock lock(m_mutex);
     for (;;) {
         m_changed.wait(lock, [this, &stop] {

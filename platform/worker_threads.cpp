@@ -1,6 +1,7 @@
 #include "platform/worker_threads.h"
 
 #include <system_error>
+#include <utility>
 
 #include "platform/forked_child.h"
 
@@ -10,8 +11,10 @@ WorkerThreads::~WorkerThreads() {
     stop();
 }
 
-unsigned WorkerThreads::start(unsigned count, const std::function<void(std::stop_token)>& body) {
+unsigned WorkerThreads::start(unsigned count, const std::function<void(std::stop_token)>& body,
+                              std::function<void()> wake) {
     m_forkDepth = forkDepth();
+    m_wake = std::move(wake);
     unsigned started = 0;
     try {
         for (; started < count; ++started) m_threads.emplace_back(body);
@@ -27,6 +30,7 @@ bool WorkerThreads::ours() const {
 void WorkerThreads::requestStop() {
     if (!ours()) return;
     for (std::jthread& t : m_threads) t.request_stop();
+    if (m_wake && !m_threads.empty()) m_wake();
 }
 
 void WorkerThreads::stop() {

@@ -1,9 +1,12 @@
 #pragma once
 // The one way the program runs work on threads of its own: a few threads started together,
 // each running the same body with a stop token, asked to stop together and joined together.
-// A body that waits for its work wakes its condition from a std::stop_callback on its token
-// (or waits on a std::condition_variable_any given the token), so that a stop asked for
-// wakes it without a flag of its own; work it leaves undone, and any error met,
+// A body that waits for its work looks at its token in its wait's condition, and the owner
+// gives start() a wake that notifies that condition under its mutex: a stop sets every
+// token, then calls the wake, so that no waiting body misses it (no std::stop_callback:
+// with GCC 12's library on systems without a futex, its removal can wait for ever on an
+// atomic wait that is never woken, and mingw-w64's build showed it); work it leaves undone,
+// and any error met,
 // it hands back through its owner's data, which the owner's caller takes in plan order.
 //
 // Where the system gives fewer threads than asked for, those it gave run (none: the owner
@@ -27,8 +30,10 @@ class WorkerThreads {
     WorkerThreads& operator=(const WorkerThreads&) = delete;
 
     // Starts count threads, each running body with the token that stop() sets; gives how
-    // many could be started. Only while none runs. body must not throw.
-    unsigned start(unsigned count, const std::function<void(std::stop_token)>& body);
+    // many could be started. Only while none runs. body must not throw. wake is called, on
+    // the thread that asks for the stop, once every token is set.
+    unsigned start(unsigned count, const std::function<void(std::stop_token)>& body,
+                   std::function<void()> wake);
     // How many threads run (or ran and were not joined yet).
     unsigned count() const { return static_cast<unsigned>(m_threads.size()); }
     bool empty() const { return m_threads.empty(); }
@@ -44,6 +49,7 @@ class WorkerThreads {
     bool ours() const;
 
     std::vector<std::jthread> m_threads;
+    std::function<void()> m_wake;
     unsigned m_forkDepth = 0;  // that of the process that started them
 };
 

@@ -39,7 +39,12 @@ LogWriter::~LogWriter() {
 bool LogWriter::threadRuns() {
     if (platform::inForkedChild() || m_threadFailed) return false;
     if (!m_thread.empty()) return true;
-    m_threadFailed = m_thread.start(1, [this](std::stop_token stop) { work(stop); }) == 0;
+    m_threadFailed = m_thread.start(
+                         1, [this](std::stop_token stop) { work(stop); },
+                         [this] {
+                             std::lock_guard lock(m_mutex);
+                             m_wake.notify_one();
+                         }) == 0;
     return !m_threadFailed;
 }
 
@@ -76,10 +81,6 @@ void LogWriter::writeHere(const std::string& path, std::span<const std::string_v
 }
 
 void LogWriter::work(std::stop_token stop) {
-    const std::stop_callback wake(stop, [this] {
-        std::lock_guard lock(m_mutex);
-        m_wake.notify_one();
-    });
     const auto stopping = [&stop] { return stop.stop_requested(); };
     std::string writing;
     std::string path;

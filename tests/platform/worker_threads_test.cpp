@@ -12,21 +12,28 @@
 namespace dorvan::platform {
 namespace {
 
-// Threads that wait for work that never comes, on a condition given their token.
+// Threads that wait for work that never comes, on a plain condition that looks at their
+// token and that the stop's wake notifies.
 struct Waiters {
     std::mutex mutex;
-    std::condition_variable_any wake;
+    std::condition_variable wake;
     std::atomic<int> running{0};
     std::atomic<int> ended{0};
     WorkerThreads threads;
 
     unsigned start(unsigned count) {
-        return threads.start(count, [this](std::stop_token stop) {
-            std::unique_lock lock(mutex);
-            ++running;
-            wake.wait(lock, stop, [] { return false; });
-            ++ended;
-        });
+        return threads.start(
+            count,
+            [this](std::stop_token stop) {
+                std::unique_lock lock(mutex);
+                ++running;
+                wake.wait(lock, [&stop] { return stop.stop_requested(); });
+                ++ended;
+            },
+            [this] {
+                std::lock_guard lock(mutex);
+                wake.notify_all();
+            });
     }
 };
 
@@ -43,7 +50,7 @@ TEST(WorkerThreads, AStopWakesThreadsWaitingOnTheirTokenAndJoinsThem) {
 
 TEST(WorkerThreads, NoneAskedForIsNoneStarted) {
     WorkerThreads threads;
-    EXPECT_EQ(threads.start(0, [](std::stop_token) {}), 0u);
+    EXPECT_EQ(threads.start(0, [](std::stop_token) {}, {}), 0u);
     EXPECT_TRUE(threads.empty());
 }
 
@@ -65,7 +72,7 @@ TEST(WorkerThreads, AForkedProcessLetsItsParentsThreadsGoAndJoinsItsOwn) {
         std::atomic<int> done{0};
         {
             WorkerThreads own;
-            if (own.start(2, [&done](std::stop_token) { ++done; }) != 2) ::_exit(2);
+            if (own.start(2, [&done](std::stop_token) { ++done; }, {}) != 2) ::_exit(2);
         }
         if (done != 2) ::_exit(3);
         parents.threads.stop();
