@@ -254,34 +254,6 @@ int PreparedCopy::verifyNamed() {
     return same ? 0 : EIO;
 }
 
-PreparedCopy::PreparedCopy(PreparedCopy&& other) noexcept {
-    *this = std::move(other);
-}
-
-PreparedCopy& PreparedCopy::operator=(PreparedCopy&& other) noexcept {
-    if (this == &other) return *this;
-    discard();
-    m_error = other.m_error;
-    m_verify = other.m_verify;
-    m_keep = std::move(other.m_keep);
-    m_keptAs = std::move(other.m_keptAs);
-    m_keepFailed = other.m_keepFailed;
-    m_setIdCleared = other.m_setIdCleared;
-    m_source = other.m_source.release();
-    m_unnamed = other.m_unnamed.release();
-    m_folder = other.m_folder.release();
-    m_name = std::move(other.m_name);
-    m_temp = std::move(other.m_temp);
-    other.m_temp.clear();
-    m_facts = other.m_facts;
-    m_bytes = other.m_bytes;
-    return *this;
-}
-
-PreparedCopy::~PreparedCopy() {
-    discard();
-}
-
 void PreparedCopy::dropCopy() {
     if (m_unnamed.valid()) {
         // A temporary file not yet renamed goes when its handle closes.
