@@ -45,6 +45,9 @@ struct FileFacts {
 // Packs a time as DOS local date and time (seconds halved); years before 1980 give
 // 1980-01-01 00:00:00, years after 2107 give 2107-12-31 23:59:58.
 int32_t dosTimeFromUnix(std::time_t t);
+// The packing keeps each day's offset from UTC for the life of the process, as the C library
+// keeps the zone it first read; a program that changes TZ and calls tzset() calls this after.
+void localZoneChanged();
 
 // Reads the facts of one entry without following a symbolic link. Gives 0 or an errno.
 // A directory gets time and attr (read-only, hidden and kAttrDirectory) but no sizes; a

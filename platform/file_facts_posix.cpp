@@ -1,7 +1,10 @@
 #include <sys/stat.h>
 
+#include <array>
+#include <atomic>
 #include <cerrno>
 #include <chrono>
+#include <cstddef>
 #include <ctime>
 #include <limits>
 
@@ -62,48 +65,91 @@ struct tm shiftedCivil(std::time_t t, long offset) {
     return tm;
 }
 
-// The offset from UTC of one hour of local time, asked of the C library once per thread and
-// hour: the files of a tree mostly share a few hours. An hour in which the offset changes,
-// or a zone counting leap seconds, is never kept, so every time is the C library's own.
-class HourOffset {
+// The offset from UTC of each day of the packed range, asked of the C library once per
+// process and day: a scan converts the time of every file it finds on several threads at
+// once, and every conversion of the C library takes one lock for the whole process (with
+// eight threads, waiting on it was half a run with nothing changed). The files of a tree span
+// a few thousand days at most, so a few thousand conversions are asked for in all. A day in
+// which the offset changes, or a zone counting leap seconds, is never kept: every time of such
+// a day is the C library's own. Read without a lock: each day is one atomic word, written
+// with the same value by whichever thread asks first.
+class DayOffsets {
   public:
     bool localTime(std::time_t t, struct tm& tm) {
-        if (t >= m_start && t < m_start + kHour) {
-            tm = shiftedCivil(t, m_offset);
-            return true;
+        if (t < kFirst || t >= kEnd) return ::localtime_r(&t, &tm) != nullptr;
+        std::atomic<int32_t>& day = m_days[static_cast<std::size_t>((t - kFirst) / kDay)];
+        int32_t known = day.load(std::memory_order_relaxed);
+        if (known == kUnknown) {
+            known = ask(kFirst + (t - kFirst) / kDay * kDay);
+            day.store(known, std::memory_order_relaxed);
         }
-        if (::localtime_r(&t, &tm) == nullptr) return false;
-        const std::time_t start = t - ((t % kHour) + kHour) % kHour;
-        const std::time_t last = start + kHour - 1;
-        struct tm first {
-        }, end{};
-        const struct tm shifted = shiftedCivil(t, tm.tm_gmtoff);
-        if (::localtime_r(&start, &first) && ::localtime_r(&last, &end) &&
-            first.tm_gmtoff == tm.tm_gmtoff && end.tm_gmtoff == tm.tm_gmtoff &&
-            shifted.tm_sec == tm.tm_sec && shifted.tm_min == tm.tm_min &&
-            shifted.tm_hour == tm.tm_hour && shifted.tm_mday == tm.tm_mday) {
-            m_start = start;
-            m_offset = tm.tm_gmtoff;
-        }
+        if (known == kIrregular) return ::localtime_r(&t, &tm) != nullptr;
+        tm = shiftedCivil(t, (known - kKept) / 4);
         return true;
     }
 
+    void forget() {
+        for (std::atomic<int32_t>& day : m_days) day.store(kUnknown, std::memory_order_relaxed);
+    }
+
   private:
-    static constexpr std::time_t kHour = 3600;
-    std::time_t m_start = std::numeric_limits<std::time_t>::min();
-    long m_offset = 0;
+    static constexpr std::time_t kDay = 86400;
+    // The packed range, 1980 to 2107, and a day on each side for the zones of either end.
+    static constexpr std::time_t kFirst =
+        std::chrono::sys_seconds{std::chrono::sys_days{std::chrono::year{1980} / 1 / 1}}
+            .time_since_epoch()
+            .count() -
+        kDay;
+    static constexpr std::time_t kEnd =
+        std::chrono::sys_seconds{std::chrono::sys_days{std::chrono::year{2108} / 1 / 1}}
+            .time_since_epoch()
+            .count() +
+        kDay;
+    static constexpr std::size_t kDays = static_cast<std::size_t>((kEnd - kFirst) / kDay);
+    // A day's word: not asked yet, its offset changes (or is not a plain shift), or its
+    // offset in seconds kept as 4 * offset + kKept, which is neither of the other two.
+    static constexpr int32_t kUnknown = 0;
+    static constexpr int32_t kIrregular = 1;
+    static constexpr int32_t kKept = 2;
+
+    static bool sameCivil(const struct tm& a, const struct tm& b) {
+        return a.tm_sec == b.tm_sec && a.tm_min == b.tm_min && a.tm_hour == b.tm_hour &&
+               a.tm_mday == b.tm_mday && a.tm_mon == b.tm_mon && a.tm_year == b.tm_year;
+    }
+
+    static int32_t ask(std::time_t start) {
+        const std::time_t last = start + kDay - 1;
+        struct tm first {
+        }, end{};
+        if (!::localtime_r(&start, &first) || !::localtime_r(&last, &end) ||
+            first.tm_gmtoff != end.tm_gmtoff ||
+            !sameCivil(shiftedCivil(start, first.tm_gmtoff), first) ||
+            !sameCivil(shiftedCivil(last, end.tm_gmtoff), end))
+            return kIrregular;
+        return static_cast<int32_t>(first.tm_gmtoff * 4 + kKept);
+    }
+
+    std::array<std::atomic<int32_t>, kDays> m_days{};
 };
 
+DayOffsets& dayOffsets() {
+    static DayOffsets offsets;
+    return offsets;
+}
+
 }  // namespace
+
+void localZoneChanged() {
+    dayOffsets().forget();
+}
 
 int32_t dosTimeFromUnix(std::time_t t) {
     // Far outside the packed range: the year alone decides, and the arithmetic stays small.
     constexpr std::time_t kFarOut = static_cast<std::time_t>(1) << 40;
     if (t <= -kFarOut) return kEarliest;
     if (t >= kFarOut) return kLatest;
-    thread_local HourOffset hours;
     struct tm tm {};
-    if (!hours.localTime(t, tm)) return t < 0 ? kEarliest : kLatest;
+    if (!dayOffsets().localTime(t, tm)) return t < 0 ? kEarliest : kLatest;
     const int year = tm.tm_year + 1900;
     if (year < kFirstYear) return kEarliest;
     if (year > kLastYear) return kLatest;

@@ -26,6 +26,9 @@ FILETIME fileTimeFromUnix(std::time_t t) {
 
 // The local time of a file as the system's own file manager shows it: the zone's offset of
 // now (FileTimeToLocalFileTime), then the DOS fields (FileTimeToDosDateTime).
+// Windows converts by its own calls, which keep nothing of ours.
+void localZoneChanged() {}
+
 int32_t dosTimeFromUnix(std::time_t t) {
     return dosTimeFromFileTime(fileTimeFromUnix(t < 0 ? 0 : t));
 }

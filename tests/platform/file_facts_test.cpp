@@ -86,8 +86,9 @@ TEST(DosTimeLimits, TimesOutsideWhatLocalTimeCanHoldClampToTheNearestEnd) {
     EXPECT_EQ(dosTimeFromUnix(-(static_cast<std::time_t>(1) << 60)), packed({1980, 1, 1, 0, 0, 0}));
 }
 
-// The packing remembers an hour's offset per thread; across the changes of a zone (summer
-// time, a half-hour shift, leap seconds) every time must still pack as local time says.
+// The packing remembers each day's offset for the process; across the changes of a zone
+// (summer time, a half-hour shift, leap seconds) every time must still pack as local time
+// says, on every thread.
 TEST(DosTimeZones, EveryTimeAroundAZonesChangesPacksAsLocalTimeSays) {
     const char* saved = std::getenv("TZ");
     const std::string before = saved ? saved : "";
@@ -96,8 +97,8 @@ TEST(DosTimeZones, EveryTimeAroundAZonesChangesPacksAsLocalTimeSays) {
         if (::access((std::string("/usr/share/zoneinfo/") + zone).c_str(), R_OK) != 0) continue;
         ::setenv("TZ", zone, 1);
         ::tzset();
+        localZoneChanged();
         std::vector<std::string> wrong;
-        // A thread of its own, so nothing is remembered from the zone before.
         std::thread([&] {
             // 2016 holds a leap second (31 December) and every zone's summer-time changes.
             const std::time_t from = localTime({2016, 1, 1, 0, 0, 0});
@@ -117,6 +118,7 @@ TEST(DosTimeZones, EveryTimeAroundAZonesChangesPacksAsLocalTimeSays) {
     else
         ::unsetenv("TZ");
     ::tzset();
+    localZoneChanged();
 }
 
 TEST(DosTimeLimits, TwoSecondsOfOneSlotPackEqualAndTheNextSlotIsLarger) {
