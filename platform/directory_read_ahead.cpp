@@ -31,7 +31,7 @@ DirectoryReadAhead::DirectoryReadAhead(const ConfinedDir& root, unsigned workers
         workers, [this](std::stop_token stop) { work(stop); },
         [this] {
             std::lock_guard lock(m_mutex);
-            m_changed.notify_all();
+            m_work.notify_all();
         });
 }
 
@@ -47,7 +47,7 @@ void DirectoryReadAhead::announce(std::string order, std::string directory) {
         const auto at = m_queue.emplace(std::move(order), directory);
         m_queued.emplace(std::move(directory), at);
     }
-    m_changed.notify_one();
+    m_work.notify_one();
 }
 
 void DirectoryReadAhead::read(const std::string& directory, Reading& into) const {
@@ -61,7 +61,7 @@ void DirectoryReadAhead::read(const std::string& directory, Reading& into) const
 void DirectoryReadAhead::work(std::stop_token stop) {
     std::unique_lock lock(m_mutex);
     for (;;) {
-        m_changed.wait(lock, [this, &stop] {
+        m_work.wait(lock, [this, &stop] {
             return stop.stop_requested() ||
                    (!m_queue.empty() && m_bufferedEntries < kMaxBufferedEntries);
         });
@@ -77,7 +77,8 @@ void DirectoryReadAhead::work(std::stop_token stop) {
         lock.lock();
         reading->done = true;
         m_bufferedEntries += reading->entries.size();
-        m_changed.notify_all();
+        // Only the walk waits for a reading, and only for the one it is at.
+        if (m_awaited == reading.get()) m_done.notify_one();
     }
 }
 
@@ -96,10 +97,16 @@ int DirectoryReadAhead::forEachEntry(const std::string& directory,
             }
         } else {
             reading = taken->second;
-            m_changed.wait(lock, [&reading] { return reading->done; });
+            if (!reading->done) {
+                m_awaited = reading.get();
+                m_done.wait(lock, [&reading] { return reading->done; });
+                m_awaited = nullptr;
+            }
             m_taken.erase(taken);
+            // Workers held back by the bound on buffered entries may go on.
+            const bool wasFull = m_bufferedEntries >= kMaxBufferedEntries;
             m_bufferedEntries -= reading->entries.size();
-            m_changed.notify_all();
+            if (wasFull && m_bufferedEntries < kMaxBufferedEntries) m_work.notify_all();
         }
     }
     if (!reading) return m_root.forEachEntry(directory, visit);

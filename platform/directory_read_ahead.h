@@ -46,7 +46,11 @@ class DirectoryReadAhead {
 
     const ConfinedDir& m_root;
     std::mutex m_mutex;
-    std::condition_variable m_changed;
+    // Workers wait for a directory to read (and for room to buffer it); the walk waits for
+    // the reading it is at, and is woken by that reading alone, not by every other one.
+    std::condition_variable m_work;
+    std::condition_variable m_done;
+    const Reading* m_awaited = nullptr;
     // Announced, not yet taken: order -> directory, and where each directory is in it.
     using Queue = std::multimap<std::string, std::string>;
     Queue m_queue;
