@@ -53,6 +53,7 @@ bool isMissing(int error) {
 struct PendingDir {
     std::string key;       // of the full path
     std::string relative;  // below the root, native
+    int64_t changed = 0;   // when its facts last changed, as its parent's reading gave it
 };
 struct AfterInOrder {
     bool operator()(const PendingDir& a, const PendingDir& b) const {
@@ -82,13 +83,15 @@ class Scan {
 
   private:
     const platform::ConfinedDir* openRoot(int& error);
-    void directory(const std::string& relative, bool isRoot);
+    // changed: when the folder's facts last changed, from its parent's reading (unused for
+    // the root, which is looked at itself).
+    void directory(const std::string& relative, bool isRoot, int64_t changed = 0);
     void unreadable(const std::string& dir, int rc, bool isRoot);
     void visit(const platform::DirEntry& e);
     void visitFile(const platform::DirEntry& e, const char* logLine);
     void visitDirectory(const platform::DirEntry& e);
     void addEmptyFolder();
-    void watchFolder(bool isRoot);
+    void watchFolder(bool isRoot, int64_t changed);
     void addFile(std::string name, const platform::FileFacts& facts);
     void skipOther(const platform::DirEntry& e);
     // Notes an entry of the current directory that is there but not listed for its kind.
@@ -203,13 +206,14 @@ void Scan::tree() {
             break;
         }
         const std::string next = m_pending.top().relative;
+        const int64_t changed = m_pending.top().changed;
         m_pending.pop();
-        directory(next, false);
+        directory(next, false, changed);
     }
     m_reader = nullptr;
 }
 
-void Scan::directory(const std::string& relative, bool isRoot) {
+void Scan::directory(const std::string& relative, bool isRoot, int64_t changed) {
     m_relative = relative;
     m_dir = relative.empty() ? m_root : m_root + relative + platform::kDirSep;
     m_printableDir = printable(m_dir);
@@ -232,21 +236,25 @@ void Scan::directory(const std::string& relative, bool isRoot) {
     } else if (!isRoot && !m_holdsListed && !m_holdsExcluded) {
         addEmptyFolder();
     } else {
-        watchFolder(isRoot);
+        watchFolder(isRoot, changed);
     }
 }
 
 // A folder that holds listed items is no item of the listing: one whose facts the watch
-// marks is kept apart. Only a watch that knows since when asks for the folder's facts.
-void Scan::watchFolder(bool isRoot) {
+// marks is kept apart. Only a watch that knows since when asks for the folder's facts: those
+// its parent's reading gave, so that no folder is looked at twice; the root's, and a
+// folder's whose facts its parent could not read, are looked at here.
+void Scan::watchFolder(bool isRoot, int64_t changed) {
     if (!m_watch.on) return;
     if (m_watch.since >= 0) {
-        platform::FileFacts facts;
-        platform::EntryKind kind = platform::EntryKind::Other;
-        platform::OtherKind other = platform::OtherKind::None;
-        if (m_rootDir->statEntry(m_relative, facts, kind, other) != 0 ||
-            !m_watch.marks(facts.changed))
-            return;
+        if (isRoot || changed == 0) {
+            platform::FileFacts facts;
+            platform::EntryKind kind = platform::EntryKind::Other;
+            platform::OtherKind other = platform::OtherKind::None;
+            if (m_rootDir->statEntry(m_relative, facts, kind, other) != 0) return;
+            changed = facts.changed;
+        }
+        if (!m_watch.marks(changed)) return;
     }
     m_result.changedFolders.push_back(isRoot ? std::string()
                                              : m_prefix.substr(0, m_prefix.size() - 1));
@@ -320,7 +328,7 @@ void Scan::visitDirectory(const platform::DirEntry& e) {
     if (m_s.log.LogLevel >= kLogFound) m_s.WriteLog("found " + printable(path), kLogFound);
     std::string relative = platform::joinRelative(m_relative, e.name);
     m_reader->announce(key, relative);
-    m_pending.push(PendingDir{std::move(key), std::move(relative)});
+    m_pending.push(PendingDir{std::move(key), std::move(relative), e.facts.changed});
 }
 
 // A folder that holds nothing listed is listed itself, as a record with the directory bit
