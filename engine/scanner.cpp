@@ -19,6 +19,7 @@
 #include "platform/file_facts.h"
 #include "platform/paths.h"
 #include "platform/system_info.h"
+#include "support/run_log.h"
 
 namespace dorvan {
 
@@ -214,6 +215,8 @@ void Scan::tree() {
 }
 
 void Scan::directory(const std::string& relative, bool isRoot, int64_t changed) {
+    // A line for every entry: handed to the log together.
+    const RunLog::Gathering gathering(m_s.log);
     m_relative = relative;
     m_dir = relative.empty() ? m_root : m_root + relative + platform::kDirSep;
     m_printableDir = printable(m_dir);

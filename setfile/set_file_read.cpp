@@ -352,6 +352,8 @@ void Reader::readHeldListingLines() {
         readHeldLines(m_heldText, m_held, platform::partBegin(m_held.size(), parts, part),
                       platform::partBegin(m_held.size(), parts, part + 1), collator, rooms[part]);
     });
+    // Six trace lines for every listing line: handed to the log together.
+    const RunLog::Gathering gathering(m_session.log);
     for (size_t part = 0; part < parts; ++part) {
         const size_t end = platform::partBegin(m_held.size(), parts, part + 1);
         for (size_t k = platform::partBegin(m_held.size(), parts, part); k < end; ++k) {

@@ -49,6 +49,16 @@ bool LogWriter::threadRuns() {
 }
 
 void LogWriter::append(const std::string& path, std::span<const std::string_view> pieces) {
+    handOver(path, pieces, 1);
+}
+
+void LogWriter::appendLines(const std::string& path, std::string_view lines, uint64_t count) {
+    const std::string_view pieces[] = {lines};
+    handOver(path, pieces, count);
+}
+
+void LogWriter::handOver(const std::string& path, std::span<const std::string_view> pieces,
+                         uint64_t lines) {
     if (!threadRuns()) {
         writeHere(path, pieces);
         return;
@@ -61,7 +71,7 @@ void LogWriter::append(const std::string& path, std::span<const std::string_view
     }
     m_written.wait(lock, [this] { return m_waiting.size() < kMaxWaiting; });
     for (std::string_view piece : pieces) m_waiting.append(piece);
-    ++m_handed;
+    m_handed += lines;
     if (!m_idle) return;
     m_idle = false;  // one wake-up is enough
     lock.unlock();

@@ -36,12 +36,16 @@ class LogWriter {
     // Where no thread can run (it cannot be started, or this is a forked copy of the
     // program) the line is written here.
     void append(const std::string& path, std::span<const std::string_view> pieces);
+    // The same for count whole lines one after the other, each ending with its line end.
+    void appendLines(const std::string& path, std::string_view lines, uint64_t count);
 
     // Returns once every line handed over so far is written (or lost).
     void flush();
 
   private:
     bool threadRuns();
+    void handOver(const std::string& path, std::span<const std::string_view> pieces,
+                  uint64_t lines);
     void writeHere(const std::string& path, std::span<const std::string_view> pieces);
     void work(std::stop_token stop);
 

@@ -16,6 +16,10 @@ namespace {
 
 constexpr const char* kDefaultLogName = "dorvan.log";
 
+// Gathered lines are handed over once they hold this much: the writer starts on them while
+// the loop goes on.
+constexpr size_t kHandOverAt = size_t{64} << 10;
+
 // Opening for appending creates a missing log; an existing one is never emptied.
 bool canOpen(const std::string& name) {
     platform::AppendFile file;
@@ -62,12 +66,38 @@ void RunLog::WriteLog(std::initializer_list<std::string_view> message, int level
         parts[count++] = whole;
     }
     parts[count++] = "\r\n";
+    if (m_gatherings > 0) {
+        if (LogFileName != m_gatheredFor) {
+            handOverGathered();
+            m_gatheredFor = LogFileName;
+        }
+        for (size_t k = 0; k < count; ++k) m_gathered.append(parts[k]);
+        ++m_gatheredLines;
+        if (m_gathered.size() >= kHandOverAt) handOverGathered();
+        return;
+    }
     // A full disk or a vanished folder loses the line silently; the work goes on. The log
     // is never moved aside in the middle of a run (see OpenLog).
     m_writer->append(LogFileName, std::span(parts.data(), count));
 }
 
+void RunLog::handOverGathered() const {
+    if (m_gatheredLines == 0) return;
+    m_writer->appendLines(m_gatheredFor, m_gathered, m_gatheredLines);
+    m_gathered.clear();
+    m_gatheredLines = 0;
+}
+
+RunLog::Gathering::Gathering(const RunLog& log) : m_log(log) {
+    ++m_log.m_gatherings;
+}
+
+RunLog::Gathering::~Gathering() {
+    if (--m_log.m_gatherings == 0) m_log.handOverGathered();
+}
+
 void RunLog::Flush() const {
+    handOverGathered();
     m_writer->flush();
 }
 

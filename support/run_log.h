@@ -56,14 +56,38 @@ class RunLog {
     // this process.
     void Flush() const;
 
+    // While one is alive, the lines written (by the thread that writes them all) are kept
+    // together and handed to the log's writer at once when it ends, or once they are many:
+    // a loop that logs a line for every file takes the writer's lock once for many lines
+    // instead of once a line, and the thread writing the file is not woken, or waited for,
+    // a line at a time. The lines, their order and their time stamps are the same. For
+    // loops that end soon (a folder scanned, a batch of listing lines): gathered lines
+    // reach the file only when they are handed over.
+    class Gathering {
+      public:
+        explicit Gathering(const RunLog& log);
+        ~Gathering();
+        Gathering(const Gathering&) = delete;
+        Gathering& operator=(const Gathering&) = delete;
+
+      private:
+        const RunLog& m_log;
+    };
+
     // Between two runs (at start, and before each command of the window): a log past
     // LogMaxSize is moved aside, so the run that begins keeps all its lines in the log.
     void BetweenRuns() const;
 
   private:
     const std::string& stampFor(std::time_t now) const;
+    void handOverGathered() const;
 
     std::unique_ptr<LogWriter> m_writer;
+    // Lines kept by a Gathering, for the file named m_gatheredFor.
+    mutable int m_gatherings = 0;
+    mutable std::string m_gathered;
+    mutable uint64_t m_gatheredLines = 0;
+    mutable std::string m_gatheredFor;
     // The time stamp text changes once a second; it is made once for each.
     mutable std::time_t m_stampTime = -1;
     mutable std::string m_stamp;

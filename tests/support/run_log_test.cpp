@@ -148,6 +148,52 @@ TEST(WriteLog, ANewNameTakesTheLinesAfterIt) {
     EXPECT_EQ(readLogMessages(dir / "second.log"), Lines{"second"});
 }
 
+// Gathered lines reach the file as the same lines in the same order, nested gatherings and
+// a change of name among them, each many times the hand-over size; until the gathering ends
+// (or a flush) nothing of them is in the file.
+TEST(WriteLog, GatheredLinesAreTheSameLinesInTheSameOrder) {
+    TempDir dir;
+    RunLog log;
+    log.LogLevel = 5;
+    log.LogFileName = dir / "first.log";
+    Lines first, second;
+    {
+        const RunLog::Gathering outer(log);
+        log.WriteLog("before", 2);
+        first.push_back("before");
+        {
+            const RunLog::Gathering inner(log);
+            for (int i = 0; i < 20000; ++i) {
+                const std::string line = "line " + std::to_string(i);
+                log.WriteLog({"line ", std::to_string(i)}, 2);
+                log.WriteLog("too deep", 6);
+                first.push_back(line);
+            }
+        }
+        log.WriteLog("still gathered", 2);
+        first.push_back("still gathered");
+        EXPECT_LT(readLogMessages(dir / "first.log").size(), first.size());
+        log.LogFileName = dir / "second.log";
+        for (int i = 0; i < 5; ++i) log.WriteLog("second", 2);
+        second.assign(5, "second");
+    }
+    log.WriteLog("after", 2);
+    second.push_back("after");
+    log.Flush();
+    EXPECT_EQ(readLogMessages(dir / "first.log"), first);
+    EXPECT_EQ(readLogMessages(dir / "second.log"), second);
+}
+
+TEST(WriteLog, AFlushHandsOverWhatIsGathered) {
+    TempDir dir;
+    RunLog log;
+    log.LogFileName = dir / "d.log";
+    const RunLog::Gathering gathering(log);
+    log.WriteLog("one", 2);
+    log.Flush();
+    EXPECT_EQ(readLogMessages(log.LogFileName), Lines{"one"});
+}
+
 // A log path that turns into a FIFO during the run loses its lines; nothing waits for a
 // reader, and a reader gets nothing.
 TEST(WriteLog, NeverWritesIntoAFifo) {
