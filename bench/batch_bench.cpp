@@ -64,7 +64,7 @@ constexpr double kReadTarget = 0.5;
 const char* kUsage =
     "usage: batch_bench [options] [--dorvan PATH] [--before PATH]\n"
     "Times \"dorvan B set.dvk\" against cp -a and rsync -a, and ReadSetFile against Search.\n"
-    "  --dorvan PATH the dorvan binary (default: the one of this build folder)\n"
+    "  --dorvan PATH the dorvan binary (default: dorvan-cli of this build folder)\n"
     "  --before PATH an older dorvan binary, its batch runs timed in the same rounds\n";
 
 std::string levelName(int level) {
@@ -440,12 +440,16 @@ void BatchBench::setFileRead(const std::string& tinyLarge) {
     m_report.note(text);
 }
 
-// The dorvan of this build folder: at its top, or in app/ in an older layout.
+// The console program of this build folder, which scheduled runs start (the systemd unit,
+// cron): it loads none of the window's libraries. Without it (a build without Qt, or an
+// older layout) the dorvan there.
 std::string defaultDorvan() {
     const fs::path build = fs::path(platform::executablePath()).parent_path().parent_path();
     std::error_code ec;
-    if (fs::exists(build / "dorvan", ec)) return (build / "dorvan").string();
-    return (build / "app" / "dorvan").string();
+    for (const fs::path& candidate :
+         {build / "dorvan-cli", build / "dorvan", build / "app" / "dorvan"})
+        if (fs::exists(candidate, ec)) return candidate.string();
+    return (build / "dorvan").string();
 }
 
 }  // namespace
@@ -457,7 +461,7 @@ int main(int argc, char** argv) {
     if (!parseOptions(argc, argv, o, kUsage)) return 2;
     if (o.dorvan.empty()) o.dorvan = defaultDorvan();
     if (!fs::exists(o.dorvan)) {
-        std::fprintf(stderr, "no dorvan binary at %s (build the target dorvan, or --dorvan)\n",
+        std::fprintf(stderr, "no dorvan binary at %s (build the target dorvan-cli, or --dorvan)\n",
                      o.dorvan.c_str());
         return 2;
     }
