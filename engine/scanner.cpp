@@ -54,7 +54,6 @@ bool isMissing(int error) {
 struct PendingDir {
     std::string key;       // of the full path
     std::string relative;  // below the root, native
-    int64_t changed = 0;   // when its facts last changed, as its parent's reading gave it
 };
 struct AfterInOrder {
     bool operator()(const PendingDir& a, const PendingDir& b) const {
@@ -84,15 +83,13 @@ class Scan {
 
   private:
     const platform::ConfinedDir* openRoot(int& error);
-    // changed: when the folder's facts last changed, from its parent's reading (unused for
-    // the root, which is looked at itself).
-    void directory(const std::string& relative, bool isRoot, int64_t changed = 0);
+    void directory(const std::string& relative, bool isRoot);
     void unreadable(const std::string& dir, int rc, bool isRoot);
     void visit(const platform::DirEntry& e);
     void visitFile(const platform::DirEntry& e, const char* logLine);
     void visitDirectory(const platform::DirEntry& e);
     void addEmptyFolder();
-    void watchFolder(bool isRoot, int64_t changed);
+    void watchFolder(bool isRoot, const platform::DirectoryReadAhead::FolderFacts& own);
     void addFile(std::string name, const platform::FileFacts& facts);
     void skipOther(const platform::DirEntry& e);
     // Notes an entry of the current directory that is there but not listed for its kind.
@@ -196,7 +193,8 @@ void Scan::tree() {
         unreadable(m_root, rc, true);
         return;
     }
-    platform::DirectoryReadAhead reader(*root, platform::helperThreadCount());
+    platform::DirectoryReadAhead reader(*root, platform::helperThreadCount(),
+                                        m_watch.on && m_watch.since >= 0);
     m_reader = &reader;
     directory({}, true);
     while (!m_pending.empty()) {
@@ -207,14 +205,13 @@ void Scan::tree() {
             break;
         }
         const std::string next = m_pending.top().relative;
-        const int64_t changed = m_pending.top().changed;
         m_pending.pop();
-        directory(next, false, changed);
+        directory(next, false);
     }
     m_reader = nullptr;
 }
 
-void Scan::directory(const std::string& relative, bool isRoot, int64_t changed) {
+void Scan::directory(const std::string& relative, bool isRoot) {
     // A line for every entry: handed to the log together.
     const RunLog::Gathering gathering(m_s.log);
     m_relative = relative;
@@ -232,25 +229,26 @@ void Scan::directory(const std::string& relative, bool isRoot, int64_t changed) 
         m_rules.runFoldersIn(std::string_view(m_foldedPrefix).substr(0, m_foldedPrefix.size() - 1));
     m_holdsListed = false;
     m_holdsExcluded = false;
-    const int rc =
-        m_reader->forEachEntry(relative, [this](const platform::DirEntry& e) { visit(e); });
+    platform::DirectoryReadAhead::FolderFacts own;
+    const int rc = m_reader->forEachEntry(
+        relative, [this](const platform::DirEntry& e) { visit(e); }, &own);
     if (rc != 0) {
         unreadable(m_dir, rc, isRoot);
     } else if (!isRoot && !m_holdsListed && !m_holdsExcluded) {
         addEmptyFolder();
     } else {
-        watchFolder(isRoot, changed);
+        watchFolder(isRoot, own);
     }
 }
 
 // A folder that holds listed items is no item of the listing: one whose facts the watch
 // marks is kept apart. Only a watch that knows since when asks for the folder's facts: those
-// its parent's reading gave, so that no folder is looked at twice; the root's, and a
-// folder's whose facts its parent could not read, are looked at here.
-void Scan::watchFolder(bool isRoot, int64_t changed) {
+// the reading ahead took with the folder's entries, or looked at here.
+void Scan::watchFolder(bool isRoot, const platform::DirectoryReadAhead::FolderFacts& own) {
     if (!m_watch.on) return;
     if (m_watch.since >= 0) {
-        if (isRoot || changed == 0) {
+        int64_t changed = own.facts.changed;
+        if (!own.known) {
             platform::FileFacts facts;
             platform::EntryKind kind = platform::EntryKind::Other;
             platform::OtherKind other = platform::OtherKind::None;
@@ -331,7 +329,7 @@ void Scan::visitDirectory(const platform::DirEntry& e) {
     if (m_s.log.LogLevel >= kLogFound) m_s.WriteLog("found " + printable(path), kLogFound);
     std::string relative = platform::joinRelative(m_relative, e.name);
     m_reader->announce(key, relative);
-    m_pending.push(PendingDir{std::move(key), std::move(relative), e.facts.changed});
+    m_pending.push(PendingDir{std::move(key), std::move(relative)});
 }
 
 // A folder that holds nothing listed is listed itself, as a record with the directory bit

@@ -21,11 +21,14 @@ struct DirectoryReadAhead::Reading {
     };
     std::string names;  // every entry's name, one after the other
     std::vector<Entry> entries;
+    FolderFacts own;
     int result = 0;
     bool done = false;
 };
 
-DirectoryReadAhead::DirectoryReadAhead(const ConfinedDir& root, unsigned workers) : m_root(root) {
+DirectoryReadAhead::DirectoryReadAhead(const ConfinedDir& root, unsigned workers,
+                                       bool withFolderFacts)
+    : m_root(root), m_withFolderFacts(withFolderFacts) {
     // With fewer threads, or none, forEachEntry() reads what nobody read ahead.
     m_workers.start(
         workers, [this](std::stop_token stop) { work(stop); },
@@ -56,6 +59,10 @@ void DirectoryReadAhead::read(const std::string& directory, Reading& into) const
             Reading::Entry{into.names.size(), e.name.size(), e.kind, e.facts, e.other, e.error});
         into.names.append(e.name);
     });
+    if (into.result != 0 || !m_withFolderFacts) return;
+    EntryKind kind = EntryKind::Other;
+    OtherKind other = OtherKind::None;
+    into.own.known = m_root.statEntry(directory, into.own.facts, kind, other) == 0;
 }
 
 void DirectoryReadAhead::work(std::stop_token stop) {
@@ -83,7 +90,8 @@ void DirectoryReadAhead::work(std::stop_token stop) {
 }
 
 int DirectoryReadAhead::forEachEntry(const std::string& directory,
-                                     const std::function<void(const DirEntry&)>& visit) {
+                                     const std::function<void(const DirEntry&)>& visit,
+                                     FolderFacts* own) {
     std::shared_ptr<Reading> reading;
     if (!m_workers.empty()) {
         std::unique_lock lock(m_mutex);
@@ -109,6 +117,7 @@ int DirectoryReadAhead::forEachEntry(const std::string& directory,
             if (wasFull && m_bufferedEntries < kMaxBufferedEntries) m_work.notify_all();
         }
     }
+    if (own) *own = reading ? reading->own : FolderFacts{};
     if (!reading) return m_root.forEachEntry(directory, visit);
     for (const Reading::Entry& e : reading->entries) {
         visit(DirEntry{std::string_view(reading->names).substr(e.nameOffset, e.nameLength), e.kind,

@@ -23,8 +23,9 @@ namespace dorvan::platform {
 class DirectoryReadAhead {
   public:
     // Reads folders below root, which must outlive the reader. workers: the number of
-    // reading threads; 0 reads every directory on the caller's thread.
-    DirectoryReadAhead(const ConfinedDir& root, unsigned workers);
+    // reading threads; 0 reads every directory on the caller's thread. withFolderFacts: a
+    // worker reading a folder also takes the folder's own facts, for a walk that needs them.
+    DirectoryReadAhead(const ConfinedDir& root, unsigned workers, bool withFolderFacts = false);
     // Stops the workers; results nobody took are dropped.
     ~DirectoryReadAhead();
     DirectoryReadAhead(const DirectoryReadAhead&) = delete;
@@ -33,11 +34,17 @@ class DirectoryReadAhead {
     // The directory will be visited later. Announced directories are read in ascending
     // byte order of order (the walk's own order), each at most once.
     void announce(std::string order, std::string directory);
+    // The folder's own facts, as its root's statEntry gives them, when a worker took them
+    // with its entries (known); otherwise the caller looks at the folder itself.
+    struct FolderFacts {
+        bool known = false;
+        FileFacts facts;
+    };
     // As the root's forEachEntry, from a worker's reading where the directory was announced and
     // read already (or is being read: then it waits), otherwise read here. The entries are those
     // the directory had when it was read.
     int forEachEntry(const std::string& directory,
-                     const std::function<void(const DirEntry&)>& visit);
+                     const std::function<void(const DirEntry&)>& visit, FolderFacts* own = nullptr);
 
   private:
     struct Reading;
@@ -45,6 +52,7 @@ class DirectoryReadAhead {
     void read(const std::string& directory, Reading& into) const;
 
     const ConfinedDir& m_root;
+    const bool m_withFolderFacts;
     std::mutex m_mutex;
     // Workers wait for a directory to read (and for room to buffer it); the walk waits for
     // the reading it is at, and is woken by that reading alone, not by every other one.
