@@ -44,7 +44,8 @@ class NameStore {
     // A new block for at least size bytes; what was left of the last one stays unused.
     void grow(size_t size) {
         const size_t block = std::max(kBlock, size);
-        m_blocks.push_back(std::make_unique<char[]>(block));
+        // Not cleared: every byte is written before a name reads it.
+        m_blocks.push_back(std::make_unique_for_overwrite<char[]>(block));
         m_free = m_blocks.back().get();
         m_left = block;
     }

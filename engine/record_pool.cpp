@@ -63,7 +63,8 @@ class RecordPool {
     };
 
     void grow() {
-        m_blocks.push_back(std::make_unique<Slot[]>(kBlock));
+        // Not cleared: a record is made whole when it is taken.
+        m_blocks.push_back(std::make_unique_for_overwrite<Slot[]>(kBlock));
         m_next = m_blocks.back().get();
         m_left = kBlock;
     }

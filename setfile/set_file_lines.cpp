@@ -1,6 +1,9 @@
 #include "setfile/set_file_lines.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <cstdint>
+#include <cstring>
 
 namespace dorvan {
 
@@ -11,6 +14,32 @@ constexpr char kEndOfFile = 26;
 
 bool isLineEnd(char c) {
     return c == '\r' || c == '\n' || c == kEndOfFile;
+}
+
+// Whether any of the eight bytes of word is below 32. The first such byte is flagged
+// exactly; a byte above it may be flagged too, which only stops the skipping early.
+bool holdsControlByte(uint64_t word) {
+    constexpr uint64_t kOnes = 0x0101010101010101;
+    constexpr uint64_t kHighBits = 0x8080808080808080;
+    return ((word - kOnes * 32) & ~word & kHighBits) != 0;
+}
+
+// The position of the first line end in [i, size), or size. Every line end is a byte below
+// 32 and a name seldom holds one: eight bytes are passed over at a time until a word holds
+// one, and the bytes are looked at one by one from there. A listing of 100,000 lines is
+// split on every run.
+size_t lineEndFrom(const char* data, size_t i, size_t size) {
+    for (;;) {
+        while (i + 8 <= size) {
+            uint64_t word;
+            std::memcpy(&word, data + i, 8);
+            if (holdsControlByte(word)) break;
+            i += 8;
+        }
+        const size_t stop = std::min(i + 8, size);
+        while (i < stop && !isLineEnd(data[i])) ++i;
+        if (i < stop || i == size) return i;
+    }
 }
 
 }  // namespace
@@ -37,8 +66,7 @@ bool SetFileLines::next(std::string_view& line) {
     while (!m_ended) {
         const char* data = m_buffer.data();
         const size_t size = m_buffer.size();
-        size_t i = m_scan;
-        while (i < size && !isLineEnd(data[i])) ++i;
+        const size_t i = lineEndFrom(data, m_scan, size);
         m_scan = i;
         if (i == size) {
             if (fill()) continue;

@@ -53,6 +53,23 @@ TEST(SetFileLines, LineEndsAtTheEdgeOfABlock) {
     }
 }
 
+// Lines are searched for their ends several bytes at a time: an end is found at every
+// position, behind bytes below 32 that end no line and behind bytes above 127.
+TEST(SetFileLines, LineEndsAmongOtherBytes) {
+    for (const std::string& filler :
+         std::vector<std::string>{"a", "\t", std::string(1, '\0'), "\x1f", "\x80", "\xff"}) {
+        for (size_t length = 0; length <= 20; ++length) {
+            std::string first;
+            for (size_t k = 0; k < length; ++k) first += k % 3 == 1 ? filler : "x";
+            for (const char* end : {"\r\n", "\r", "\n"}) {
+                const std::vector<std::string> lines = linesOf(first + end + first + end + "b");
+                EXPECT_EQ(lines, (std::vector<std::string>{first, first, "b"}))
+                    << "length " << length << " filler " << int(filler[0]);
+            }
+        }
+    }
+}
+
 TEST(SetFileLines, ReadErrorIsGiven) {
     testkit::TempDir dir;
     std::FILE* file = std::fopen(dir.path().c_str(), "rb");
