@@ -9,7 +9,7 @@
 #include "platform/error_text.h"
 #include "platform/file_replacement.h"
 #include "platform/file_system_sync.h"
-#include "setfile/listing_line_name.h"
+#include "setfile/listing_text.h"
 #include "setfile/set_file.h"
 
 namespace dorvan {
@@ -28,10 +28,11 @@ class BlockWriter {
         m_text.append(text);
         if (m_text.size() >= kBlock) flush();
     }
-    // A listing name as its line carries it (setfile/listing_line_name.h).
-    void putName(std::string_view name) {
-        appendListingLineName(m_text, name);
-        if (m_text.size() >= kBlock) flush();
+    // Text of its own room: a large piece goes to the sink as it is, not copied.
+    void putPiece(std::string_view text) {
+        if (m_text.size() + text.size() < kBlock) return put(text);
+        flush();
+        m_sink(text);
     }
     void put(int64_t value) {
         char digits[24];
@@ -91,17 +92,7 @@ void writeEntries(const tnsbackup& set, BlockWriter& out) {
         }
         if (!entry.destListed || !entry.destList) continue;
         const Listing& list = *entry.destList;
-        for (int k = 0; k < list.Count(); ++k) {
-            const tfileinfo& r = *list.Record(k);
-            out.putName(list.Name(k));
-            out.put(" | "sv);
-            out.put(r.time);
-            out.put(" | "sv);
-            out.put(r.size);
-            out.put(" | "sv);
-            out.put(static_cast<int64_t>(r.attr));
-            out.put("\r\n"sv);
-        }
+        forEachListingText(list, [&out](std::string_view text) { out.putPiece(text); });
         // What the listing's times and records stand for, after its lines: an older reader
         // passes these by, as every line it does not know.
         if (list.empty()) continue;

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "setfile/listing_line_name.h"
 #include "setfile/set_file.h"
 #include "testkit/test_session.h"
 
@@ -334,6 +335,47 @@ TEST(WriteSetFile, NamesALineCannotCarryAreEscapedAndReadBackExactly) {
     for (int k = 0; k < read.Count(); ++k) EXPECT_EQ(read.Name(k), entry.destList->Name(k));
     ASSERT_EQ(WriteSetFile(back.session, ts.dir / "again.dvk"), 0);
     EXPECT_EQ(testkit::readFile(ts.dir / "again.dvk"), text);
+}
+
+// A listing of many lines is written in batches on several threads: the file holds what
+// writing the lines one after the other gives, in the listing's order, across batches and
+// entries, with escaped names and negative numbers spread through it; and a save that would
+// change nothing leaves the file as it is.
+TEST(WriteSetFile, AListingOfManyLinesWritesAsLineAfterLine) {
+    TestSession ts;
+    std::string expected;
+    for (int e = 0; e < 2; ++e) {
+        const std::string n = std::to_string(e);
+        ts.addEntry("/s" + n + "/", "/d" + n + "/");
+        expected += "[List" + n + "]\r\n*source=/s" + n + "/\r\n*destination=/d" + n +
+                    "/\r\n*adestination=\r\n";
+        tslot1& entry = ts.session.BackupSet[e];
+        entry.destList = std::make_unique<Listing>();
+        entry.destListed = true;
+        const int count = e == 0 ? 70001 : 5000;
+        for (int i = 0; i < count; ++i) {
+            const std::string name = (i % 9 == 4 ? "a|" : "f") + std::to_string(i);
+            entry.destList->appendUnsorted(name, record(i - 35000, -i, 0x80000000u + i));
+        }
+        entry.destList->finish();
+        const Listing& list = *entry.destList;
+        for (int k = 0; k < list.Count(); ++k) {
+            const tfileinfo& r = *list.Record(k);
+            expected += listingLineName(list.Name(k)) + " | " + std::to_string(r.time) + " | " +
+                        std::to_string(r.size) + " | " + std::to_string(r.attr) + "\r\n";
+        }
+    }
+    const std::string path = ts.dir / "set.dvk";
+    ASSERT_EQ(WriteSetFile(ts.session, path), 0);
+    EXPECT_EQ(testkit::readFile(path), expected);
+    EXPECT_EQ(SetFileText(ts.session.BackupSet), expected);
+
+    struct stat before {};
+    ASSERT_EQ(stat(path.c_str(), &before), 0);
+    ASSERT_EQ(WriteSetFile(ts.session, path), 0);
+    struct stat after {};
+    ASSERT_EQ(stat(path.c_str(), &after), 0);
+    EXPECT_EQ(after.st_ino, before.st_ino);
 }
 
 }  // namespace
