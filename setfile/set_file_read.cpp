@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <vector>
 
 #include "platform/c_file.h"
@@ -120,6 +121,14 @@ struct HeldLine {
     size_t nameAt = 0, nameLength = 0, keyLength = 0;  // the name, then its key
 };
 
+// Listing lines held for reading, with what reading them gave.
+struct HeldBatch {
+    std::string text;
+    std::vector<HeldLine> lines;
+    std::vector<std::string> rooms;  // each part's names and keys
+    size_t parts = 0;
+};
+
 // Reads the held lines [begin, end): each line's fields, and its name and key into room.
 void readHeldLines(std::string_view text, std::vector<HeldLine>& lines, size_t begin, size_t end,
                    const platform::NameCollator& collator, std::string& room) {
@@ -144,6 +153,19 @@ void readHeldLines(std::string_view text, std::vector<HeldLine>& lines, size_t b
         room.append(f.name);
         room.append(key);
     }
+}
+
+// Reads a batch's lines, split among threads.
+void readBatch(HeldBatch& batch, const platform::NameCollator& collator) {
+    const size_t count = batch.lines.size();
+    batch.parts = platform::partCount(count, kLinesPerPart, platform::helperThreadCount());
+    if (batch.rooms.size() < batch.parts) batch.rooms.resize(batch.parts);
+    for (std::string& room : batch.rooms) room.clear();
+    platform::runInParts(batch.parts, [&](size_t part) {
+        readHeldLines(batch.text, batch.lines, platform::partBegin(count, batch.parts, part),
+                      platform::partBegin(count, batch.parts, part + 1), collator,
+                      batch.rooms[part]);
+    });
 }
 
 enum class Field { Source, Destination, OtherDestination };
@@ -176,10 +198,19 @@ class Reader {
     void singleLine();
     void excludeLine(std::string_view line);
     void zoneLine(std::string_view line);
-    // Holds a listing line, to be read with the others of its batch; the batch is read
-    // before any other line, so that what each line logs or reports comes in line order.
+    // Holds a listing line, to be read with the others of its batch; every batch is read
+    // and taken before any other line, so that what each line logs or reports comes in
+    // line order.
     void holdListingLine(std::string_view line);
-    void readHeldListingLines();
+    // Takes the batch being read, then has the one held read, on threads of its own, while
+    // the lines of the next one are held.
+    void startReadingHeldLines();
+    // Waits for the batch being read and takes its lines in order.
+    void takeReadLines();
+    void readHeldListingLines() {
+        startReadingHeldLines();
+        takeReadLines();
+    }
     void listingLine(std::string_view line, const HeldLine& held, std::string_view room);
     void report(std::string_view line) { report(line, m_counter); }
     void report(std::string_view line, int number);
@@ -190,9 +221,10 @@ class Reader {
     const bool m_traced;  // debug lines are built only when the log keeps them
     int m_counter = 0;
     int m_current = -1;
-    std::string m_heldText;
-    std::vector<HeldLine> m_held;
-    std::vector<std::string> m_rooms;  // each part's names and keys
+    HeldBatch m_batches[2];
+    HeldBatch* m_holding = &m_batches[0];  // where lines are held
+    HeldBatch* m_beingRead = nullptr;      // the batch that m_reading reads, if any
+    std::jthread m_reading;
     int m_reported = 0;
     bool m_notASet = false;
 };
@@ -324,50 +356,56 @@ void Reader::zoneLine(std::string_view line) {
 void Reader::holdListingLine(std::string_view line) {
     // Room for a whole batch at once, kept from batch to batch: memory touched anew costs
     // a page fault a page, which came to more than the threads saved.
-    if (m_held.capacity() == 0) {
-        m_held.reserve(kHeldLines);
-        m_heldText.reserve(kHeldLines * kHeldBytesPerLine);
+    HeldBatch& batch = *m_holding;
+    if (batch.lines.capacity() == 0) {
+        batch.lines.reserve(kHeldLines);
+        batch.text.reserve(kHeldLines * kHeldBytesPerLine);
     }
     HeldLine held;
-    held.offset = m_heldText.size();
+    held.offset = batch.text.size();
     held.length = line.size();
     held.number = m_counter;
-    m_heldText.append(line);
-    m_held.push_back(held);
-    if (m_held.size() >= kHeldLines) readHeldListingLines();
+    batch.text.append(line);
+    batch.lines.push_back(held);
+    if (batch.lines.size() >= kHeldLines) startReadingHeldLines();
 }
 
-void Reader::readHeldListingLines() {
-    if (m_held.empty()) return;
+void Reader::startReadingHeldLines() {
+    if (m_holding->lines.empty()) return;
+    takeReadLines();
     // The keys are made by the collator of the entry's listing, or of a new listing when
     // the entry has none yet.
-    const platform::NameCollator& collator =
-        current().destList ? current().destList->collator() : Listing().collator();
-    const size_t parts =
-        platform::partCount(m_held.size(), kLinesPerPart, platform::helperThreadCount() + 1);
-    std::vector<std::string>& rooms = m_rooms;
-    if (rooms.size() < parts) rooms.resize(parts);
-    for (std::string& room : rooms) room.clear();
-    platform::runInParts(parts, [&](size_t part) {
-        readHeldLines(m_heldText, m_held, platform::partBegin(m_held.size(), parts, part),
-                      platform::partBegin(m_held.size(), parts, part + 1), collator, rooms[part]);
-    });
+    const platform::NameCollator* collator =
+        current().destList ? &current().destList->collator() : nullptr;
+    HeldBatch& batch = *m_holding;
+    m_reading = std::jthread(
+        [&batch, collator] { readBatch(batch, collator ? *collator : Listing().collator()); });
+    m_beingRead = &batch;
+    m_holding = m_holding == &m_batches[0] ? &m_batches[1] : &m_batches[0];
+}
+
+void Reader::takeReadLines() {
+    if (!m_beingRead) return;
+    m_reading.join();
+    HeldBatch& batch = *m_beingRead;
+    m_beingRead = nullptr;
+    const size_t count = batch.lines.size();
     // Six trace lines for every listing line: handed to the log together.
     const RunLog::Gathering gathering(m_session.log);
-    for (size_t part = 0; part < parts; ++part) {
-        const size_t end = platform::partBegin(m_held.size(), parts, part + 1);
-        for (size_t k = platform::partBegin(m_held.size(), parts, part); k < end; ++k) {
-            const HeldLine& held = m_held[k];
+    for (size_t part = 0; part < batch.parts; ++part) {
+        const size_t end = platform::partBegin(count, batch.parts, part + 1);
+        for (size_t k = platform::partBegin(count, batch.parts, part); k < end; ++k) {
+            const HeldLine& held = batch.lines[k];
             const std::string_view line =
-                std::string_view(m_heldText).substr(held.offset, held.length);
+                std::string_view(batch.text).substr(held.offset, held.length);
             if (held.read)
-                listingLine(line, held, rooms[part]);
+                listingLine(line, held, batch.rooms[part]);
             else
                 report(line, held.number);
         }
     }
-    m_held.clear();
-    m_heldText.clear();
+    batch.lines.clear();
+    batch.text.clear();
 }
 
 void Reader::listingLine(std::string_view line, const HeldLine& f, std::string_view room) {
