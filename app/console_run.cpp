@@ -17,7 +17,9 @@ int runConsoleFrontEnd(const CommandLine& line) {
     if (line.kind == StartKind::Batch) {
         platform::catchStopSignals();
         const BatchOutput output{std::cout, port.lines()};
-        const int status = runBatchProgram(session, executable, line.words, line.options, &output);
+        // The process ends with the run: its listings need not be freed one by one.
+        const int status = runBatchProgram(session, executable, line.words, line.options, &output,
+                                           ListingsAtEnd::LeftToTheProcessEnd);
         if (status != kExitStopped) return status;
         const int signal = platform::stopSignal();
         port.lines().line(

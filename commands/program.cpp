@@ -10,7 +10,7 @@ namespace dorvan {
 
 int runBatchProgram(Session& session, const std::string& executablePath,
                     const std::vector<std::string>& args, const BatchOptions& options,
-                    const BatchOutput* output) {
+                    const BatchOutput* output, ListingsAtEnd listings) {
     std::optional<BatchReport> report;
     if (output) report.emplace(session.log, output->errors, options.verbosity);
     if (output && options.dryRun) session.planOutput = &output->plans;
@@ -19,7 +19,7 @@ int runBatchProgram(Session& session, const std::string& executablePath,
         startSession(session, executablePath,
                      options.dryRun ? StartWrites::Nothing : StartWrites::SettingsAndLog);
     int status = runBatch(session, args, options, output ? &output->plans : nullptr);
-    shutdownSession(session);
+    shutdownSession(session, listings);
     session.planOutput = nullptr;
     if (!started && status == kExitClean) status = kExitPartial;
     if (report) report->finish(status == kExitPartial);

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "commands/batch.h"
+#include "commands/startup.h"
 #include "ports/console_lines.h"
 #include "setfile/session.h"
 
@@ -23,10 +24,12 @@ struct BatchOutput {
 // A batch run: start, batch mode over args (the arguments after the program name and its
 // options) and shutdown. Gives the exit status: batch mode's, and at least 1 when the
 // settings file could not be written at start. Without output nothing is printed beside
-// the port's own messages.
+// the port's own messages. The set's listings are freed at the end, or left to the
+// process's end (commands/startup.h).
 int runBatchProgram(Session& session, const std::string& executablePath,
                     const std::vector<std::string>& args, const BatchOptions& options = {},
-                    const BatchOutput* output = nullptr);
+                    const BatchOutput* output = nullptr,
+                    ListingsAtEnd listings = ListingsAtEnd::Freed);
 
 // The start of an interactive run, up to showing the window: start, BatchMode off and the
 // privilege step. Gives false when the settings file could not be written (the user has

@@ -1,6 +1,7 @@
 #include "commands/startup.h"
 
 #include "engine/privileges.h"
+#include "platform/checked_allocations.h"
 #include "platform/error_text.h"
 #include "platform/file_ops.h"
 #include "platform/paths.h"
@@ -84,9 +85,16 @@ void enablePrivilegesAtStart(Session& session) {
     if (session.settings.NTCopy) enablePrivilegesOrReport(session);
 }
 
-void shutdownSession(Session& session) {
+void shutdownSession(Session& session, ListingsAtEnd listings) {
     // The settings file goes with the first shutdown; a second call finds nothing to do.
     if (!session.settingsFile) return;
+    if (listings == ListingsAtEnd::LeftToTheProcessEnd && !platform::kAllocationsChecked) {
+        for (int i = 0; i < session.BackupSet.Count(); ++i) {
+            tslot1& entry = session.BackupSet[i];
+            (void)entry.sourceList.release();
+            (void)entry.destList.release();
+        }
+    }
     session.BackupSet.Clear();
     session.settingsFile.reset();
     session.WriteLog(std::string("end ") + kVersionText, 2);

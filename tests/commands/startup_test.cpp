@@ -197,16 +197,28 @@ TEST_F(Startup, PrivilegesHaveNothingToReport) {
     EXPECT_EQ(log(), Lines{kBegin});
 }
 
-TEST_F(Startup, ShutdownReleasesEverythingAndWritesTheLastLine) {
-    ASSERT_TRUE(startSession(session, executable()));
-    session.BackupSet.add("a", "/a/", "/b/", "", false);
-    session.BackupSet[0].destList = std::make_unique<Listing>();
-    shutdownSession(session);
-    EXPECT_TRUE(session.BackupSet.empty());
-    EXPECT_FALSE(session.settingsFile);
-    EXPECT_EQ(log(), (Lines{kBegin, kEnd}));
-    shutdownSession(session);
-    EXPECT_EQ(log(), (Lines{kBegin, kEnd}));
+// Listings left to the process's end or freed, the session ends alike.
+TEST(StartupEnd, ShutdownReleasesEverythingAndWritesTheLastLine) {
+    for (const ListingsAtEnd listings :
+         {ListingsAtEnd::Freed, ListingsAtEnd::LeftToTheProcessEnd}) {
+        TempDir dir;
+        ScriptedPort port;
+        Session session{port};
+        const auto log = [&] {
+            session.log.Flush();
+            return readLogMessages(dir / "dorvan.log");
+        };
+        ASSERT_TRUE(startSession(session, dir / "dorvan"));
+        session.BackupSet.add("a", "/a/", "/b/", "", false);
+        session.BackupSet[0].destList = std::make_unique<Listing>();
+        session.BackupSet[0].sourceList = std::make_unique<Listing>();
+        shutdownSession(session, listings);
+        EXPECT_TRUE(session.BackupSet.empty());
+        EXPECT_FALSE(session.settingsFile);
+        EXPECT_EQ(log(), (Lines{kBegin, kEnd}));
+        shutdownSession(session, listings);
+        EXPECT_EQ(log(), (Lines{kBegin, kEnd}));
+    }
 }
 
 }  // namespace
