@@ -155,10 +155,11 @@ void readHeldLines(std::string_view text, std::vector<HeldLine>& lines, size_t b
     }
 }
 
-// Reads a batch's lines, split among threads.
-void readBatch(HeldBatch& batch, const platform::NameCollator& collator) {
+// Reads a batch's lines, split among threads: threads parts at most, the calling thread's
+// included.
+void readBatch(HeldBatch& batch, const platform::NameCollator& collator, unsigned threads) {
     const size_t count = batch.lines.size();
-    batch.parts = platform::partCount(count, kLinesPerPart, platform::helperThreadCount());
+    batch.parts = platform::partCount(count, kLinesPerPart, threads);
     if (batch.rooms.size() < batch.parts) batch.rooms.resize(batch.parts);
     for (std::string& room : batch.rooms) room.clear();
     platform::runInParts(batch.parts, [&](size_t part) {
@@ -202,15 +203,16 @@ class Reader {
     // and taken before any other line, so that what each line logs or reports comes in
     // line order.
     void holdListingLine(std::string_view line);
-    // Takes the batch being read, then has the one held read, on threads of its own, while
+    // A full batch: the one before it is taken, and it is read on threads of its own while
     // the lines of the next one are held.
     void startReadingHeldLines();
-    // Waits for the batch being read and takes its lines in order.
-    void takeReadLines();
-    void readHeldListingLines() {
-        startReadingHeldLines();
-        takeReadLines();
-    }
+    // Waits for the batch being read, if any, and takes its lines.
+    void takeBatchBeingRead();
+    // Reads and takes every line held: with no more lines to hold meanwhile, the batch is
+    // read at once (on this thread too), and a batch of a few lines starts no thread.
+    void readHeldListingLines();
+    const platform::NameCollator* listingCollator();
+    void take(HeldBatch& batch);
     void listingLine(std::string_view line, const HeldLine& held, std::string_view room);
     void report(std::string_view line) { report(line, m_counter); }
     void report(std::string_view line, int number);
@@ -370,25 +372,42 @@ void Reader::holdListingLine(std::string_view line) {
     if (batch.lines.size() >= kHeldLines) startReadingHeldLines();
 }
 
+// The keys are made by the collator of the entry's listing, or of a new listing when the
+// entry has none yet (given as none: the first new listing's collator takes a while to make,
+// which a batch read on its own thread does there).
+const platform::NameCollator* Reader::listingCollator() {
+    return current().destList ? &current().destList->collator() : nullptr;
+}
+
+const platform::NameCollator& keyCollator(const platform::NameCollator* listing) {
+    return listing ? *listing : Listing().collator();
+}
+
 void Reader::startReadingHeldLines() {
-    if (m_holding->lines.empty()) return;
-    takeReadLines();
-    // The keys are made by the collator of the entry's listing, or of a new listing when
-    // the entry has none yet.
-    const platform::NameCollator* collator =
-        current().destList ? &current().destList->collator() : nullptr;
+    takeBatchBeingRead();
     HeldBatch& batch = *m_holding;
-    m_reading = std::jthread(
-        [&batch, collator] { readBatch(batch, collator ? *collator : Listing().collator()); });
+    m_reading = std::jthread([&batch, listing = listingCollator()] {
+        readBatch(batch, keyCollator(listing), platform::helperThreadCount());
+    });
     m_beingRead = &batch;
     m_holding = m_holding == &m_batches[0] ? &m_batches[1] : &m_batches[0];
 }
 
-void Reader::takeReadLines() {
+void Reader::takeBatchBeingRead() {
     if (!m_beingRead) return;
     m_reading.join();
-    HeldBatch& batch = *m_beingRead;
+    take(*m_beingRead);
     m_beingRead = nullptr;
+}
+
+void Reader::readHeldListingLines() {
+    takeBatchBeingRead();
+    if (m_holding->lines.empty()) return;
+    readBatch(*m_holding, keyCollator(listingCollator()), platform::helperThreadCount() + 1);
+    take(*m_holding);
+}
+
+void Reader::take(HeldBatch& batch) {
     const size_t count = batch.lines.size();
     // Six trace lines for every listing line: handed to the log together.
     const RunLog::Gathering gathering(m_session.log);
