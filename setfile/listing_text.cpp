@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cstdint>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/parallel_parts.h"
@@ -38,29 +39,46 @@ void appendListingLine(std::string& out, std::string_view name, const tfileinfo&
     out.append(numbers, at);
 }
 
+// Makes the lines [first, first + lines) of the listing, split among threads parts at
+// most, the calling thread's included: texts gets one text a part.
+void makeBatch(const Listing& list, size_t first, size_t lines, unsigned threads,
+               std::vector<std::string>& texts) {
+    const size_t parts = platform::partCount(lines, kLinesPerPart, threads);
+    texts.resize(parts);
+    platform::runInParts(parts, [&](size_t part) {
+        const size_t begin = first + platform::partBegin(lines, parts, part);
+        const size_t end = first + platform::partBegin(lines, parts, part + 1);
+        std::string& text = texts[part];
+        text.clear();
+        text.reserve((end - begin) * kBytesPerLine);
+        for (size_t k = begin; k < end; ++k) {
+            const int i = static_cast<int>(k);
+            appendListingLine(text, list.Name(i), *list.Record(i));
+        }
+    });
+}
+
 }  // namespace
 
 void forEachListingText(const Listing& list, const std::function<void(std::string_view)>& out) {
     const size_t count = static_cast<size_t>(list.Count());
-    // Each part's text keeps its room from batch to batch, and the same thread fills it.
-    std::vector<std::string> texts;
-    for (size_t first = 0; first < count; first += kBatchLines) {
-        const size_t lines = std::min(kBatchLines, count - first);
-        const size_t parts =
-            platform::partCount(lines, kLinesPerPart, platform::helperThreadCount() + 1);
-        if (texts.size() < parts) texts.resize(parts);
-        platform::runInParts(parts, [&](size_t part) {
-            const size_t begin = first + platform::partBegin(lines, parts, part);
-            const size_t end = first + platform::partBegin(lines, parts, part + 1);
-            std::string& text = texts[part];
-            text.clear();
-            text.reserve((end - begin) * kBytesPerLine);
-            for (size_t k = begin; k < end; ++k) {
-                const int i = static_cast<int>(k);
-                appendListingLine(text, list.Name(i), *list.Record(i));
-            }
-        });
-        for (size_t part = 0; part < parts; ++part) out(texts[part]);
+    const unsigned helpers = platform::helperThreadCount();
+    // The first batch is made at once, on this thread too (a listing of a few lines starts
+    // no thread); then each next one on threads of their own while this thread gives the
+    // one before. Each part's text keeps its room from batch to batch.
+    std::vector<std::string> texts[2];
+    makeBatch(list, 0, std::min(kBatchLines, count), helpers + 1, texts[0]);
+    for (size_t batch = 0;; ++batch) {
+        const size_t next = (batch + 1) * kBatchLines;
+        std::jthread making;
+        if (next < count) {
+            making = std::jthread([&list, &texts, next, batch, count, helpers] {
+                makeBatch(list, next, std::min(kBatchLines, count - next), helpers,
+                          texts[(batch + 1) % 2]);
+            });
+        }
+        for (const std::string& text : texts[batch % 2]) out(text);
+        if (next >= count) return;
     }
 }
 
