@@ -16,6 +16,10 @@ namespace {
 
 constexpr const char* kDefaultLogName = "dorvan.log";
 
+// What a line holds around its message.
+constexpr std::string_view kAfterStamp = " ";
+constexpr std::string_view kLineEnd = "\r\n";
+
 // Gathered lines are handed over once they hold this much: the writer starts on them while
 // the loop goes on.
 constexpr size_t kHandOverAt = size_t{64} << 10;
@@ -59,26 +63,55 @@ void RunLog::WriteLog(std::initializer_list<std::string_view> message, int level
     std::array<std::string_view, kInPlace + 3> parts;
     size_t count = 0;
     parts[count++] = stampFor(std::time(nullptr));
-    parts[count++] = " ";
+    parts[count++] = kAfterStamp;
     if (message.size() <= kInPlace) {
         for (std::string_view piece : message) parts[count++] = piece;
     } else {
         parts[count++] = whole;
     }
-    parts[count++] = "\r\n";
+    parts[count++] = kLineEnd;
     if (m_gatherings > 0) {
-        if (LogFileName != m_gatheredFor) {
-            handOverGathered();
-            m_gatheredFor = LogFileName;
-        }
-        for (size_t k = 0; k < count; ++k) m_gathered.append(parts[k]);
-        ++m_gatheredLines;
-        if (m_gathered.size() >= kHandOverAt) handOverGathered();
+        gather(std::span(parts.data(), count), 1);
         return;
     }
     // A full disk or a vanished folder loses the line silently; the work goes on. The log
     // is never moved aside in the middle of a run (see OpenLog).
     m_writer->append(LogFileName, std::span(parts.data(), count));
+}
+
+void RunLog::WriteMade(std::string_view lines, uint64_t count, int level) const {
+    if (level > LogLevel || LogFileName.empty() || count == 0) return;
+    if (m_gatherings > 0) {
+        const std::string_view pieces[] = {lines};
+        gather(pieces, count);
+        return;
+    }
+    m_writer->appendLines(LogFileName, lines, count);
+}
+
+void RunLog::gather(std::span<const std::string_view> pieces, uint64_t lines) const {
+    if (LogFileName != m_gatheredFor) {
+        handOverGathered();
+        m_gatheredFor = LogFileName;
+    }
+    for (std::string_view piece : pieces) m_gathered.append(piece);
+    m_gatheredLines += lines;
+    if (m_gathered.size() >= kHandOverAt) handOverGathered();
+}
+
+void appendLogLine(std::string& out, std::initializer_list<std::string_view> message) {
+    // Each thread keeps the text of the last second it stamped.
+    thread_local std::time_t stampTime = -1;
+    thread_local std::string stamp;
+    const std::time_t now = std::time(nullptr);
+    if (now != stampTime) {
+        stamp = platform::logTimestamp(now);
+        stampTime = now;
+    }
+    out.append(stamp);
+    out.append(kAfterStamp);
+    for (std::string_view piece : message) out.append(piece);
+    out.append(kLineEnd);
 }
 
 void RunLog::handOverGathered() const {

@@ -9,6 +9,7 @@
 #include <functional>
 #include <initializer_list>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -52,6 +53,11 @@ class RunLog {
     // its own: for the lines written for every file.
     void WriteLog(std::initializer_list<std::string_view> message, int level) const;
 
+    // Lines made with appendLogLine (count of them, one after the other), all of level:
+    // written as WriteLog would have written each. For lines made on other threads that the
+    // echo never hears (level above echoUpTo).
+    void WriteMade(std::string_view lines, uint64_t count, int level) const;
+
     // Returns once every line written so far is in the file (or lost), for a reader in
     // this process.
     void Flush() const;
@@ -80,6 +86,7 @@ class RunLog {
 
   private:
     const std::string& stampFor(std::time_t now) const;
+    void gather(std::span<const std::string_view> pieces, uint64_t lines) const;
     void handOverGathered() const;
 
     std::unique_ptr<LogWriter> m_writer;
@@ -92,6 +99,10 @@ class RunLog {
     mutable std::time_t m_stampTime = -1;
     mutable std::string m_stamp;
 };
+
+// Appends one line as WriteLog writes it (the time stamp of now, a blank, the message's
+// pieces, CR LF) to out, for RunLog::WriteMade. Any thread may make lines at once.
+void appendLogLine(std::string& out, std::initializer_list<std::string_view> message);
 
 // The text with CR and LF written as \r and \n, so that a path holding them (Linux allows
 // them in names) stays on one log line.

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "support/settings.h"
@@ -182,6 +183,34 @@ TEST(WriteLog, GatheredLinesAreTheSameLinesInTheSameOrder) {
     log.Flush();
     EXPECT_EQ(readLogMessages(dir / "first.log"), first);
     EXPECT_EQ(readLogMessages(dir / "second.log"), second);
+}
+
+// Lines made on other threads read as WriteLog's own, in the order written, gathered or not,
+// and only where the log takes their level.
+TEST(WriteLog, LinesMadeElsewhereAreWrittenAsTheLogsOwn) {
+    for (const int level : {5, 10}) {
+        TempDir dir;
+        RunLog log;
+        log.LogLevel = level;
+        log.LogFileName = dir / "d.log";
+        std::string made;
+        std::thread([&made] {
+            appendLogLine(made, {"read str ", "7"});
+            appendLogLine(made, {"Curr=0"});
+        }).join();
+        log.WriteLog("first", 2);
+        log.WriteMade(made, 2, 10);
+        {
+            const RunLog::Gathering gathering(log);
+            log.WriteMade(made, 2, 10);
+            log.WriteLog("last", 2);
+        }
+        log.Flush();
+        const Lines both =
+            level >= 10 ? Lines{"first", "read str 7", "Curr=0", "read str 7", "Curr=0", "last"}
+                        : Lines{"first", "last"};
+        EXPECT_EQ(readLogMessages(log.LogFileName), both) << "LogLevel " << level;
+    }
 }
 
 TEST(WriteLog, AFlushHandsOverWhatIsGathered) {
