@@ -19,6 +19,7 @@
 #include "setfile/set_file.h"
 #include "setfile/set_file_lines.h"
 #include "support/number_text.h"
+#include "support/run_log.h"
 
 namespace dorvan {
 
@@ -119,19 +120,41 @@ struct HeldLine {
     size_t attrEnd = 0;
     int64_t timeValue = 0, sizeValue = 0, attrValue = 0;
     size_t nameAt = 0, nameLength = 0, keyLength = 0;  // the name, then its key
+    size_t traceAt = 0, traceLength = 0;               // its trace lines in its part's traces
 };
+
+// A listing line gives six trace lines in a log that keeps debug lines.
+constexpr uint64_t kTraceLinesPerListingLine = 6;
 
 // Listing lines held for reading, with what reading them gave.
 struct HeldBatch {
     std::string text;
     std::vector<HeldLine> lines;
-    std::vector<std::string> rooms;  // each part's names and keys
+    std::vector<std::string> rooms;   // each part's names and keys
+    std::vector<std::string> traces;  // each part's trace lines, where they are kept
+    std::string current;              // the entry's number, for the trace lines
     size_t parts = 0;
 };
 
-// Reads the held lines [begin, end): each line's fields, and its name and key into room.
+// The trace lines of a listing line, made where it is read: they are written in line order
+// with the set's other lines. The name as the line holds it: an escaped name keeps the log
+// line one line.
+void traceListingLine(const HeldLine& f, std::string_view line, std::string_view current,
+                      std::string& out) {
+    appendLogLine(out, {"read str ", DecimalText(f.number), " \"", f.nameField, "\""});
+    appendLogLine(out, {f.time, "-", DecimalText(f.timeValue)});
+    appendLogLine(out, {f.size, "-", DecimalText(f.sizeValue)});
+    appendLogLine(out, {"i=", DecimalText(static_cast<int64_t>(f.attrEnd)),
+                        " ls=", DecimalText(static_cast<int64_t>(line.size()))});
+    appendLogLine(out, {f.attr, "-", DecimalText(f.attrValue)});
+    appendLogLine(out, {"Curr=", current});
+}
+
+// Reads the held lines [begin, end): each line's fields, and its name and key into room, and
+// where traces are asked for (not null), its trace lines there.
 void readHeldLines(std::string_view text, std::vector<HeldLine>& lines, size_t begin, size_t end,
-                   const platform::NameCollator& collator, std::string& room) {
+                   const platform::NameCollator& collator, std::string& room,
+                   const std::string& current, std::string* traces) {
     ListingFields f;
     std::string key;
     for (size_t k = begin; k < end; ++k) {
@@ -152,20 +175,27 @@ void readHeldLines(std::string_view text, std::vector<HeldLine>& lines, size_t b
         held.keyLength = key.size();
         room.append(f.name);
         room.append(key);
+        if (!traces) continue;
+        held.traceAt = traces->size();
+        traceListingLine(held, text.substr(held.offset, held.length), current, *traces);
+        held.traceLength = traces->size() - held.traceAt;
     }
 }
 
 // Reads a batch's lines, split among threads: threads parts at most, the calling thread's
-// included.
-void readBatch(HeldBatch& batch, const platform::NameCollator& collator, unsigned threads) {
+// included; with their trace lines where traced.
+void readBatch(HeldBatch& batch, const platform::NameCollator& collator, unsigned threads,
+               bool traced) {
     const size_t count = batch.lines.size();
     batch.parts = platform::partCount(count, kLinesPerPart, threads);
     if (batch.rooms.size() < batch.parts) batch.rooms.resize(batch.parts);
     for (std::string& room : batch.rooms) room.clear();
+    if (traced && batch.traces.size() < batch.parts) batch.traces.resize(batch.parts);
+    for (std::string& trace : batch.traces) trace.clear();
     platform::runInParts(batch.parts, [&](size_t part) {
         readHeldLines(batch.text, batch.lines, platform::partBegin(count, batch.parts, part),
                       platform::partBegin(count, batch.parts, part + 1), collator,
-                      batch.rooms[part]);
+                      batch.rooms[part], batch.current, traced ? &batch.traces[part] : nullptr);
     });
 }
 
@@ -213,7 +243,7 @@ class Reader {
     void readHeldListingLines();
     const platform::NameCollator* listingCollator();
     void take(HeldBatch& batch);
-    void listingLine(std::string_view line, const HeldLine& held, std::string_view room);
+    void listingLine(const HeldLine& held, std::string_view room, std::string_view trace);
     void report(std::string_view line) { report(line, m_counter); }
     void report(std::string_view line, int number);
     void finishListing();
@@ -386,8 +416,9 @@ const platform::NameCollator& keyCollator(const platform::NameCollator* listing)
 void Reader::startReadingHeldLines() {
     takeBatchBeingRead();
     HeldBatch& batch = *m_holding;
-    m_reading = std::jthread([&batch, listing = listingCollator()] {
-        readBatch(batch, keyCollator(listing), platform::helperThreadCount());
+    batch.current = std::to_string(m_current);
+    m_reading = std::jthread([&batch, listing = listingCollator(), traced = m_traced] {
+        readBatch(batch, keyCollator(listing), platform::helperThreadCount(), traced);
     });
     m_beingRead = &batch;
     m_holding = m_holding == &m_batches[0] ? &m_batches[1] : &m_batches[0];
@@ -403,7 +434,9 @@ void Reader::takeBatchBeingRead() {
 void Reader::readHeldListingLines() {
     takeBatchBeingRead();
     if (m_holding->lines.empty()) return;
-    readBatch(*m_holding, keyCollator(listingCollator()), platform::helperThreadCount() + 1);
+    m_holding->current = std::to_string(m_current);
+    readBatch(*m_holding, keyCollator(listingCollator()), platform::helperThreadCount() + 1,
+              m_traced);
     take(*m_holding);
 }
 
@@ -418,7 +451,10 @@ void Reader::take(HeldBatch& batch) {
             const std::string_view line =
                 std::string_view(batch.text).substr(held.offset, held.length);
             if (held.read)
-                listingLine(line, held, batch.rooms[part]);
+                listingLine(held, batch.rooms[part],
+                            m_traced ? std::string_view(batch.traces[part])
+                                           .substr(held.traceAt, held.traceLength)
+                                     : std::string_view());
             else
                 report(line, held.number);
         }
@@ -427,7 +463,7 @@ void Reader::take(HeldBatch& batch) {
     batch.text.clear();
 }
 
-void Reader::listingLine(std::string_view line, const HeldLine& f, std::string_view room) {
+void Reader::listingLine(const HeldLine& f, std::string_view room, std::string_view trace) {
     tslot1& entry = current();
     if (!entry.destList) {
         entry.destList = std::make_unique<Listing>();
@@ -435,19 +471,9 @@ void Reader::listingLine(std::string_view line, const HeldLine& f, std::string_v
         if (m_traced)
             m_session.WriteLog({"Curr=", DecimalText(m_current), " dest created"}, kLogDebug);
     }
-    if (m_traced) {
-        // A listing line gives six trace lines: made of pieces, they cost no string each.
-        // The name as the line holds it: an escaped name keeps the log line one line.
-        const RunState& s = m_session;
-        s.WriteLog({"read str ", DecimalText(f.number), " \"", f.nameField, "\""}, kLogDebug);
-        s.WriteLog({f.time, "-", DecimalText(f.timeValue)}, kLogDebug);
-        s.WriteLog({f.size, "-", DecimalText(f.sizeValue)}, kLogDebug);
-        s.WriteLog({"i=", DecimalText(static_cast<int64_t>(f.attrEnd)),
-                    " ls=", DecimalText(static_cast<int64_t>(line.size()))},
-                   5);
-        s.WriteLog({f.attr, "-", DecimalText(f.attrValue)}, kLogDebug);
-        s.WriteLog({"Curr=", DecimalText(m_current)}, kLogDebug);
-    }
+    // Made where the line was read; one of them is of level 5, which a log keeping debug
+    // lines keeps too.
+    if (m_traced) m_session.log.WriteMade(trace, kTraceLinesPerListingLine, kLogDebug);
     auto record = std::make_unique<tfileinfo>();
     record->time = static_cast<int32_t>(f.timeValue);
     record->size = static_cast<int32_t>(f.sizeValue);
