@@ -63,7 +63,10 @@ CommandScope::CommandScope(Session& session, const RunOptions& options, StartChe
     m_homeRoots.emplace(session.BackupSet);
     m_run = std::make_unique<SetRun>(session.BackupSet);
     m_started = true;
-    session.log.BetweenRuns();
+    // Each command of the window is a run of its own. A batch run began when the program
+    // started, where a full log was moved aside: the lines of reading its set file are its
+    // own, and stay with the rest of it.
+    if (!session.BatchMode) session.log.BetweenRuns();
 }
 
 CommandScope::~CommandScope() {

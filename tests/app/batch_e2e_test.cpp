@@ -424,6 +424,28 @@ TEST_F(Batch, TheErrorsOfARunStayInTheLogItsSummaryNames) {
     EXPECT_EQ(log().back(), "end Dorvane (DORVAN) Ver. 2.0");
 }
 
+// A batch run is one run from its start: the lines of reading its set file, however many,
+// stay in the log with the rest of the run, and the log of the run before is moved aside
+// whole when the next one starts.
+TEST_F(Batch, ARunsLinesStayInOneLogFromItsStart) {
+    settings("LogMaxSize=1\r\nLogLevel=10\r\n");
+    for (int i = 0; i < 8000; ++i) writeFile(data("src/f" + std::to_string(i) + ".txt"), "");
+    setFile();
+    ASSERT_EQ(run("B set.dvk").status, 0);
+
+    const Result r = run("B set.dvk");
+
+    EXPECT_EQ(r.status, 0) << r.err;
+    for (const std::string& name : {bin("dorvan.log"), bin("dorvan.log.1")}) {
+        const Lines lines = testkit::readLogMessages(name);
+        ASSERT_FALSE(lines.empty()) << name;
+        EXPECT_EQ(lines.front(), "begin Dorvane (DORVAN) Ver. 2.0") << name;
+        EXPECT_EQ(lines.back(), "end Dorvane (DORVAN) Ver. 2.0") << name;
+    }
+    EXPECT_EQ(logWith("read str ").size(), 8000u);
+    EXPECT_FALSE(exists(bin("dorvan.log.2")));
+}
+
 // A dry run looks and prints; it writes no settings file, no log line and no set file, also
 // on a first start.
 TEST_F(Batch, ADryRunWritesNoFileAtAll) {
