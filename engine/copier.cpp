@@ -122,6 +122,7 @@ platform::CopyOptions optionsFor(CopyContext& c, const CopyItem& item, const Cop
     keepError = 0;
     if (sides.target) options.keep = keepPlaceFor(c.session, *sides.target, item.targetRelative());
     options.link = item.kind == ItemKind::Link;
+    options.noClone = &c.noClone[item.towardSource ? 1 : 0];
     return options;
 }
 

@@ -3,6 +3,7 @@
 // entry's two roots, fixed for the call and each opened once for the command, in its run record
 // (engine/confinement.h), and one planned item with its places below them.
 
+#include <atomic>
 #include <string>
 
 #include "engine/confinement.h"
@@ -34,6 +35,9 @@ struct CopyContext {
     const bool toOtherDestination;
     // The source's files with more than one name, and their backups so far; none without.
     LinkGroups* links = nullptr;
+    // Set once a clone is refused below the root copies go to, the destination's and the
+    // source's (platform::CopyOptions::noClone): one refusal stands for the whole call.
+    std::atomic<bool> noClone[2]{};
 
     // The opened root, or nullptr with the errno of opening it (tried again at each call
     // until it opens: the destination may be made meanwhile).

@@ -48,9 +48,17 @@ bool CopyFolders::present(Side side, std::string_view folder) {
     return true;
 }
 
+bool CopyFolders::readyBelow(Side side, std::string_view folder) {
+    if (folder.empty() || m_present[side].count(std::string(folder))) return true;
+    if (folder == m_missing[side]) return false;
+    if (present(side, folder)) return true;
+    m_missing[side] = folder;
+    return false;
+}
+
 bool CopyFolders::ready(const CopyItem& item) {
-    if (!present(kDest, folderBelowRoot(item.destRelative))) return false;
-    return !item.towardSource || present(kSource, folderBelowRoot(item.sourceRelative));
+    if (!readyBelow(kDest, folderBelowRoot(item.destRelative))) return false;
+    return !item.towardSource || readyBelow(kSource, folderBelowRoot(item.sourceRelative));
 }
 
 int CopyFolders::make(Side side, std::string_view folder, std::string& link) {

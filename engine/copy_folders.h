@@ -61,6 +61,9 @@ class CopyFolders {
     void reportRootFailure(const char* what, int error);
     enum Side { kDest = 0, kSource = 1 };
     bool present(Side side, std::string_view folder);
+    // As present(), for ready(): the folder found missing last is not looked for again
+    // (the items after it ask for it until its turn comes, when it is looked for and made).
+    bool readyBelow(Side side, std::string_view folder);
     // Makes the folder below the side's root; 0 exactly when it is there, the link in the
     // way for ELOOP.
     int make(Side side, std::string_view folder, std::string& link);
@@ -73,6 +76,7 @@ class CopyFolders {
     const CopyContext& m_c;
     const int64_t m_started;                       // nanoseconds since 1970
     std::unordered_set<std::string> m_present[2];  // folders known to be there
+    std::string m_missing[2];                      // the folder readyBelow() found missing
     std::set<std::string> m_written[2];            // folders written into
     std::set<std::string> m_made[2];               // folders made, and folder records
 };

@@ -151,8 +151,8 @@ int openRegularBeneath(int dirfd, std::string_view relative, struct stat& st) {
         errno = S_ISDIR(st.st_mode) ? EISDIR : EINVAL;
         return -1;
     }
-    const int flags = ::fcntl(in.get(), F_GETFL);
-    if (flags < 0 || ::fcntl(in.get(), F_SETFL, flags & ~O_NONBLOCK) != 0) return -1;
+    // The status flags are those it was opened with: O_NONBLOCK alone is taken off.
+    if (::fcntl(in.get(), F_SETFL, O_RDONLY) != 0) return -1;
     return in.release();
 }
 

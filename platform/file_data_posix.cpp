@@ -80,8 +80,11 @@ bool copyRangeUnsupported(int code) {
 }
 
 // Copies [from, to) of in to the same offsets of out (to -1: to the end of in): by
-// copy_file_range where the kernel can, else by the loop.
-int copyRange(int in, int out, off_t from, off_t to, int64_t& copied,
+// copy_file_range where the kernel can, else by the loop. Copying to the end stops once the
+// length the file had when opened, size, is copied: asking again would only find the end (a
+// file that grows while copied is copied as far as it had grown then, as it would be had it
+// grown a moment later).
+int copyRange(int in, int out, off_t from, off_t to, off_t size, int64_t& copied,
               std::atomic<int64_t>* progress) {
     loff_t inAt = from, outAt = from;
     while (to < 0 || inAt < to) {
@@ -91,6 +94,7 @@ int copyRange(int in, int out, off_t from, off_t to, int64_t& copied,
         if (n > 0) {
             copied = std::max<int64_t>(copied, inAt);
             tell(progress, n);
+            if (to < 0 && inAt >= size) return 0;
             continue;
         }
         if (n == 0) {
@@ -120,7 +124,7 @@ int copyDataRanges(int in, int out, bool& told, int64_t& copied, std::atomic<int
         told = true;
         const off_t hole = ::lseek(in, data, SEEK_HOLE);
         if (hole < 0) return errno;
-        if (const int rc = copyRange(in, out, data, hole, copied, progress)) return rc;
+        if (const int rc = copyRange(in, out, data, hole, hole, copied, progress)) return rc;
         at = hole;
     }
     told = true;
@@ -144,18 +148,34 @@ int copyData(int in, int out, const struct stat& st, int64_t& copied,
              std::atomic<int64_t>* progress) {
     // Only a file with holes is worth asking for its ranges.
     const bool sparse = static_cast<off_t>(st.st_blocks) * 512 < st.st_size;
-    if (!sparse) return copyRange(in, out, 0, -1, copied, progress);
+    if (!sparse) return copyRange(in, out, 0, -1, st.st_size, copied, progress);
     bool told = false;
     if (const int rc = copyDataRanges(in, out, told, copied, progress)) return rc;
-    return told ? 0 : copyRange(in, out, 0, -1, copied, progress);
+    return told ? 0 : copyRange(in, out, 0, -1, st.st_size, copied, progress);
+}
+
+// True for the reflink failures that only mean "not between these file systems": every
+// other file there would be refused the same way.
+bool cloneUnsupported(int code) {
+    return code == EOPNOTSUPP || code == ENOTSUP || code == EXDEV || code == EINVAL ||
+           code == ENOTTY;
+}
+
+// A reflink of the whole of in, where the file systems share extents; false where they
+// do not (or the reflink was refused before, told by noClone).
+bool cloned(int in, int out, std::atomic<bool>* noClone) {
+    if (noClone && noClone->load(std::memory_order_relaxed)) return false;
+    if (::ioctl(out, FICLONE, in) == 0) return true;
+    if (noClone && cloneUnsupported(errno)) noClone->store(true, std::memory_order_relaxed);
+    return false;
 }
 
 }  // namespace
 
 int copyFileData(int in, int out, const struct stat& st, int64_t& copied,
-                 std::atomic<int64_t>* progress) {
+                 std::atomic<int64_t>* progress, std::atomic<bool>* noClone) {
     copied = 0;
-    if (st.st_size > 0 && ::ioctl(out, FICLONE, in) == 0) {
+    if (st.st_size > 0 && cloned(in, out, noClone)) {
         // A clone takes the whole file as it is now; report what it holds.
         struct stat cloned;
         if (::fstat(out, &cloned) != 0) return errno;

@@ -15,9 +15,11 @@ namespace dorvan::platform {
 // its data ranges (SEEK_DATA, SEEK_HOLE), the holes between them left holes and the length
 // set at the end; else the whole file; each range by copy_file_range or a read and write
 // loop. copied receives the length of the copy; progress, when given, grows by the bytes
-// written between chunks, for a thread that shows the copy's progress. Gives 0 or an errno.
+// written between chunks, for a thread that shows the copy's progress. noClone, when given,
+// is set where the file systems refuse the reflink, and the reflink is not asked for while it
+// is set. Gives 0 or an errno.
 int copyFileData(int in, int out, const struct stat& st, int64_t& copied,
-                 std::atomic<int64_t>* progress = nullptr);
+                 std::atomic<int64_t>* progress = nullptr, std::atomic<bool>* noClone = nullptr);
 
 // Copies the extended attributes of the user.* namespace of in to out. A file system that
 // has no extended attributes, at either end, is not an error; gives 0 or the errno of an

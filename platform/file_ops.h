@@ -38,6 +38,11 @@ struct CopyOptions {
     // Where given, the bytes written are added here between chunks of the data (not on
     // Windows yet), so that another thread can show a large file's copy as it goes.
     std::atomic<int64_t>* progress = nullptr;
+    // Where given, shared by the copies into one target folder tree: set once a clone
+    // (a copy sharing the source's data) is refused there as not possible between these
+    // file systems, so that the copies after it go straight to copying the bytes instead
+    // of asking again for every file (POSIX).
+    std::atomic<bool>* noClone = nullptr;
 };
 
 // What a copy did beside copying.

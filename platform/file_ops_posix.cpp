@@ -71,10 +71,17 @@ int copyMetadata(int in, int out, const struct stat& st, bool& setIdCleared) {
     return 0;
 }
 
+// What a copy's data tells as it goes (CopyOptions::progress) and remembers of its file
+// systems (CopyOptions::noClone).
+struct DataHooks {
+    std::atomic<int64_t>* progress = nullptr;
+    std::atomic<bool>* noClone = nullptr;
+};
+
 // Fills the open temporary file and closes it; gives 0 or the errno of the failed step.
 int fillTemp(int in, int out, const struct stat& st, int64_t& copied, bool& setIdCleared,
-             std::atomic<int64_t>* progress) {
-    int rc = copyFileData(in, out, st, copied, progress);
+             const DataHooks& hooks) {
+    int rc = copyFileData(in, out, st, copied, hooks.progress, hooks.noClone);
     if (rc == 0) rc = copyMetadata(in, out, st, setIdCleared);
     // close() is where some file systems report a failed write-back.
     if (::close(out) != 0 && rc == 0) rc = errno;
@@ -84,13 +91,13 @@ int fillTemp(int in, int out, const struct stat& st, int64_t& copied, bool& setI
 // The named way: a complete temporary file in the target's folder, its name left in temp.
 int prepareNamedTemp(int in, const struct stat& st, int folder, const std::string& target,
                      std::string& temp, int64_t& copied, bool& setIdCleared,
-                     std::atomic<int64_t>* progress) {
+                     const DataHooks& hooks) {
     const int out = createTemp(folder, target, temp);
     if (out < 0) {
         temp.clear();
         return errno;
     }
-    const int rc = fillTemp(in, out, st, copied, setIdCleared, progress);
+    const int rc = fillTemp(in, out, st, copied, setIdCleared, hooks);
     if (rc != 0) {
         ::unlinkat(folder, temp.c_str(), 0);
         temp.clear();
@@ -135,14 +142,14 @@ int linkUnderTempName(int fd, int folder, const std::string& target, std::string
 // Gives the open unnamed file, or -1: with errno kNoUnnamedFile where the system has no
 // unnamed files there (the named way then reports the real error), else the copy's error.
 int prepareUnnamed(int in, const struct stat& st, int folder, int64_t& copied, bool& setIdCleared,
-                   std::atomic<int64_t>* progress) {
+                   const DataHooks& hooks) {
     // Readable too, for the read-back of a verified copy.
     const int out = ::openat(folder, ".", O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
     if (out < 0) {
         errno = kNoUnnamedFile;
         return -1;
     }
-    int rc = copyFileData(in, out, st, copied, progress);
+    int rc = copyFileData(in, out, st, copied, hooks.progress, hooks.noClone);
     if (rc == 0) rc = copyMetadata(in, out, st, setIdCleared);
     if (rc != 0) {
         ::close(out);
@@ -263,9 +270,10 @@ PreparedCopy prepareCopy(const ConfinedDir& fromRoot, std::string_view from,
                                              st.st_size,
                                              {st.st_atim.tv_sec, st.st_atim.tv_nsec},
                                              {st.st_mtim.tv_sec, st.st_mtim.tv_nsec}};
+    const DataHooks hooks{options.progress, options.noClone};
     copy.m_unnamed = handleOfDescriptor(prepareUnnamed(descriptorOf(copy.m_source), st,
                                                        descriptorOf(copy.m_folder), copy.m_bytes,
-                                                       copy.m_setIdCleared, options.progress));
+                                                       copy.m_setIdCleared, hooks));
     if (copy.m_unnamed.valid()) {
         if (verify)
             copy.m_error = readBack(descriptorOf(copy.m_source), descriptorOf(copy.m_unnamed));
@@ -278,9 +286,9 @@ PreparedCopy prepareCopy(const ConfinedDir& fromRoot, std::string_view from,
         copy.m_error = errno;
     } else {
         copy.m_bytes = 0;
-        copy.m_error = prepareNamedTemp(descriptorOf(copy.m_source), st,
-                                        descriptorOf(copy.m_folder), copy.m_name, copy.m_temp,
-                                        copy.m_bytes, copy.m_setIdCleared, options.progress);
+        copy.m_error =
+            prepareNamedTemp(descriptorOf(copy.m_source), st, descriptorOf(copy.m_folder),
+                             copy.m_name, copy.m_temp, copy.m_bytes, copy.m_setIdCleared, hooks);
         if (copy.m_error == 0) copy.m_error = copy.verifyNamed();
     }
     if (copy.m_error != 0) copy.discard();
@@ -358,7 +366,7 @@ int PreparedCopy::place() {
                 rc = errno;
             } else {
                 rc = prepareNamedTemp(descriptorOf(m_source), st, descriptorOf(m_folder), m_name,
-                                      m_temp, m_bytes, m_setIdCleared, nullptr);
+                                      m_temp, m_bytes, m_setIdCleared, DataHooks{});
                 if (rc == 0) rc = verifyNamed();
             }
         }

@@ -6,6 +6,7 @@
 #include <sys/time.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <cstdint>
 #include <string>
@@ -139,6 +140,32 @@ TEST(CopyFileReplacing, TargetWithTheLongestNameAllowed) {
     ASSERT_EQ(copyFileReplacing(dir / "from.txt", dir / "dst/" + name), 0);
     EXPECT_EQ(readFile(dir / "dst/" + name), "long");
     EXPECT_EQ(entriesOf(dir / "dst"), std::vector<std::string>{name});
+}
+
+// A clone refused once is not asked for again in the copies that share the refusal: they
+// copy the bytes, whole, as those without a clone always did; and a refusal, where the file
+// systems give one, is remembered for the next copy.
+TEST(CopyFileReplacing, ACloneRefusedBeforeIsNotAskedForAndTheCopyIsWhole) {
+    TempDir dir;
+    makeDirs(dir / "src");
+    makeDirs(dir / "dst");
+    ConfinedDir from, to;
+    ASSERT_EQ(ConfinedDir::openRoot(dir / "src", from), 0);
+    ASSERT_EQ(ConfinedDir::openRoot(dir / "dst", to), 0);
+    for (const bool refusedBefore : {false, true}) {
+        for (const size_t size : {size_t{0}, size_t{1}, size_t{70'000}, size_t{3 << 20} + 17}) {
+            const std::string content = pattern(size);
+            writeFile(dir / "src/f.bin", content);
+            std::atomic<bool> noClone{refusedBefore};
+            CopyOptions options;
+            options.noClone = &noClone;
+            CopyResult result;
+            ASSERT_EQ(copyFileReplacing(from, "f.bin", to, "f.bin", options, result), 0) << size;
+            EXPECT_EQ(readFile(dir / "dst/f.bin"), content) << size;
+            EXPECT_EQ(result.bytes, static_cast<int64_t>(size)) << size;
+            EXPECT_TRUE(noClone.load() || !refusedBefore) << size;
+        }
+    }
 }
 
 // --- copyFileReplacing: failures leave the old copy ------------------------------------
