@@ -233,7 +233,7 @@ class Reader {
     // and taken before any other line, so that what each line logs or reports comes in
     // line order.
     void holdListingLine(std::string_view line);
-    // A full batch: the one before it is taken, and it is read on threads of its own while
+    // A full batch: it is read on threads of its own while the one before it is taken and
     // the lines of the next one are held.
     void startReadingHeldLines();
     // Waits for the batch being read, if any, and takes its lines.
@@ -414,7 +414,10 @@ const platform::NameCollator& keyCollator(const platform::NameCollator* listing)
 }
 
 void Reader::startReadingHeldLines() {
-    takeBatchBeingRead();
+    // The batch before is taken while this one is read: it is done being read, and this
+    // one's lines come after all of its.
+    HeldBatch* const before = m_beingRead;
+    if (before) m_reading.join();
     HeldBatch& batch = *m_holding;
     batch.current = std::to_string(m_current);
     m_reading = std::jthread([&batch, listing = listingCollator(), traced = m_traced] {
@@ -422,6 +425,7 @@ void Reader::startReadingHeldLines() {
     });
     m_beingRead = &batch;
     m_holding = m_holding == &m_batches[0] ? &m_batches[1] : &m_batches[0];
+    if (before) take(*before);
 }
 
 void Reader::takeBatchBeingRead() {
