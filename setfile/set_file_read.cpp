@@ -110,12 +110,17 @@ constexpr size_t kHeldLines = 32768;
 constexpr size_t kLinesPerPart = 4096;
 constexpr size_t kHeldBytesPerLine = 64;  // room held for a line of a batch at first
 
-// A listing line held for reading, and what reading it gave: its fields (views of the held
-// text), and its name and sort key in its part's room.
+// A listing line held for reading.
 struct HeldLine {
     size_t offset = 0, length = 0;  // in the held text
     int number = 0;                 // its line number in the file
-    bool read = false;              // well formed, and its name stays below the root
+};
+
+// What reading a held line gave: its fields (views of the held text), and its name and
+// sort key in its part's room. Kept apart from the held lines, by the thread that reads
+// them: the main thread then touches little memory for each line it holds.
+struct ReadLine {
+    bool read = false;  // well formed, and its name stays below the root
     std::string_view nameField, time, size, attr;
     size_t attrEnd = 0;
     int64_t timeValue = 0, sizeValue = 0, attrValue = 0;
@@ -126,59 +131,68 @@ struct HeldLine {
 // A listing line gives six trace lines in a log that keeps debug lines.
 constexpr uint64_t kTraceLinesPerListingLine = 6;
 
+// What reading a part of a batch gave: a ReadLine for each of its lines, and their names
+// and keys.
+struct PartRead {
+    std::vector<ReadLine> lines;
+    std::string room;
+    std::string traces;  // their trace lines, where they are kept
+};
+
 // Listing lines held for reading, with what reading them gave.
 struct HeldBatch {
     std::string text;
     std::vector<HeldLine> lines;
-    std::vector<std::string> rooms;   // each part's names and keys
-    std::vector<std::string> traces;  // each part's trace lines, where they are kept
-    std::string current;              // the entry's number, for the trace lines
-    size_t parts = 0;
+    std::vector<PartRead> parts;  // as many as the batch was read in
+    std::string current;          // the entry's number, for the trace lines
 };
 
 // The trace lines of a listing line, made where it is read: they are written in line order
 // with the set's other lines. The name as the line holds it: an escaped name keeps the log
 // line one line.
-void traceListingLine(const HeldLine& f, std::string_view line, std::string_view current,
+void traceListingLine(const HeldLine& held, const ReadLine& f, std::string_view current,
                       std::string& out) {
-    appendLogLine(out, {"read str ", DecimalText(f.number), " \"", f.nameField, "\""});
+    appendLogLine(out, {"read str ", DecimalText(held.number), " \"", f.nameField, "\""});
     appendLogLine(out, {f.time, "-", DecimalText(f.timeValue)});
     appendLogLine(out, {f.size, "-", DecimalText(f.sizeValue)});
     appendLogLine(out, {"i=", DecimalText(static_cast<int64_t>(f.attrEnd)),
-                        " ls=", DecimalText(static_cast<int64_t>(line.size()))});
+                        " ls=", DecimalText(static_cast<int64_t>(held.length))});
     appendLogLine(out, {f.attr, "-", DecimalText(f.attrValue)});
     appendLogLine(out, {"Curr=", current});
 }
 
-// Reads the held lines [begin, end): each line's fields, and its name and key into room, and
-// where traces are asked for (not null), its trace lines there.
-void readHeldLines(std::string_view text, std::vector<HeldLine>& lines, size_t begin, size_t end,
-                   const platform::NameCollator& collator, std::string& room,
-                   const std::string& current, std::string* traces) {
+// Reads the held lines [begin, end) into part, with their trace lines where traced.
+void readHeldLines(std::string_view text, const std::vector<HeldLine>& lines, size_t begin,
+                   size_t end, const platform::NameCollator& collator, PartRead& part,
+                   std::string_view current, bool traced) {
     ListingFields f;
     std::string key;
+    part.lines.clear();
+    part.traces.clear();
+    part.room.clear();
     for (size_t k = begin; k < end; ++k) {
-        HeldLine& held = lines[k];
-        held.read = parseListing(text.substr(held.offset, held.length), f) && !leavesRoot(f.name);
-        if (!held.read) continue;
-        held.nameField = f.nameField;
-        held.time = f.time;
-        held.size = f.size;
-        held.attr = f.attr;
-        held.attrEnd = f.attrEnd;
-        held.timeValue = f.timeValue;
-        held.sizeValue = f.sizeValue;
-        held.attrValue = f.attrValue;
+        const HeldLine& held = lines[k];
+        ReadLine& out = part.lines.emplace_back();
+        out.read = parseListing(text.substr(held.offset, held.length), f) && !leavesRoot(f.name);
+        if (!out.read) continue;
+        out.nameField = f.nameField;
+        out.time = f.time;
+        out.size = f.size;
+        out.attr = f.attr;
+        out.attrEnd = f.attrEnd;
+        out.timeValue = f.timeValue;
+        out.sizeValue = f.sizeValue;
+        out.attrValue = f.attrValue;
         collator.sortKey(f.name, key);
-        held.nameAt = room.size();
-        held.nameLength = f.name.size();
-        held.keyLength = key.size();
-        room.append(f.name);
-        room.append(key);
-        if (!traces) continue;
-        held.traceAt = traces->size();
-        traceListingLine(held, text.substr(held.offset, held.length), current, *traces);
-        held.traceLength = traces->size() - held.traceAt;
+        out.nameAt = part.room.size();
+        out.nameLength = f.name.size();
+        out.keyLength = key.size();
+        part.room.append(f.name);
+        part.room.append(key);
+        if (!traced) continue;
+        out.traceAt = part.traces.size();
+        traceListingLine(held, out, current, part.traces);
+        out.traceLength = part.traces.size() - out.traceAt;
     }
 }
 
@@ -187,15 +201,12 @@ void readHeldLines(std::string_view text, std::vector<HeldLine>& lines, size_t b
 void readBatch(HeldBatch& batch, const platform::NameCollator& collator, unsigned threads,
                bool traced) {
     const size_t count = batch.lines.size();
-    batch.parts = platform::partCount(count, kLinesPerPart, threads);
-    if (batch.rooms.size() < batch.parts) batch.rooms.resize(batch.parts);
-    for (std::string& room : batch.rooms) room.clear();
-    if (traced && batch.traces.size() < batch.parts) batch.traces.resize(batch.parts);
-    for (std::string& trace : batch.traces) trace.clear();
-    platform::runInParts(batch.parts, [&](size_t part) {
-        readHeldLines(batch.text, batch.lines, platform::partBegin(count, batch.parts, part),
-                      platform::partBegin(count, batch.parts, part + 1), collator,
-                      batch.rooms[part], batch.current, traced ? &batch.traces[part] : nullptr);
+    const size_t parts = platform::partCount(count, kLinesPerPart, threads);
+    if (batch.parts.size() != parts) batch.parts.resize(parts);
+    platform::runInParts(parts, [&](size_t part) {
+        readHeldLines(batch.text, batch.lines, platform::partBegin(count, parts, part),
+                      platform::partBegin(count, parts, part + 1), collator, batch.parts[part],
+                      batch.current, traced);
     });
 }
 
@@ -243,7 +254,7 @@ class Reader {
     void readHeldListingLines();
     const platform::NameCollator* listingCollator();
     void take(HeldBatch& batch);
-    void listingLine(const HeldLine& held, std::string_view room, std::string_view trace);
+    void listingLine(const ReadLine& read, std::string_view room, std::string_view trace);
     void report(std::string_view line) { report(line, m_counter); }
     void report(std::string_view line, int number);
     void finishListing();
@@ -446,19 +457,22 @@ void Reader::readHeldListingLines() {
 
 void Reader::take(HeldBatch& batch) {
     const size_t count = batch.lines.size();
+    const size_t parts = batch.parts.size();
     // Six trace lines for every listing line: handed to the log together.
     const RunLog::Gathering gathering(m_session.log);
-    for (size_t part = 0; part < batch.parts; ++part) {
-        const size_t end = platform::partBegin(count, batch.parts, part + 1);
-        for (size_t k = platform::partBegin(count, batch.parts, part); k < end; ++k) {
+    for (size_t part = 0; part < parts; ++part) {
+        const PartRead& read = batch.parts[part];
+        const size_t begin = platform::partBegin(count, parts, part);
+        for (size_t k = begin; k < platform::partBegin(count, parts, part + 1); ++k) {
             const HeldLine& held = batch.lines[k];
+            const ReadLine& got = read.lines[k - begin];
             const std::string_view line =
                 std::string_view(batch.text).substr(held.offset, held.length);
-            if (held.read)
-                listingLine(held, batch.rooms[part],
-                            m_traced ? std::string_view(batch.traces[part])
-                                           .substr(held.traceAt, held.traceLength)
-                                     : std::string_view());
+            if (got.read)
+                listingLine(got, read.room,
+                            m_traced
+                                ? std::string_view(read.traces).substr(got.traceAt, got.traceLength)
+                                : std::string_view());
             else
                 report(line, held.number);
         }
@@ -467,7 +481,7 @@ void Reader::take(HeldBatch& batch) {
     batch.text.clear();
 }
 
-void Reader::listingLine(const HeldLine& f, std::string_view room, std::string_view trace) {
+void Reader::listingLine(const ReadLine& f, std::string_view room, std::string_view trace) {
     tslot1& entry = current();
     if (!entry.destList) {
         entry.destList = std::make_unique<Listing>();
