@@ -151,6 +151,14 @@ class filerec {
     void appendUnsortedWithKey(std::string_view name, std::string_view key, Ref rec) {
         m_items.push_back(makeItem(name, key, std::move(rec)));
     }
+    // The same for a name and key that another thread stored already, one after the other at
+    // text in names, made by this list's collator; the list keeps names' store (adoptNames).
+    void appendUnsortedStored(const char* text, size_t nameLength, size_t keyLength, Ref rec) {
+        m_items.push_back(Item{text, static_cast<uint32_t>(nameLength),
+                               static_cast<uint32_t>(keyLength), std::move(rec)});
+    }
+    // Takes over the store of names and keys that appendUnsortedStored items point into.
+    void adoptNames(NameStore&& names) { m_names.adopt(std::move(names)); }
     template <class OnDropped>
     void finish(OnDropped&& onDropped) {
         const std::vector<uint8_t> sameAsPrevious = sortByKey();

@@ -32,6 +32,13 @@ class NameStore {
         return at;
     }
 
+    // Takes over every block of other, whose names and keys stay where they are, valid
+    // until clear(); other is left empty. Names go on being added to this store's own block.
+    void adopt(NameStore&& other) {
+        for (std::unique_ptr<char[]>& block : other.m_blocks) m_blocks.push_back(std::move(block));
+        other.clear();
+    }
+
     void clear() {
         m_blocks.clear();
         m_free = nullptr;

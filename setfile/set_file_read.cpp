@@ -9,6 +9,7 @@
 #include <thread>
 #include <vector>
 
+#include "engine/name_store.h"
 #include "platform/c_file.h"
 #include "platform/codepage.h"
 #include "platform/parallel_parts.h"
@@ -117,25 +118,27 @@ struct HeldLine {
 };
 
 // What reading a held line gave: its fields (views of the held text), and its name and
-// sort key in its part's room. Kept apart from the held lines, by the thread that reads
+// sort key in its part's store. Kept apart from the held lines, by the thread that reads
 // them: the main thread then touches little memory for each line it holds.
 struct ReadLine {
     bool read = false;  // well formed, and its name stays below the root
     std::string_view nameField, time, size, attr;
     size_t attrEnd = 0;
     int64_t timeValue = 0, sizeValue = 0, attrValue = 0;
-    size_t nameAt = 0, nameLength = 0, keyLength = 0;  // the name, then its key
-    size_t traceAt = 0, traceLength = 0;               // its trace lines in its part's traces
+    const char* name = nullptr;  // the name, then its key
+    size_t nameLength = 0, keyLength = 0;
+    size_t traceAt = 0, traceLength = 0;  // its trace lines in its part's traces
 };
 
 // A listing line gives six trace lines in a log that keeps debug lines.
 constexpr uint64_t kTraceLinesPerListingLine = 6;
 
 // What reading a part of a batch gave: a ReadLine for each of its lines, and their names
-// and keys.
+// and keys, stored where the listing keeps them: the listing takes the store over, so that
+// no name is copied again, nor its memory touched first, on the main thread.
 struct PartRead {
     std::vector<ReadLine> lines;
-    std::string room;
+    NameStore names;
     std::string traces;  // their trace lines, where they are kept
 };
 
@@ -169,7 +172,6 @@ void readHeldLines(std::string_view text, const std::vector<HeldLine>& lines, si
     std::string key;
     part.lines.clear();
     part.traces.clear();
-    part.room.clear();
     for (size_t k = begin; k < end; ++k) {
         const HeldLine& held = lines[k];
         ReadLine& out = part.lines.emplace_back();
@@ -184,11 +186,9 @@ void readHeldLines(std::string_view text, const std::vector<HeldLine>& lines, si
         out.sizeValue = f.sizeValue;
         out.attrValue = f.attrValue;
         collator.sortKey(f.name, key);
-        out.nameAt = part.room.size();
+        out.name = part.names.add(f.name, key);
         out.nameLength = f.name.size();
         out.keyLength = key.size();
-        part.room.append(f.name);
-        part.room.append(key);
         if (!traced) continue;
         out.traceAt = part.traces.size();
         traceListingLine(held, out, current, part.traces);
@@ -254,7 +254,7 @@ class Reader {
     void readHeldListingLines();
     const platform::NameCollator* listingCollator();
     void take(HeldBatch& batch);
-    void listingLine(const ReadLine& read, std::string_view room, std::string_view trace);
+    void listingLine(const ReadLine& read, std::string_view trace);
     void report(std::string_view line) { report(line, m_counter); }
     void report(std::string_view line, int number);
     void finishListing();
@@ -461,7 +461,7 @@ void Reader::take(HeldBatch& batch) {
     // Six trace lines for every listing line: handed to the log together.
     const RunLog::Gathering gathering(m_session.log);
     for (size_t part = 0; part < parts; ++part) {
-        const PartRead& read = batch.parts[part];
+        PartRead& read = batch.parts[part];
         const size_t begin = platform::partBegin(count, parts, part);
         for (size_t k = begin; k < platform::partBegin(count, parts, part + 1); ++k) {
             const HeldLine& held = batch.lines[k];
@@ -469,19 +469,21 @@ void Reader::take(HeldBatch& batch) {
             const std::string_view line =
                 std::string_view(batch.text).substr(held.offset, held.length);
             if (got.read)
-                listingLine(got, read.room,
+                listingLine(got,
                             m_traced
                                 ? std::string_view(read.traces).substr(got.traceAt, got.traceLength)
                                 : std::string_view());
             else
                 report(line, held.number);
         }
+        // Only a line read stored its name, and made the entry's listing.
+        if (current().destList) current().destList->adoptNames(std::move(read.names));
     }
     batch.lines.clear();
     batch.text.clear();
 }
 
-void Reader::listingLine(const ReadLine& f, std::string_view room, std::string_view trace) {
+void Reader::listingLine(const ReadLine& f, std::string_view trace) {
     tslot1& entry = current();
     if (!entry.destList) {
         entry.destList = std::make_unique<Listing>();
@@ -496,9 +498,7 @@ void Reader::listingLine(const ReadLine& f, std::string_view room, std::string_v
     record->time = static_cast<int32_t>(f.timeValue);
     record->size = static_cast<int32_t>(f.sizeValue);
     record->attr = static_cast<uint32_t>(f.attrValue);
-    entry.destList->appendUnsortedWithKey(room.substr(f.nameAt, f.nameLength),
-                                          room.substr(f.nameAt + f.nameLength, f.keyLength),
-                                          std::move(record));
+    entry.destList->appendUnsortedStored(f.name, f.nameLength, f.keyLength, std::move(record));
 }
 
 void Reader::report(std::string_view line, int number) {

@@ -56,6 +56,39 @@ TEST_F(FileRec, NamesOfEveryLengthReadBackWhole) {
     }
 }
 
+// Names stored by another thread's store, which the list takes over, stay valid there while
+// the store is used again for other names and the list adds names of its own.
+TEST_F(FileRec, StoredNamesStayValidOnceTheListTakesTheirStore) {
+    const std::string longName(100000, 'x');
+    Listing list(m_collator);
+    NameStore store;
+    std::vector<std::string> added;
+    for (int round = 0; round < 3; ++round) {
+        for (const std::string& name :
+             {"s" + std::to_string(round), longName + std::to_string(round)}) {
+            const std::string key = m_collator.sortKey(name);
+            list.appendUnsortedStored(store.add(name, key), name.size(), key.size(),
+                                      rec(static_cast<int32_t>(added.size())));
+            added.push_back(name);
+        }
+        list.adoptNames(std::move(store));
+        list.appendUnsorted("own" + std::to_string(round), rec(static_cast<int32_t>(added.size())));
+        added.push_back("own" + std::to_string(round));
+    }
+    list.finish();
+    std::vector<std::string> expected = added;
+    std::sort(expected.begin(), expected.end(), [&](const std::string& a, const std::string& b) {
+        return m_collator.sortKey(a) < m_collator.sortKey(b);
+    });
+    EXPECT_EQ(names(list), expected);
+    for (const std::string& name : added) {
+        const int i = list.IndexOf(name);
+        ASSERT_GE(i, 0) << name.substr(0, 8);
+        EXPECT_EQ(list.Key(i), m_collator.sortKey(name));
+        EXPECT_EQ(added[static_cast<size_t>(list.Record(i)->time)], name);
+    }
+}
+
 TEST_F(FileRec, AnEqualNameKeepsItsPlaceAndTextAndTakesTheNewRecord) {
     Listing list(m_collator);
     list.AddObject("a.txt", rec(1));
