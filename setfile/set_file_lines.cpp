@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
+#include <memory>
 
 namespace dorvan {
 
@@ -47,14 +48,22 @@ size_t lineEndFrom(const char* data, size_t i, size_t size) {
 bool SetFileLines::fill() {
     if (m_atEof) return false;
     if (m_begin > 0) {
-        m_buffer.erase(0, m_begin);
+        std::memmove(m_room.get(), m_room.get() + m_begin, m_size - m_begin);
+        m_size -= m_begin;
         m_scan -= m_begin;
         m_begin = 0;
     }
-    const size_t old = m_buffer.size();
-    m_buffer.resize(old + kBlock);
-    const size_t got = std::fread(m_buffer.data() + old, 1, kBlock, m_file);
-    m_buffer.resize(old + got);
+    // A line longer than the room makes it grow.
+    if (m_capacity < m_size + kBlock) {
+        const size_t capacity = std::max(m_size + kBlock, 2 * m_capacity);
+        auto room = std::make_unique_for_overwrite<char[]>(capacity);
+        if (m_size > 0) std::memcpy(room.get(), m_room.get(), m_size);
+        m_room = std::move(room);
+        m_capacity = capacity;
+    }
+    m_data = m_room.get();
+    const size_t got = std::fread(m_room.get() + m_size, 1, kBlock, m_file);
+    m_size += got;
     if (got < kBlock) {
         m_atEof = true;
         if (std::ferror(m_file)) m_error = errno != 0 ? errno : EIO;
@@ -64,8 +73,8 @@ bool SetFileLines::fill() {
 
 bool SetFileLines::next(std::string_view& line) {
     while (!m_ended) {
-        const char* data = m_buffer.data();
-        const size_t size = m_buffer.size();
+        const char* data = m_data;
+        const size_t size = m_size;
         const size_t i = lineEndFrom(data, m_scan, size);
         m_scan = i;
         if (i == size) {
@@ -73,8 +82,8 @@ bool SetFileLines::next(std::string_view& line) {
             // The end of the file: what is left is the last line, unless reading failed.
             m_ended = true;
             if (m_error != 0) return false;
-            line = std::string_view(m_buffer).substr(m_begin);
-            m_begin = m_scan = m_buffer.size();
+            line = std::string_view(data + m_begin, size - m_begin);
+            m_begin = m_scan = size;
             return !line.empty();
         }
         // A CR ending the block: the LF that may belong to it is in the next one.

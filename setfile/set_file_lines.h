@@ -4,7 +4,7 @@
 // costs no allocation per line.
 
 #include <cstdio>
-#include <string>
+#include <memory>
 #include <string_view>
 
 namespace dorvan {
@@ -13,8 +13,9 @@ class SetFileLines {
   public:
     // Reads from an open file, which stays the caller's to close.
     explicit SetFileLines(std::FILE* file) : m_file(file) {}
-    // Reads the lines of a text held in memory.
-    explicit SetFileLines(std::string_view text) : m_buffer(text), m_atEof(true) {}
+    // Reads the lines of a text held in memory, which must stay there while they are read.
+    explicit SetFileLines(std::string_view text)
+        : m_data(text.data()), m_size(text.size()), m_atEof(true) {}
 
     // The next line without its end, as a view that stays valid until the next call. Gives
     // false at the end of the file (or at a byte 26) and when reading failed.
@@ -27,7 +28,12 @@ class SetFileLines {
     bool fill();
 
     std::FILE* m_file = nullptr;
-    std::string m_buffer;
+    // The blocks read from the file; their room is not cleared before a block is read into
+    // it, as it was, at 256 KiB a block, for a set file of 5 MB on every run.
+    std::unique_ptr<char[]> m_room;
+    size_t m_capacity = 0;
+    const char* m_data = nullptr;  // the text: m_room's, or the one held in memory
+    size_t m_size = 0;
     size_t m_begin = 0;  // start of the line not given yet
     size_t m_scan = 0;   // where the search for its end goes on
     bool m_atEof = false;

@@ -70,6 +70,13 @@ TEST(SetFileLines, LineEndsAmongOtherBytes) {
     }
 }
 
+// A line longer than a few blocks, and the lines around it, come whole.
+TEST(SetFileLines, ALineOfManyBlocksComesWhole) {
+    const std::string longLine(3 * 256 * 1024 + 7, 'x');
+    EXPECT_EQ(linesOf("a\r\n" + longLine + "\r\nb\r\n" + longLine),
+              (std::vector<std::string>{"a", longLine, "b", longLine}));
+}
+
 TEST(SetFileLines, ReadErrorIsGiven) {
     testkit::TempDir dir;
     std::FILE* file = std::fopen(dir.path().c_str(), "rb");
