@@ -1,8 +1,12 @@
 // The pool behind tfileinfo's operator new and delete: records carved from blocks of a few
 // thousand, a freed record kept on a list for the next one. Records are made and freed on
-// the main thread and on the copy workers, so a small lock guards the pool; it is held for
-// a few instructions. The pool is never destroyed, so that a record freed while the
-// program ends still finds it. A build that checks allocations uses the allocator instead.
+// the main thread, on the copy workers and on the threads that read a set file's lines, so
+// a small lock guards the pool; it is held for a few instructions. A thread carves new
+// records from a run of its own, taken under the lock a run at a time, so that threads
+// making records at once do not queue on it; what is left of the run when the thread ends
+// stays unused (less than a run a thread: a set file of 100,000 lines leaves a few hundred). The
+// pool is never destroyed, so that a record freed while the program ends still finds it. A build
+// that checks allocations uses the allocator instead.
 
 #include <atomic>
 #include <memory>
@@ -20,6 +24,11 @@ namespace {
 class RecordPool {
   public:
     void* take() {
+        Run& run = t_run;
+        if (run.left > 0) {
+            --run.left;
+            return run.next++;
+        }
         Lock lock(m_busy);
         if (m_free) {
             Free* record = m_free;
@@ -27,8 +36,12 @@ class RecordPool {
             return record;
         }
         if (m_left == 0) grow();
-        --m_left;
-        return m_next++;
+        run.next = m_next + 1;
+        run.left = kRun - 1;
+        Slot* const record = m_next;
+        m_next += kRun;
+        m_left -= kRun;
+        return record;
     }
 
     void give(void* record) {
@@ -40,10 +53,18 @@ class RecordPool {
 
   private:
     static constexpr size_t kBlock = 4096;  // records per block (96 KB)
+    static constexpr size_t kRun = 64;      // records a thread carves without the lock
+    static_assert(kBlock % kRun == 0);
 
     union Slot {
         alignas(tfileinfo) unsigned char bytes[sizeof(tfileinfo)];
     };
+    // The records a thread carves next.
+    struct Run {
+        Slot* next = nullptr;
+        size_t left = 0;
+    };
+    static thread_local Run t_run;
     struct Free {
         Free* next;
     };
@@ -80,6 +101,8 @@ RecordPool& pool() {
     static RecordPool* const records = new RecordPool;
     return *records;
 }
+
+thread_local RecordPool::Run RecordPool::t_run;
 
 }  // namespace
 

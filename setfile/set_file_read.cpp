@@ -117,8 +117,8 @@ struct HeldLine {
     int number = 0;                 // its line number in the file
 };
 
-// What reading a held line gave: its fields (views of the held text), and its name and
-// sort key in its part's store. Kept apart from the held lines, by the thread that reads
+// What reading a held line gave: its fields (views of the held text), its record, and its
+// name and sort key in its part's store. Kept apart from the held lines, by the thread that reads
 // them: the main thread then touches little memory for each line it holds.
 struct ReadLine {
     bool read = false;  // well formed, and its name stays below the root
@@ -128,6 +128,7 @@ struct ReadLine {
     const char* name = nullptr;  // the name, then its key
     size_t nameLength = 0, keyLength = 0;
     size_t traceAt = 0, traceLength = 0;  // its trace lines in its part's traces
+    Owned record;                         // made on the thread that read the line
 };
 
 // A listing line gives six trace lines in a log that keeps debug lines.
@@ -185,6 +186,10 @@ void readHeldLines(std::string_view text, const std::vector<HeldLine>& lines, si
         out.timeValue = f.timeValue;
         out.sizeValue = f.sizeValue;
         out.attrValue = f.attrValue;
+        out.record = std::make_unique<tfileinfo>();
+        out.record->time = static_cast<int32_t>(f.timeValue);
+        out.record->size = static_cast<int32_t>(f.sizeValue);
+        out.record->attr = static_cast<uint32_t>(f.attrValue);
         collator.sortKey(f.name, key);
         out.name = part.names.add(f.name, key);
         out.nameLength = f.name.size();
@@ -254,7 +259,7 @@ class Reader {
     void readHeldListingLines();
     const platform::NameCollator* listingCollator();
     void take(HeldBatch& batch);
-    void listingLine(const ReadLine& read, std::string_view trace);
+    void listingLine(ReadLine& read, std::string_view trace);
     void report(std::string_view line) { report(line, m_counter); }
     void report(std::string_view line, int number);
     void finishListing();
@@ -465,7 +470,7 @@ void Reader::take(HeldBatch& batch) {
         const size_t begin = platform::partBegin(count, parts, part);
         for (size_t k = begin; k < platform::partBegin(count, parts, part + 1); ++k) {
             const HeldLine& held = batch.lines[k];
-            const ReadLine& got = read.lines[k - begin];
+            ReadLine& got = read.lines[k - begin];
             const std::string_view line =
                 std::string_view(batch.text).substr(held.offset, held.length);
             if (got.read)
@@ -483,7 +488,7 @@ void Reader::take(HeldBatch& batch) {
     batch.text.clear();
 }
 
-void Reader::listingLine(const ReadLine& f, std::string_view trace) {
+void Reader::listingLine(ReadLine& f, std::string_view trace) {
     tslot1& entry = current();
     if (!entry.destList) {
         entry.destList = std::make_unique<Listing>();
@@ -494,11 +499,7 @@ void Reader::listingLine(const ReadLine& f, std::string_view trace) {
     // Made where the line was read; one of them is of level 5, which a log keeping debug
     // lines keeps too.
     if (m_traced) m_session.log.WriteMade(trace, kTraceLinesPerListingLine, kLogDebug);
-    auto record = std::make_unique<tfileinfo>();
-    record->time = static_cast<int32_t>(f.timeValue);
-    record->size = static_cast<int32_t>(f.sizeValue);
-    record->attr = static_cast<uint32_t>(f.attrValue);
-    entry.destList->appendUnsortedStored(f.name, f.nameLength, f.keyLength, std::move(record));
+    entry.destList->appendUnsortedStored(f.name, f.nameLength, f.keyLength, std::move(f.record));
 }
 
 void Reader::report(std::string_view line, int number) {
