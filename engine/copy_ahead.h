@@ -15,6 +15,7 @@
 #include <mutex>
 #include <stop_token>
 #include <string>
+#include <vector>
 
 #include "platform/file_ops.h"
 #include "platform/worker_threads.h"
@@ -35,8 +36,9 @@ class CopyAhead {
     void submit(const platform::ConfinedDir* fromRoot, std::string from,
                 const platform::ConfinedDir* toRoot, std::string to,
                 platform::CopyOptions options = {});
-    // Sets the workers on the copies submitted so far. Submitting several and then waking
-    // the workers once spares a wake-up per copy.
+    // Sets the workers on the copies submitted so far: they reach the workers here (or at
+    // the next takeOldest()), all under one lock. Submitting several and then waking the
+    // workers once spares a wake-up per copy.
     void wakeWorkers();
 
     struct Outcome {
@@ -65,18 +67,29 @@ class CopyAhead {
   private:
     struct Job;
     void work(std::stop_token stop);
+    // The jobs submitted since the last hand-over join m_jobs; called with the lock held.
+    void handOver(std::unique_lock<std::mutex>& lock);
     // Makes the job's copy; called with the lock held, returns with it held.
     void prepare(const std::shared_ptr<Job>& job, std::unique_lock<std::mutex>& lock);
-    // Puts in place, in order, the prepared copies whose turn has come.
-    void placeInOrder(std::unique_lock<std::mutex>& lock);
-    void wakeCaller(const Job* changed);
+    // Whether the oldest copy not placed yet is made and may be put in place now.
+    bool placeable() const;
+    // Puts in place, in order, the prepared copies whose turn has come; wake: the caller
+    // is to be woken (wakesCaller), which is done outside the lock where it can be.
+    void placeInOrder(std::unique_lock<std::mutex>& lock, bool wake);
+    bool wakesCaller(const Job* changed) const;
 
     std::mutex m_mutex;
     std::condition_variable m_work;  // a job was asked for, or the workers are to stop
     std::condition_variable m_done;  // the job awaited was placed or failed, or none is busy
+    // Submitted and not handed over yet: the caller's own, without the lock.
+    std::vector<std::shared_ptr<Job>> m_submitted;
     std::deque<std::shared_ptr<Job>> m_jobs;  // in the order asked for
-    size_t m_busy = 0;                        // jobs being prepared or placed
-    bool m_placing = false;                   // a thread is putting a copy in place
+    // Jobs are started, and copies placed, in that order: the first m_started jobs are
+    // started and the first m_placed are in place, so the next of either is found at once.
+    size_t m_started = 0;
+    size_t m_placed = 0;
+    size_t m_busy = 0;               // jobs being prepared or placed
+    bool m_placing = false;          // a thread is putting a copy in place
     bool m_blocked = false;          // a failed copy was taken: nothing is placed until discardAll
     const Job* m_awaited = nullptr;  // the job takeOldest waits for
     bool m_draining = false;         // discardAll waits for no job to be busy

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <string>
@@ -68,6 +69,78 @@ TEST(CopyProgress, TheCopiesMadeAheadTellWhatTheyWroteUntilTheyAreTaken) {
     for (const int64_t bytes : seen) EXPECT_LE(bytes, large + 5);
     EXPECT_EQ(ahead.bytesNotTaken(), 0);
     EXPECT_EQ(readFile(dir / "to/small"), "small");
+}
+
+// The names of the copies asked for in one test: "f000" to "f<count-1>".
+std::string nameOf(int k) {
+    std::string name = std::to_string(k);
+    return "f" + std::string(3 - std::min<size_t>(3, name.size()), '0') + name;
+}
+
+// Asks for count copies, from/<name> to to/<name>; the one at missing has no source.
+void submitCopies(CopyAhead& ahead, const Roots& roots, const TempDir& dir, int count,
+                  int missing) {
+    for (int k = 0; k < count; ++k) {
+        if (k != missing) writeFile(dir / ("from/" + nameOf(k)), "copy " + std::to_string(k));
+        ahead.submit(&roots.from, nameOf(k), &roots.to, nameOf(k));
+    }
+    ahead.wakeWorkers();
+}
+
+std::vector<std::string> firstNames(int count) {
+    std::vector<std::string> names;
+    for (int k = 0; k < count; ++k) names.push_back(nameOf(k));
+    return names;
+}
+
+// With any number of workers, none included, the copies are taken in the order asked
+// for, each in place with what it holds; a copy that fails is told, nothing after it is
+// put in place, and once the rest is dropped the target folder holds exactly the copies
+// before it, no temporary file.
+TEST(CopyAhead, CopiesAreTakenInOrderAndNoneAfterAFailedOneIsPlaced) {
+    for (const unsigned workers : {0u, 1u, 4u}) {
+        for (const int missing : {-1, 0, 37}) {
+            TempDir dir;
+            const Roots roots(dir);
+            const int count = 60;
+            CopyAhead ahead(workers);
+            submitCopies(ahead, roots, dir, count, missing);
+            const int taken = missing < 0 ? count : missing + 1;
+            for (int k = 0; k < taken; ++k) {
+                const CopyAhead::Outcome outcome = ahead.takeOldest();
+                const std::string content = "copy " + std::to_string(k);
+                EXPECT_EQ(outcome.placed, k != missing) << workers << " " << k;
+                if (k != missing) {
+                    EXPECT_EQ(outcome.bytes, static_cast<int64_t>(content.size()));
+                    EXPECT_EQ(readFile(dir / ("to/" + nameOf(k))), content);
+                }
+            }
+            ahead.discardAll();
+            EXPECT_EQ(testkit::listTree(dir / "to"), firstNames(missing < 0 ? count : missing))
+                << workers << " " << missing;
+        }
+    }
+}
+
+// A run that stops: stopPlacing() tells how many of the copies not taken are in place
+// already, those are the oldest, and they are taken as placed; the others go with
+// discardAll(), leaving nothing of themselves.
+TEST(CopyAhead, AStopLeavesTheOldestCopiesInPlaceAndNothingElse) {
+    for (const unsigned workers : {0u, 1u, 4u}) {
+        TempDir dir;
+        const Roots roots(dir);
+        const int count = 60;
+        const int takenBefore = 5;
+        CopyAhead ahead(workers);
+        submitCopies(ahead, roots, dir, count, -1);
+        for (int k = 0; k < takenBefore; ++k) EXPECT_TRUE(ahead.takeOldest().placed);
+        const int placed = ahead.stopPlacing();
+        EXPECT_GE(placed, 0);
+        EXPECT_LE(placed, count - takenBefore);
+        for (int k = 0; k < placed; ++k) EXPECT_TRUE(ahead.takeOldest().placed) << workers;
+        ahead.discardAll();
+        EXPECT_EQ(testkit::listTree(dir / "to"), firstNames(takenBefore + placed)) << workers;
+    }
 }
 
 }  // namespace
