@@ -87,10 +87,16 @@ std::string currentDirectory() {
 }
 
 unsigned helperThreadCount() {
-    const unsigned cores = std::thread::hardware_concurrency();
-    // Past eight the main thread, which takes what they read and made in order, is what a
-    // scan or a copy run waits for (bench/: no gain from 8 to 14 on 15 cores).
-    return std::clamp(cores > 1 ? cores - 1 : 1u, 1u, 8u);
+    // Asked once: the C library reads the cores online from /sys at every call, and a run
+    // asks before each batch of work it shares out.
+    static const unsigned count = [] {
+        const unsigned cores = std::thread::hardware_concurrency();
+        // Past eight the main thread, which takes what they read and made in order, is what
+        // a scan or a copy run waits for, and more threads than cores take its core from it
+        // (bench/: 8 to 12 or 14 on 15 cores was slower every time).
+        return std::clamp(cores > 1 ? cores - 1 : 1u, 1u, 8u);
+    }();
+    return count;
 }
 
 }  // namespace dorvan::platform
