@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <climits>
 #include <cstdint>
@@ -115,12 +116,26 @@ int readBack(int source, int copy) {
     return same ? 0 : EIO;
 }
 
+// Cleared once a link by descriptor (AT_EMPTY_PATH) was refused where the one through /proc
+// was not: the process lacks the privilege it takes, and asks through /proc from then on.
+std::atomic<bool> g_linkByDescriptor{true};
+
 // Gives the open unnamed file the name in the folder; 0 or an errno (EEXIST when taken).
-// The link through /proc names the open file itself, which needs no privilege.
+// The link through /proc names the open file itself, which needs no privilege. Where the
+// process may link the descriptor itself (recent kernels let whoever opened the file, older
+// ones need CAP_DAC_READ_SEARCH) the walk through /proc is spared: the copies are placed one
+// after the other, and this is the step each of them waits for.
 int linkUnnamed(int fd, int folder, const std::string& name) {
+    const bool byDescriptor = g_linkByDescriptor.load(std::memory_order_relaxed);
+    if (byDescriptor && ::linkat(fd, "", folder, name.c_str(), AT_EMPTY_PATH) == 0) return 0;
+    // ENOENT is the refusal for want of the privilege; EINVAL and EPERM, from a system
+    // that knows no such link, are asked through /proc too.
+    if (byDescriptor && errno != ENOENT && errno != EINVAL && errno != EPERM) return errno;
     char proc[40];
     std::snprintf(proc, sizeof proc, "/proc/self/fd/%d", fd);
-    return ::linkat(AT_FDCWD, proc, folder, name.c_str(), AT_SYMLINK_FOLLOW) == 0 ? 0 : errno;
+    if (::linkat(AT_FDCWD, proc, folder, name.c_str(), AT_SYMLINK_FOLLOW) != 0) return errno;
+    if (byDescriptor) g_linkByDescriptor.store(false, std::memory_order_relaxed);
+    return 0;
 }
 
 // Links the unnamed file under a free temporary name in the folder (the pattern of

@@ -234,6 +234,30 @@ TEST(CopyFileReplacing, UnwritableTargetFolderIsRefused) {
     EXPECT_EQ(entriesOf(dir / "dst"), std::vector<std::string>{"file.txt"});
 }
 
+// A user without privileges has the copies placed all the same, whichever way the system
+// lets it link them (by descriptor, or through /proc where that is refused): a new file,
+// one over an old copy, and the next new one.
+TEST(CopyFileReplacing, AnUnprivilegedUserHasTheCopiesPlacedAllTheSame) {
+    TempDir dir;
+    writeFile(dir / "from.txt", "new");
+    writeFile(dir / "dst/old.txt", "old");
+    testkit::openUp(dir.path(), 0755);
+    testkit::openUp(dir / "from.txt", 0644);
+    testkit::openUp(dir / "dst");
+    testkit::openUp(dir / "dst/old.txt", 0666);
+    const int rc = testkit::runUnprivileged([&] {
+        for (const char* to : {"first.txt", "old.txt", "second.txt"})
+            if (const int copied = copyFileReplacing(dir / "from.txt", dir / "dst/" + to))
+                return copied;
+        return 0;
+    });
+    EXPECT_EQ(rc, 0);
+    EXPECT_EQ(entriesOf(dir / "dst"),
+              (std::vector<std::string>{"first.txt", "old.txt", "second.txt"}));
+    for (const char* to : {"first.txt", "old.txt", "second.txt"})
+        EXPECT_EQ(readFile(dir / "dst/" + std::string(to)), "new") << to;
+}
+
 TEST(CopyFileReplacing, FullDiskGivesNoSpaceAndKeepsTheOldCopy) {
     if (!testkit::canMount()) GTEST_SKIP() << "cannot mount a tmpfs here (needs root)";
     TempDir dir;
