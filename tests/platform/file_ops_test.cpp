@@ -220,13 +220,20 @@ TEST(CopyFileReplacing, UnreadableSourceIsRefused) {
     EXPECT_EQ(entriesOf(dir / "dst"), std::vector<std::string>{"secret.txt"});
 }
 
-TEST(CopyFileReplacing, UnwritableTargetFolderIsRefused) {
-    TempDir dir;
+// from.txt ("new") and dst/<old> ("old"), within reach of the unprivileged part of a test,
+// the folder dst with the mode given.
+void prepareForNobody(const TempDir& dir, const std::string& old, mode_t dstMode) {
     writeFile(dir / "from.txt", "new");
-    writeFile(dir / "dst/file.txt", "old");
+    writeFile(dir / ("dst/" + old), "old");
     testkit::openUp(dir.path(), 0755);
     testkit::openUp(dir / "from.txt", 0644);
-    testkit::openUp(dir / "dst", 0555);
+    testkit::openUp(dir / ("dst/" + old), 0666);
+    testkit::openUp(dir / "dst", dstMode);
+}
+
+TEST(CopyFileReplacing, UnwritableTargetFolderIsRefused) {
+    TempDir dir;
+    prepareForNobody(dir, "file.txt", 0555);
     const int rc = testkit::runUnprivileged(
         [&] { return copyFileReplacing(dir / "from.txt", dir / "dst/file.txt"); });
     EXPECT_EQ(rc, EACCES);
@@ -239,12 +246,7 @@ TEST(CopyFileReplacing, UnwritableTargetFolderIsRefused) {
 // one over an old copy, and the next new one.
 TEST(CopyFileReplacing, AnUnprivilegedUserHasTheCopiesPlacedAllTheSame) {
     TempDir dir;
-    writeFile(dir / "from.txt", "new");
-    writeFile(dir / "dst/old.txt", "old");
-    testkit::openUp(dir.path(), 0755);
-    testkit::openUp(dir / "from.txt", 0644);
-    testkit::openUp(dir / "dst");
-    testkit::openUp(dir / "dst/old.txt", 0666);
+    prepareForNobody(dir, "old.txt", 0777);
     const int rc = testkit::runUnprivileged([&] {
         for (const char* to : {"first.txt", "old.txt", "second.txt"})
             if (const int copied = copyFileReplacing(dir / "from.txt", dir / "dst/" + to))
