@@ -1,12 +1,11 @@
 // The pool behind tfileinfo's operator new and delete: records carved from blocks of a few
 // thousand, a freed record kept on a list for the next one. Records are made and freed on
 // the main thread, on the copy workers and on the threads that read a set file's lines, so
-// a small lock guards the pool; it is held for a few instructions. A thread carves new
-// records from a run of its own, taken under the lock a run at a time, so that threads
-// making records at once do not queue on it; what is left of the run when the thread ends
-// stays unused (less than a run a thread: a set file of 100,000 lines leaves a few hundred). The
-// pool is never destroyed, so that a record freed while the program ends still finds it. A build
-// that checks allocations uses the allocator instead.
+// a small lock guards the pool; it is held for a few instructions. A thread takes records a
+// run at a time under the lock, carved new or from the freed ones, so that threads making
+// records at once do not queue on it; what is left of its runs goes back to the pool when the
+// thread ends. The pool is never destroyed, so that a record freed while the program ends
+// still finds it. A build that checks allocations uses the allocator instead.
 
 #include <atomic>
 #include <memory>
@@ -25,14 +24,24 @@ class RecordPool {
   public:
     void* take() {
         Run& run = t_run;
+        if (run.freed) {
+            Free* record = run.freed;
+            run.freed = record->next;
+            return record;
+        }
         if (run.left > 0) {
             --run.left;
             return run.next++;
         }
         Lock lock(m_busy);
         if (m_free) {
-            Free* record = m_free;
-            m_free = record->next;
+            // A run of the freed records: a set file read again takes them on several threads.
+            Free* const record = m_free;
+            Free* last = record;
+            for (size_t k = 1; k < kRun && last->next; ++k) last = last->next;
+            m_free = last->next;
+            last->next = nullptr;
+            run.freed = record->next;
             return record;
         }
         if (m_left == 0) grow();
@@ -46,9 +55,7 @@ class RecordPool {
 
     void give(void* record) {
         Lock lock(m_busy);
-        Free* freed = static_cast<Free*>(record);
-        freed->next = m_free;
-        m_free = freed;
+        push(record);
     }
 
   private:
@@ -59,15 +66,18 @@ class RecordPool {
     union Slot {
         alignas(tfileinfo) unsigned char bytes[sizeof(tfileinfo)];
     };
-    // The records a thread carves next.
-    struct Run {
-        Slot* next = nullptr;
-        size_t left = 0;
-    };
-    static thread_local Run t_run;
     struct Free {
         Free* next;
     };
+    // The records a thread takes next: freed ones, then carved ones. Given back when the
+    // thread ends.
+    struct Run {
+        Slot* next = nullptr;
+        size_t left = 0;
+        Free* freed = nullptr;
+        ~Run();
+    };
+    static thread_local Run t_run;
     static_assert(sizeof(Slot) >= sizeof(Free));
 
     class Lock {
@@ -82,6 +92,24 @@ class RecordPool {
       private:
         std::atomic_flag& m_busy;
     };
+
+    // What is left of a thread's runs, when it ends (a nested class may call it).
+    void giveBack(Run& run) {
+        if (!run.freed && run.left == 0) return;
+        Lock lock(m_busy);
+        for (; run.left > 0; --run.left) push(run.next++);
+        while (run.freed) {
+            Free* const record = run.freed;
+            run.freed = record->next;
+            push(record);
+        }
+    }
+
+    void push(void* record) {
+        Free* freed = static_cast<Free*>(record);
+        freed->next = m_free;
+        m_free = freed;
+    }
 
     void grow() {
         // Not cleared: a record is made whole when it is taken.
@@ -103,6 +131,10 @@ RecordPool& pool() {
 }
 
 thread_local RecordPool::Run RecordPool::t_run;
+
+RecordPool::Run::~Run() {
+    pool().giveBack(*this);
+}
 
 }  // namespace
 

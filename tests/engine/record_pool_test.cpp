@@ -36,5 +36,32 @@ TEST(RecordPool, RecordsMadeOnManyThreadsAtOnceStayApart) {
     EXPECT_EQ(wrong, std::vector<int>(kThreads, 0));
 }
 
+// A set file read on threads that end when their batch is read, its records freed later on
+// the main thread, read again: what each thread had left goes back to the pool, and records
+// handed out again stay apart.
+TEST(RecordPool, RecordsOfThreadsThatEndServeAgainApart) {
+    constexpr int kThreads = 4;
+    constexpr int kRecords = 5000;
+    for (int round = 0; round < 4; ++round) {
+        std::vector<std::vector<std::unique_ptr<tfileinfo>>> made(kThreads);
+        std::vector<std::thread> threads;
+        for (int t = 0; t < kThreads; ++t) {
+            threads.emplace_back([t, &made] {
+                for (int i = 0; i < kRecords + t; ++i) {
+                    made[t].push_back(std::make_unique<tfileinfo>());
+                    made[t].back()->time = t;
+                    made[t].back()->realSize = i;
+                }
+            });
+        }
+        for (std::thread& thread : threads) thread.join();
+        int wrong = 0;
+        for (int t = 0; t < kThreads; ++t)
+            for (int i = 0; i < kRecords + t; ++i)
+                wrong += made[t][i]->time != t || made[t][i]->realSize != i;
+        EXPECT_EQ(wrong, 0) << "round " << round;
+    }
+}
+
 }  // namespace
 }  // namespace dorvan
