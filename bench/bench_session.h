@@ -23,6 +23,11 @@ struct BenchSession {
     BenchSession(int level, const std::string& logFile) {
         session.log.LogLevel = level;
         session.log.LogFileName = logFile;
+        // What a run keeps for the next one (when the last complete Backup ended) beside the
+        // log, as the program keeps it in its log folder: a pass with nothing changed after a
+        // first copy then compares the facts of what changed since, as the program's second
+        // run does, not of every file.
+        session.LogDir = std::filesystem::path(logFile).parent_path().string() + "/";
     }
     QuietPort port;
     Session session{port};
