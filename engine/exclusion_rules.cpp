@@ -72,9 +72,10 @@ bool ExclusionRules::excludes(std::string_view foldedPath, bool isFolder) const 
         std::time_t start = 0;
         if (last.split && runFoldersIn(last.head) && runFolderStart(last.tail, start)) return true;
     }
-    // The last rule that matches decides.
+    // The last rule that matches decides. Most rules name the last level only.
+    const std::string_view lastLevel = platform::splitLastLevel(foldedPath).tail;
     for (auto rule = m_patterns.rbegin(); rule != m_patterns.rend(); ++rule)
-        if (rule->pattern.matches(foldedPath, isFolder)) return !rule->bringsBack;
+        if (rule->pattern.matches(foldedPath, lastLevel, isFolder)) return !rule->bringsBack;
     return false;
 }
 

@@ -112,9 +112,14 @@ void GlobPattern::addLevel(std::string_view level) {
 }
 
 bool GlobPattern::matches(std::string_view foldedPath, bool isFolder) const {
+    return matches(foldedPath, platform::splitLastLevel(foldedPath).tail, isFolder);
+}
+
+bool GlobPattern::matches(std::string_view foldedPath, std::string_view lastLevel,
+                          bool isFolder) const {
     if (m_levels.empty() || foldedPath.empty()) return false;
     if (m_foldersOnly && !isFolder) return false;
-    if (m_nameOnly) return m_levels.front().matches(platform::splitLastLevel(foldedPath).tail);
+    if (m_nameOnly) return m_levels.front().matches(lastLevel);
     return matchLevels(foldedPath);
 }
 

@@ -36,6 +36,9 @@ class GlobPattern {
     // which is a folder when isFolder. Only the item itself is tested: a file
     // inside a matching folder is not matched by this call (the caller walks the folders).
     bool matches(std::string_view foldedPath, bool isFolder) const;
+    // The same with the path's last level given: for a caller testing many patterns on one
+    // path, which splits it once.
+    bool matches(std::string_view foldedPath, std::string_view lastLevel, bool isFolder) const;
 
     bool foldersOnly() const { return m_foldersOnly; }
     // Matches nothing at all.
