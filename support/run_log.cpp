@@ -24,6 +24,19 @@ constexpr std::string_view kLineEnd = "\r\n";
 // the loop goes on.
 constexpr size_t kHandOverAt = size_t{64} << 10;
 
+// The time stamp of a line written now. Its text changes once a second: each thread makes
+// it once for each second it writes in.
+const std::string& stampOfNow() {
+    thread_local std::time_t stampTime = -1;
+    thread_local std::string stamp;
+    const std::time_t now = std::time(nullptr);
+    if (now != stampTime) {
+        stamp = platform::logTimestamp(now);
+        stampTime = now;
+    }
+    return stamp;
+}
+
 // Opening for appending creates a missing log; an existing one is never emptied.
 bool canOpen(const std::string& name) {
     platform::AppendFile file;
@@ -35,14 +48,6 @@ bool canOpen(const std::string& name) {
 RunLog::RunLog() : m_writer(std::make_unique<LogWriter>()) {}
 
 RunLog::~RunLog() = default;
-
-const std::string& RunLog::stampFor(std::time_t now) const {
-    if (now != m_stampTime) {
-        m_stamp = platform::logTimestamp(now);
-        m_stampTime = now;
-    }
-    return m_stamp;
-}
 
 void RunLog::WriteLog(std::string_view message, int level) const {
     WriteLog({message}, level);
@@ -62,7 +67,7 @@ void RunLog::WriteLog(std::initializer_list<std::string_view> message, int level
     if (level > LogLevel || LogFileName.empty()) return;
     std::array<std::string_view, kInPlace + 3> parts;
     size_t count = 0;
-    parts[count++] = stampFor(std::time(nullptr));
+    parts[count++] = stampOfNow();
     parts[count++] = kAfterStamp;
     if (message.size() <= kInPlace) {
         for (std::string_view piece : message) parts[count++] = piece;
@@ -100,15 +105,7 @@ void RunLog::gather(std::span<const std::string_view> pieces, uint64_t lines) co
 }
 
 void appendLogLine(std::string& out, std::initializer_list<std::string_view> message) {
-    // Each thread keeps the text of the last second it stamped.
-    thread_local std::time_t stampTime = -1;
-    thread_local std::string stamp;
-    const std::time_t now = std::time(nullptr);
-    if (now != stampTime) {
-        stamp = platform::logTimestamp(now);
-        stampTime = now;
-    }
-    out.append(stamp);
+    out.append(stampOfNow());
     out.append(kAfterStamp);
     for (std::string_view piece : message) out.append(piece);
     out.append(kLineEnd);

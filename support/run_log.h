@@ -5,7 +5,6 @@
 // file at that path, and another program appending to it never tears a line.
 
 #include <cstdint>
-#include <ctime>
 #include <functional>
 #include <initializer_list>
 #include <memory>
@@ -85,7 +84,6 @@ class RunLog {
     void BetweenRuns() const;
 
   private:
-    const std::string& stampFor(std::time_t now) const;
     void gather(std::span<const std::string_view> pieces, uint64_t lines) const;
     void handOverGathered() const;
 
@@ -95,9 +93,6 @@ class RunLog {
     mutable std::string m_gathered;
     mutable uint64_t m_gatheredLines = 0;
     mutable std::string m_gatheredFor;
-    // The time stamp text changes once a second; it is made once for each.
-    mutable std::time_t m_stampTime = -1;
-    mutable std::string m_stamp;
 };
 
 // Appends one line as WriteLog writes it (the time stamp of now, a blank, the message's
